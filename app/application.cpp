@@ -1,0 +1,19 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include "app/fonts.h"
+
+namespace ichi {
+
+void prepareApplication(QApplication& app) {
+  // One look on every desktop: the layout is fixed in pixels and its colours
+  // are the program's own, so the desktop theme must not restyle controls.
+  app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  app.setFont(japaneseFont(9));
+  app.setApplicationName(QStringLiteral("ichijikansu"));
+  app.setApplicationDisplayName(QStringLiteral("１次関数の利用"));
+}
+
+}  // namespace ichi

@@ -1,0 +1,103 @@
+#include "app/controls.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace ichi {
+namespace {
+
+const QColor kLight(0xFF, 0xFF, 0xFF);
+const QColor kShadow(0x80, 0x80, 0x80);
+const QColor kDark(0x40, 0x40, 0x40);
+
+// Splits a caption that does not fit on one line after its "・", so a pair
+// caption reads "Ａさん・" / "Ｂさん" instead of breaking inside a name.
+QString wrapCaption(const QString& text, const QFontMetrics& fm, int width) {
+  if (fm.horizontalAdvance(text) <= width) return text;
+  const int dot = text.indexOf(QChar(0x30FB));
+  if (dot > 0 && dot + 1 < text.size()) return text.left(dot + 1) + '\n' + text.mid(dot + 1);
+  return text;
+}
+
+}  // namespace
+
+ColorButton::ColorButton(const QString& caption, const QColor& background, QWidget* parent)
+    : QAbstractButton(parent), background_(background) {
+  setText(caption);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ColorButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = rect();
+  p.fillRect(r, background_);
+  const bool down = isDown();
+  // Raised: light above-left, dark below-right; pressed: the other way round.
+  auto edge = [&](const QColor& topLeft, const QColor& bottomRight, int inset) {
+    const QRect e = r.adjusted(inset, inset, -inset, -inset);
+    p.setPen(topLeft);
+    p.drawLine(e.topLeft(), e.topRight());
+    p.drawLine(e.topLeft(), e.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(e.bottomLeft(), e.bottomRight());
+    p.drawLine(e.topRight(), e.bottomRight());
+  };
+  if (down) {
+    edge(kDark, kLight, 0);
+    edge(kShadow, background_, 1);
+  } else {
+    edge(kLight, kDark, 0);
+    edge(background_, kShadow, 1);
+  }
+  QRect textRect = r.adjusted(3, 3, -3, -3);
+  if (down) textRect.translate(1, 1);
+  p.setFont(font());
+  const QString caption = wrapCaption(text(), p.fontMetrics(), textRect.width());
+  const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  if (isEnabled()) {
+    p.setPen(Qt::black);
+    p.drawText(textRect, flags, caption);
+  } else {
+    // Engraved, as disabled captions look on a classic desktop.
+    p.setPen(kLight);
+    p.drawText(textRect.translated(1, 1), flags, caption);
+    p.setPen(kShadow);
+    p.drawText(textRect, flags, caption);
+  }
+  if (hasFocus()) {
+    QStyleOptionFocusRect opt;
+    opt.initFrom(this);
+    opt.rect = r.adjusted(4, 4, -4, -4);
+    opt.backgroundColor = background_;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
+  }
+}
+
+CaptionFrame::CaptionFrame(const QString& caption, const QColor& background, const QColor& captionColor,
+                           QWidget* parent)
+    : QWidget(parent), caption_(caption), background_(background), captionColor_(captionColor) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CaptionFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), background_);
+  p.setFont(font());
+  const QFontMetrics fm = p.fontMetrics();
+  const int edgeY = fm.height() / 2;
+  // Etched border: a shadow line with a light line inside it.
+  const QRect outer = rect().adjusted(0, edgeY, -2, -2);
+  p.setPen(kShadow);
+  p.drawRect(outer);
+  p.setPen(kLight);
+  p.drawRect(outer.translated(1, 1));
+  const QRect textRect(8, 0, fm.horizontalAdvance(caption_) + 2, fm.height());
+  p.fillRect(textRect, background_);
+  p.setPen(captionColor_);
+  p.drawText(textRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, caption_);
+}
+
+}  // namespace ichi

@@ -1,0 +1,42 @@
+#include "app/fonts.h"
+
+#include <QFontDatabase>
+#include <cmath>
+
+namespace ichi {
+
+const QStringList& japaneseFamilies() {
+  static const QStringList families = [] {
+    QStringList list{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                     QStringLiteral("IPAPGothic"),     QStringLiteral("IPAexGothic"),
+                     QStringLiteral("VL PGothic"),     QStringLiteral("TakaoPGothic"),
+                     QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP")};
+    // Only when none of the known faces is installed is the font database
+    // searched for any Japanese Gothic; that search costs start-up time.
+    const bool known = std::any_of(list.begin(), list.end(),
+                                   [](const QString& f) { return QFontDatabase::hasFamily(f); });
+    if (!known) {
+      const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+      for (const QString& f : japanese)
+        if (f.contains(QStringLiteral("Gothic"), Qt::CaseInsensitive) || f.contains(QStringLiteral("ゴシック")) ||
+            f.contains(QStringLiteral("Sans"), Qt::CaseInsensitive))
+          list << f;
+      list << japanese;
+    }
+    return list;
+  }();
+  return families;
+}
+
+int pixelsForPoints(double points) { return static_cast<int>(std::lround(points * 4.0 / 3.0)); }
+
+QFont japaneseFont(double points, bool bold) {
+  QFont font;
+  font.setFamilies(japaneseFamilies());
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelsForPoints(points));
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace ichi

@@ -1,0 +1,167 @@
+#include "app/gamen.h"
+
+#include <QPaintEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "app/fonts.h"
+
+namespace ichi {
+namespace {
+
+const QRect kInnerRect(Gamen::kBorder, Gamen::kBorder, Gamen::kInnerWidth, Gamen::kInnerHeight);
+
+// Pixel (x, y) is the square from x to x + 1; strokes run through centres.
+QPointF centre(QPointF p) { return p + QPointF(0.5, 0.5); }
+
+QRectF strokeBounds(QPointF a, QPointF b, double width) {
+  const double m = width / 2.0 + 2.0;
+  return QRectF(centre(a), centre(b)).normalized().adjusted(-m, -m, m, m);
+}
+
+}  // namespace
+
+class Gamen::Canvas : public QWidget {
+ public:
+  Canvas(Gamen* panel) : QWidget(panel), panel_(panel) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StaticContents);
+    setGeometry(kInnerRect);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    panel_->paintCanvas(p, e->rect());
+  }
+
+ private:
+  Gamen* panel_;
+};
+
+Gamen::Gamen(QWidget* parent) : QWidget(parent), inner_(new Canvas(this)) {
+  setFocusPolicy(Qt::StrongFocus);
+  resize(kInnerWidth + 2 * kBorder, kInnerHeight + 2 * kBorder);
+}
+
+void Gamen::clear() {
+  picture_.clear();
+  cache_ = QImage();
+  inner_->update();
+}
+
+void Gamen::drawLine(QPointF from, QPointF to) { drawLine(from, to, foreground()); }
+
+void Gamen::drawLine(QPointF from, QPointF to, const QColor& colour) {
+  addMark(Stroke{from, to, colour, drawWidth_});
+}
+
+void Gamen::print(const QString& text) { addMark(Text{currentPos_, fontPoints_, text}); }
+
+void Gamen::setGuide(int index, const PanelLine& line) {
+  PanelLine& g = guides_[index];
+  const QRect before = strokeBounds(g.line.p1(), g.line.p2(), g.width).toAlignedRect();
+  g = line;
+  inner_->update(before | strokeBounds(g.line.p1(), g.line.p2(), g.width).toAlignedRect());
+}
+
+void Gamen::addMark(Mark mark) {
+  picture_.push_back(std::move(mark));
+  if (!cache_.isNull()) {
+    QPainter p(&cache_);
+    paintMark(p, picture_.back());
+  }
+  if (const auto* s = std::get_if<Stroke>(&picture_.back()))
+    inner_->update(strokeBounds(s->from, s->to, s->width).toAlignedRect());
+  else
+    inner_->update();
+}
+
+void Gamen::paintMark(QPainter& p, const Mark& mark) const {
+  if (const auto* s = std::get_if<Stroke>(&mark)) {
+    // Straight grid lines stay sharp; slanted graph lines are smoothed.
+    const bool axisAligned = s->from.x() == s->to.x() || s->from.y() == s->to.y();
+    p.setRenderHint(QPainter::Antialiasing, !axisAligned);
+    p.setPen(QPen(s->colour, s->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (s->from == s->to)
+      p.drawPoint(centre(s->from));  // a round dot, as the first point of a run
+    else
+      p.drawLine(centre(s->from), centre(s->to));
+  } else {
+    paintText(p, std::get<Text>(mark));
+  }
+}
+
+void Gamen::paintText(QPainter& p, const Text& t) const {
+  // The axis labels are spaced with blanks for a face whose digits are half
+  // an em wide and whose blank is under a third of one. Setting digits and
+  // blanks in cells of those widths keeps the minutes under their ticks and
+  // the metres clear of the axis with whichever Gothic face is installed.
+  const QFont font = japaneseFont(t.points);
+  const double em = font.pixelSize();
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(font);
+  p.setPen(foreground());
+  const QFontMetricsF fm(font);
+  double x = t.at.x();
+  const double y = t.at.y();
+  const int n = t.text.size();
+  for (int i = 0; i < n;) {
+    const QChar c = t.text.at(i);
+    if (c == QLatin1Char(' ')) {
+      x += em * 0.315;
+      ++i;
+    } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      p.drawText(QRectF(x, y, em * 0.5, fm.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, QString(c));
+      x += em * 0.5;
+      ++i;
+    } else {
+      int j = i;
+      while (j < n && t.text.at(j) != QLatin1Char(' ') && !t.text.at(j).isDigit()) ++j;
+      const QString run = t.text.mid(i, j - i);
+      p.drawText(QPointF(x, y + fm.ascent()), run);
+      x += fm.horizontalAdvance(run);
+      i = j;
+    }
+  }
+}
+
+QImage Gamen::renderPicture(qreal dpr) const {
+  QImage image(QSize(kInnerWidth, kInnerHeight) * dpr, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(background());
+  QPainter p(&image);
+  for (const Mark& m : picture_) paintMark(p, m);
+  return image;
+}
+
+void Gamen::paintCanvas(QPainter& p, const QRect& dirty) {
+  const qreal dpr = inner_->devicePixelRatioF();
+  if (cache_.isNull() || cache_.devicePixelRatio() != dpr) cache_ = renderPicture(dpr);
+  p.drawImage(dirty, cache_, QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr));
+  p.setRenderHint(QPainter::Antialiasing, false);
+  for (const PanelLine& g : guides_) {
+    if (!g.colour.isValid()) continue;
+    p.setPen(QPen(g.colour, g.width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(centre(g.line.p1()), centre(g.line.p2()));
+  }
+}
+
+void Gamen::paintEvent(QPaintEvent*) {
+  // The sunken 2-px border: shadow above-left, light below-right.
+  QPainter p(this);
+  const QRect r = rect();
+  auto edge = [&](int inset, const QColor& topLeft, const QColor& bottomRight) {
+    const QRect e = r.adjusted(inset, inset, -inset, -inset);
+    p.setPen(topLeft);
+    p.drawLine(e.topLeft(), e.topRight());
+    p.drawLine(e.topLeft(), e.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(e.bottomLeft(), e.bottomRight());
+    p.drawLine(e.topRight(), e.bottomRight());
+  };
+  edge(0, QColor(0x80, 0x80, 0x80), QColor(0xFF, 0xFF, 0xFF));
+  edge(1, QColor(0x40, 0x40, 0x40), QColor(0xD4, 0xD0, 0xC8));
+}
+
+}  // namespace ichi

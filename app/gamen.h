@@ -1,0 +1,94 @@
+#pragma once
+// The graph panel: a sunken 2-px border around a 525 x 509 drawing area. What
+// is drawn and printed on it is kept as a list of strokes and texts and
+// rendered into an image at the screen's device pixel ratio, so it survives
+// covering and stays crisp on a projector or a 4K screen. The four panel-side
+// guide lines are painted above the picture; the value boxes are child
+// widgets of the drawing area, above both.
+
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <variant>
+#include <vector>
+
+namespace ichi {
+
+struct PanelLine {
+  QLineF line;
+  QColor colour;
+  double width = 3;
+};
+
+class Gamen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kBorder = 2;
+  static constexpr int kInnerWidth = 525;
+  static constexpr int kInnerHeight = 509;
+
+  explicit Gamen(QWidget* parent);
+
+  // The drawing area: origin of all panel coordinates, parent of the boxes.
+  QWidget* inner() const { return inner_; }
+
+  QColor background() const { return QColor(0xFF, 0xFF, 0xC0); }
+  QColor foreground() const { return Qt::black; }
+
+  // The picture.
+  void clear();
+  void setDrawWidth(double width) { drawWidth_ = width; }
+  double drawWidth() const { return drawWidth_; }
+  void drawLine(QPointF from, QPointF to);  // in the foreground colour
+  void drawLine(QPointF from, QPointF to, const QColor& colour);
+  void setCurrentPos(QPointF pos) { currentPos_ = pos; }
+  void setFontSize(double points) { fontPoints_ = points; }
+  void print(const QString& text);
+  // How many strokes and texts the picture holds (it only grows until clear()).
+  std::size_t pictureSize() const { return picture_.size(); }
+
+  // The panel-side guide lines, by index: 0 Line3(1), 1 Line4(1), 2 Line5(1), 3 Line6.
+  void setGuide(int index, const PanelLine& line);
+  const PanelLine& guide(int index) const { return guides_[index]; }
+
+  // The picture alone, rendered at the given device pixel ratio.
+  QImage renderPicture(qreal dpr) const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  struct Stroke {
+    QPointF from, to;
+    QColor colour;
+    double width;
+  };
+  struct Text {
+    QPointF at;
+    double points;
+    QString text;
+  };
+  using Mark = std::variant<Stroke, Text>;
+
+  class Canvas;
+  friend class Canvas;
+
+  void paintMark(QPainter& p, const Mark& mark) const;
+  void paintText(QPainter& p, const Text& t) const;
+  void addMark(Mark mark);
+  void paintCanvas(QPainter& p, const QRect& dirty);
+
+  QWidget* inner_;
+  std::vector<Mark> picture_;
+  QImage cache_;  // picture_ rendered at cache_.devicePixelRatio()
+  std::array<PanelLine, 4> guides_;
+  double drawWidth_ = 2;
+  QPointF currentPos_;
+  double fontPoints_ = 9;
+};
+
+}  // namespace ichi
