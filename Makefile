@@ -13,7 +13,10 @@ endif
 
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-.PHONY: all build run test bench clean deps-build deps-test
+.PHONY: all build run test bench soak fuzz package clean deps-build deps-test
+
+SOAK_SECONDS ?= 600
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -37,7 +40,21 @@ test: deps-test build
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	$(BUILD)/bin/bench_engine
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+
+# The random-use test for longer than `make test` gives it.
+soak: deps-test build
+	ICHI_SOAK_SECONDS=$(SOAK_SECONDS) QT_QPA_PLATFORM=offscreen $(BUILD)/bin/tst_random
+
+# libFuzzer on the speed-text conversion, built with clang in its own folder.
+fuzz:
+	@tools/deps.sh fuzz
+	tools/fuzz.sh $(FUZZ_SECONDS)
+
+# A Debian package in $(BUILD)/.
+package: build
+	@tools/deps.sh package
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-san
