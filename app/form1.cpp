@@ -395,6 +395,12 @@ void Form1::drawGrid() {
   gamen_->setDrawWidth(5);
 }
 
+void Form1::closeEvent(QCloseEvent*) {
+  // Closing the window by its frame ends the program like 終了 does. Letting
+  // it merely hide would leave a run waiting invisibly for 次 for ever.
+  quit();
+}
+
 void Form1::quit() {
   // At once, from whatever depth of nested runs: no destructor, no further
   // event handler, exit status 0. The window system drops the window with us.

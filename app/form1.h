@@ -106,6 +106,7 @@ class Form1 : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void buildControls();
