@@ -247,8 +247,11 @@ void Form1::buildControls() {
     c->setObjectName(QString::fromUtf8(r.name));
     c->setGeometry(r.x, r.y, 17, 17);
     c->setAutoFillBackground(true);
+    // A button fills with its Button colour. The Window colour stays the
+    // style's own: the box's outline is derived from it and would turn dark
+    // green, hard to see on the green ground.
     QPalette pal = c->palette();
-    pal.setColor(QPalette::Window, rgb(kGreen));
+    pal.setColor(QPalette::Button, rgb(kGreen));
     c->setPalette(pal);
     c->setAccessibleName(QString::fromUtf8(r.accessibleName));
     this->*r.member = c;
