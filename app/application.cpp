@@ -14,6 +14,8 @@ void prepareApplication(QApplication& app) {
   app.setFont(japaneseFont(9));
   app.setApplicationName(QStringLiteral("ichijikansu"));
   app.setApplicationDisplayName(QStringLiteral("１次関数の利用"));
+  // Ties the window to the installed desktop entry (its icon in the dock).
+  app.setDesktopFileName(QStringLiteral("ichijikansu"));
 }
 
 }  // namespace ichi

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The Debian package: built from this build folder with cpack, its control
+# fields and files checked, `cmake --install` compared with it, and the
+# packaged program started from a scratch root.
+#   bash tests/e2e/package.sh <build>/bin/ichijikansu
+# Exit 77 (skipped) where there are no Debian packaging tools at all.
+set -euo pipefail
+
+program=$(readlink -f "$1")
+build=$(dirname "$(dirname "$program")")
+for tool in cpack dpkg-deb dpkg; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool not installed; the Debian package is not checked"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# ---- Build the package into the scratch folder --------------------------------
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log"
+  echo "FAIL: cpack could not build the package"
+  exit 1
+}
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
+deb="$work/out/ichijikansu_${version}_${arch}.deb"
+if [ ! -f "$deb" ]; then
+  ls "$work/out"
+  echo "FAIL: no package named $(basename "$deb")"
+  exit 1
+fi
+
+# ---- Control fields -----------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = ichijikansu ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project is $version"
+[ "$(field Section)" = education ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+description=$(field Description)
+grep -q '１次関数の利用' <<<"$description" || fail "the description has no Japanese title"
+grep -q 'linear functions' <<<"$description" || fail "the description has no English text"
+
+# Depends: a comma-separated list; each entry may hold alternatives.
+depends=$(field Depends)
+echo "Depends: $depends"
+entries=()
+IFS=',' read -r -a entries <<<"$depends"
+has_entry() {  # has_entry NAME...: some entry names exactly these alternatives
+  local want="$*" e names
+  for e in "${entries[@]}"; do
+    names=$(sed -E 's/\([^)]*\)//g; s/\|/ /g' <<<"$e" | xargs)
+    [ "$names" = "$want" ] && return 0
+  done
+  return 1
+}
+for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
+  has_entry "$lib" || fail "Depends lacks $lib"
+done
+has_entry fonts-ipafont-gothic fonts-noto-cjk || fail "Depends lacks 'fonts-ipafont-gothic | fonts-noto-cjk'"
+
+# ---- Files --------------------------------------------------------------------
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./||' | sort >"$work/deb.files"
+cat "$work/deb.files"
+desktop=usr/share/applications/ichijikansu.desktop
+for f in usr/bin/ichijikansu "$desktop" usr/share/icons/hicolor/scalable/apps/ichijikansu.svg; do
+  grep -qx "$f" "$work/deb.files" || fail "the package lacks /$f"
+done
+dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x .* \./usr/bin/ichijikansu$' || fail "/usr/bin/ichijikansu is not executable"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+entry() { sed -n "s/^$1=//p" "$root/$desktop"; }
+[ "$(entry Name)" = '１次関数の利用' ] || fail "desktop Name is '$(entry Name)'"
+[ -n "$(entry 'Name\[ja\]')" ] || fail "the desktop entry has no Name[ja]"
+[ -n "$(entry 'Comment\[ja\]')" ] || fail "the desktop entry has no Comment[ja]"
+grep -qx 'Categories=.*Education;.*' "$root/$desktop" || fail "the desktop entry is not in Education"
+exec_name=$(entry Exec | awk '{ print $1 }')
+[ -x "$root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not a program in /usr/bin"
+icon=$(entry Icon)
+ls "$root"/usr/share/icons/hicolor/*/apps/"$icon".* >/dev/null 2>&1 || fail "Icon=$icon is not in the hicolor theme"
+grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/ichijikansu.svg" || fail "the icon is not an SVG drawing"
+
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/$desktop" || fail "desktop-file-validate rejects the entry"
+else
+  echo "SKIP: desktop-file-validate not installed (tools/deps.sh package installs it); the entry is not validated"
+fi
+
+# ---- cmake --install puts the same files in place ------------------------------
+cmake --install "$build" --prefix "$work/inst/usr" >/dev/null
+(cd "$work/inst" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/inst.files"
+diff "$work/deb.files" "$work/inst.files" || fail "cmake --install and the package install different files"
+
+# ---- The packaged program starts ----------------------------------------------
+if ldd "$root/usr/bin/ichijikansu" | grep 'not found'; then
+  fail "the packaged program misses libraries"
+fi
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/ichijikansu" >"$work/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 20); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+  echo "the packaged program is up after 2 s"
+else
+  wait "$app_pid" && status=0 || status=$?
+  cat "$work/app.log"
+  fail "the packaged program ended by itself within 2 s (status $status)"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "package checks passed"
