@@ -1,0 +1,137 @@
+#pragma once
+// What a run test looks at: everything a minute can change on the window (the
+// four boxes, the three markers, the seven guide lines, the picture's size,
+// the next button and the run variables) in one comparable value, a log of it
+// taken at the first event pass of every minute, and ink probes on the graph.
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QLineF>
+#include <QPoint>
+#include <QPointF>
+#include <QStringList>
+#include <cmath>
+#include <map>
+
+#include "app/controls.h"
+#include "app/form1.h"
+#include "app/gamen.h"
+#include "support/testseam.h"
+
+namespace ichi::test {
+
+struct Look {
+  int minute = 0;
+  int advance = 0;
+  bool next = false;
+  QString text[4];  // Text1 .. Text4
+  QPoint at[4];     // their top-left corners
+  double top[3] = {};  // Shape1(0..2)
+  QLineF guide[7];     // Guide order
+  std::size_t picture = 0;
+
+  // One line per field, so that a failed comparison names what differs.
+  QString describe() const {
+    QStringList s;
+    s << QStringLiteral("minute %1 advance %2 next %3").arg(minute).arg(advance).arg(next);
+    for (int i = 0; i < 4; ++i)
+      s << QStringLiteral("Text%1 '%2' at (%3,%4)").arg(i + 1).arg(text[i]).arg(at[i].x()).arg(at[i].y());
+    for (int i = 0; i < 3; ++i) s << QStringLiteral("Shape1(%1) top %2").arg(i).arg(top[i]);
+    for (int i = 0; i < 7; ++i)
+      s << QStringLiteral("guide %1: (%2,%3)-(%4,%5)")
+               .arg(i)
+               .arg(guide[i].x1())
+               .arg(guide[i].y1())
+               .arg(guide[i].x2())
+               .arg(guide[i].y2());
+    s << QStringLiteral("picture %1").arg(picture);
+    return s.join(QLatin1Char('\n'));
+  }
+};
+
+inline Look look(Form1& f) {
+  Look l;
+  l.minute = f.run().minute;
+  l.advance = f.run().advance;
+  l.next = f.tugihe()->isEnabled();
+  QLineEdit* boxes[4] = {f.Text1(), f.Text2(), f.Text3(), f.Text4()};
+  for (int i = 0; i < 4; ++i) {
+    l.text[i] = boxes[i]->text();
+    l.at[i] = boxes[i]->pos();
+  }
+  for (int i = 0; i < 3; ++i) l.top[i] = f.markerTop(static_cast<Marker>(i));
+  for (int i = 0; i < 7; ++i) l.guide[i] = f.guide(static_cast<Guide>(i));
+  l.picture = f.gamen()->pictureSize();
+  return l;
+}
+
+// The look at the first event pass of each minute, i.e. after that minute's
+// drawing, inside its pause. A minute met again (after a nested reset) keeps
+// its first look.
+class MinuteLog {
+ public:
+  MinuteLog(Form1& f, TestSeam& seam) {
+    seam.onServe([this, &f] { looks_.try_emplace(f.run().minute, look(f)); });
+  }
+  bool has(int m) const { return looks_.count(m) != 0; }
+  const Look& at(int m) const { return looks_.at(m); }
+
+ private:
+  std::map<int, Look> looks_;
+};
+
+// A scenario button (or any button) of the window, by its name.
+inline QAbstractButton* button(Form1& f, const QString& name) {
+  return f.findChild<QAbstractButton*>(name);
+}
+
+// Clicks it: a scenario button's whole run happens inside this call.
+inline void click(Form1& f, const QString& name) { QTest::mouseClick(button(f, name), Qt::LeftButton); }
+
+inline void tickAll(Form1& f, bool on = true) {
+  for (QCheckBox* c : {f.sen(), f.iti(), f.atai2(), f.jikan(), f.atai()}) c->setChecked(on);
+}
+
+// A shown window with the test seam in place, every box ticked and 次
+// released by real clicks whenever a step wait waits.
+struct Stage {
+  Form1 f;
+  TestSeam seam{f};
+  Stage() {
+    f.show();
+    tickAll(f);
+    seam.setAutoNext(true);
+  }
+  bool exposed() { return QTest::qWaitForWindowExposed(&f); }
+};
+
+// Ink: the graph's black, as against the paper and the green grid. Point
+// (x, y) of the panel is the pixel whose top-left corner it is; fractional
+// points fall in the pixel that contains them.
+inline bool isInk(const QImage& img, QPointF p) {
+  const QColor c = img.pixelColor(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+  return c.red() < 64 && c.green() < 64 && c.blue() < 64;
+}
+
+// Every one of `samples` evenly spaced points from a to b, ends included, is ink.
+inline bool inkedAlong(const QImage& img, QPointF a, QPointF b, int samples = 11) {
+  for (int i = 0; i < samples; ++i)
+    if (!isInk(img, a + (b - a) * (static_cast<double>(i) / (samples - 1)))) return false;
+  return true;
+}
+
+// The point `by` px beyond b on the line from a through b.
+inline QPointF beyond(QPointF a, QPointF b, double by) {
+  const QPointF d = b - a;
+  return b + d * (by / std::hypot(d.x(), d.y()));
+}
+
+// The point `by` px to the side of the middle of a-b.
+inline QPointF beside(QPointF a, QPointF b, double by) {
+  const QPointF d = b - a;
+  const QPointF n(-d.y(), d.x());
+  return (a + b) / 2 + n * (by / std::hypot(n.x(), n.y()));
+}
+
+}  // namespace ichi::test
