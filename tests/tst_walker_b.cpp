@@ -155,6 +155,7 @@ class TestWalkerB : public QObject {
     QVERIFY(!isInk(img, beyond(kWalkStart, kWalkEnd, 6)));
     QVERIFY(!isInk(img, beside(kWalkStart, kWalkEnd, 8)));
     QVERIFY(!isInk(img, beside(kWalkStart, kWalkEnd, -8)));
+    QCOMPARE(strayInk(img, {QLineF(kWalkStart, kWalkEnd)}), QPoint(-1, -1));
   }
 
   // The manual run waits for 次 first after minute 11, then after every
@@ -163,14 +164,7 @@ class TestWalkerB : public QObject {
     Form1& f = stage_->f;
     TestSeam& seam = stage_->seam;
     MinuteLog log(f, seam);
-    QList<int> pressed;
-    connect(f.tugihe(), &QAbstractButton::clicked, &f, [&] { pressed << f.run().minute; });
-
-    click(f, QStringLiteral("b2"));
-
-    QList<int> want;
-    for (int m = 11; m <= 62; ++m) want << m;
-    QCOMPARE(pressed, want);
+    QCOMPARE(pressesDuring(f, QStringLiteral("b2")), minutes(11, 62));
     QVERIFY(!log.at(10).next);  // not yet enabled while minute 10 shows
     QVERIFY(log.at(11).next);   // enabled by the wait after minute 10, which passed at once
     QCOMPARE(log.at(11).advance, 0);

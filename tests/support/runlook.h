@@ -11,8 +11,10 @@
 #include <QPoint>
 #include <QPointF>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "app/controls.h"
 #include "app/form1.h"
@@ -89,6 +91,21 @@ inline QAbstractButton* button(Form1& f, const QString& name) {
 // Clicks it: a scenario button's whole run happens inside this call.
 inline void click(Form1& f, const QString& name) { QTest::mouseClick(button(f, name), Qt::LeftButton); }
 
+// Runs `name` and gives the minute at each press of 次 during it.
+inline QList<int> pressesDuring(Form1& f, const QString& name) {
+  QList<int> pressed;
+  const auto c = QObject::connect(f.tugihe(), &QAbstractButton::clicked, &f, [&] { pressed << f.run().minute; });
+  click(f, name);
+  QObject::disconnect(c);
+  return pressed;
+}
+
+inline QList<int> minutes(int from, int to) {
+  QList<int> l;
+  for (int m = from; m <= to; ++m) l << m;
+  return l;
+}
+
 inline void tickAll(Form1& f, bool on = true) {
   for (QCheckBox* c : {f.sen(), f.iti(), f.atai2(), f.jikan(), f.atai()}) c->setChecked(on);
 }
@@ -132,6 +149,30 @@ inline QPointF beside(QPointF a, QPointF b, double by) {
   const QPointF d = b - a;
   const QPointF n(-d.y(), d.x());
   return (a + b) / 2 + n * (by / std::hypot(n.x(), n.y()));
+}
+
+// Distance from p to the segment a-b.
+inline double distance(QPointF p, QLineF s) {
+  const QPointF d = s.p2() - s.p1();
+  const double len2 = QPointF::dotProduct(d, d);
+  const double t = len2 == 0 ? 0 : std::clamp(QPointF::dotProduct(p - s.p1(), d) / len2, 0.0, 1.0);
+  const QPointF q = s.p1() + d * t - p;
+  return std::hypot(q.x(), q.y());
+}
+
+// The first ink pixel inside the grid (where only the grid and the graph
+// lines are drawn) that lies farther than `tol` px from every one of
+// `lines`; (-1, -1) when there is none.
+inline QPoint strayInk(const QImage& img, const std::vector<QLineF>& lines, double tol = 4) {
+  for (int y = 8; y <= 444; ++y)
+    for (int x = 66; x <= 514; ++x) {
+      const QPointF p(x + 0.5, y + 0.5);
+      if (!isInk(img, p)) continue;
+      bool near = false;
+      for (const QLineF& l : lines) near = near || distance(p, l.translated(0.5, 0.5)) <= tol;
+      if (!near) return QPoint(x, y);
+    }
+  return QPoint(-1, -1);
 }
 
 }  // namespace ichi::test
