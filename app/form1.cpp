@@ -13,6 +13,7 @@
 #include "app/controls.h"
 #include "app/fonts.h"
 #include "app/gamen.h"
+#include "app/stackroom.h"
 #include "engine/numbertext.h"
 #include "engine/speedtext.h"
 #include "scenarios/a_and_b.h"
@@ -149,6 +150,7 @@ const GuideRow kGuides[] = {
 // ---- Construction ----------------------------------------------------------
 
 Form1::Form1() : pacing_(run_, qtSeam_) {
+  stackTop_ = stackTop();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("３.１次関数 (by Rivelo)"));
   setFont(japaneseFont(kWindowDefault));
@@ -423,6 +425,7 @@ void Form1::onNext() {
 
 void Form1::startRun(Run run) {
   if (runDepth_ >= kMaxRunDepth) return;
+  if (runDepth_ > 0 && !stackHasRoom(stackTop_, kStackReserve)) return;
   ++runDepth_;
   run(*this);
   --runDepth_;

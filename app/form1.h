@@ -4,6 +4,8 @@
 // use (start-up, reset, drawGrid, quit, moving markers and guide lines).
 
 #include <QWidget>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,8 +37,13 @@ class Form1 : public QWidget {
   Q_OBJECT
  public:
   // Deeper nesting than this is refused: each nested run costs stack, and a
-  // pupil clicking a scenario button over and over must not overflow it.
+  // pupil clicking a scenario button over and over must not overflow it. One
+  // level costs about 5 KiB (7 KiB with the sanitizers), so the deepest
+  // nesting uses about 5% of the usual 8 MiB stack. A further click is also
+  // refused when less than kStackReserve of the stack limit is left, which
+  // only a much lowered limit (ulimit -s) makes happen.
   static constexpr int kMaxRunDepth = 64;
+  static constexpr std::size_t kStackReserve = 256 * 1024;
 
   // What a scenario button runs.
   using Run = void (*)(Form1&);
@@ -121,6 +128,7 @@ class Form1 : public QWidget {
   QtEventSeam qtSeam_;
   Pacing pacing_;
   int runDepth_ = 0;
+  std::uintptr_t stackTop_ = 0;  // where this thread's stack begins
 
   std::vector<SceneItem> scene_;  // bottom first
   int markerIndex_[3] = {};      // Shape1(i) in scene_
