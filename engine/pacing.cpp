@@ -1,7 +1,6 @@
 #include "engine/pacing.h"
 
 #include <QWidget>
-#include <algorithm>
 
 #include "engine/eventseam.h"
 #include "engine/runstate.h"
@@ -9,15 +8,19 @@
 namespace ichi {
 
 void Pacing::pause(std::int32_t ms) {
+  if (ms <= 0) return;  // nothing to wait for, and no events served
+  const std::uint32_t wanted = static_cast<std::uint32_t>(ms);
   const std::uint32_t start = seam_->tickCount();
   std::uint32_t now = start;
-  // Elapsed time is the unsigned difference read as signed 32-bit, so a wrap
-  // of the counter neither ends nor stretches the pause.
-  while (static_cast<std::int32_t>(now - start) < ms) {
+  // Elapsed time is the difference modulo 2^32, so a wrap of the counter
+  // neither ends nor stretches the pause. It is compared unsigned: read as
+  // signed, a tick read just past the longest pause would look negative and
+  // start the pause over.
+  while (now - start < wanted) {
     now = seam_->tickCount();
-    const std::int64_t left = std::int64_t{ms} - static_cast<std::int32_t>(now - start);
-    if (left > 0)
-      seam_->serveWaiting(static_cast<std::int32_t>(std::min<std::int64_t>(left, INT32_MAX)));
+    const std::uint32_t elapsed = now - start;
+    if (elapsed < wanted)
+      seam_->serveWaiting(static_cast<std::int32_t>(wanted - elapsed));
     else
       seam_->servePending();
   }
