@@ -41,7 +41,7 @@ bool near(QColor a, QColor b, int tolerance) {
 // What is on the screen right now (the window's backing store), not a fresh
 // rendering: it shows stale or missing repaints too.
 QImage onScreen(QWidget& w) {
-  QCoreApplication::processEvents();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
