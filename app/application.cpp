@@ -13,7 +13,8 @@ void prepareApplication(QApplication& app) {
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   app.setFont(japaneseFont(9));
   app.setApplicationName(QStringLiteral("ichijikansu"));
-  app.setApplicationDisplayName(QStringLiteral("１次関数の利用"));
+  // No display name: the window system would append it to the caption,
+  // which must read exactly "３.１次関数 (by Rivelo)".
   // Ties the window to the installed desktop entry (its icon in the dock).
   app.setDesktopFileName(QStringLiteral("ichijikansu"));
 }
