@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 #include <map>
@@ -21,10 +20,12 @@
 #include "app/fonts.h"
 #include "app/form1.h"
 #include "app/gamen.h"
+#include "support/onscreen.h"
 #include "support/testmain.h"
 #include "support/testseam.h"
 
 using namespace ichi;
+using ichi::test::onScreen;
 
 namespace {
 
@@ -36,13 +37,6 @@ QColor hex(unsigned v) { return QColor::fromRgb(v); }
 bool near(QColor a, QColor b, int tolerance) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
          std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// What is on the screen right now (the window's backing store), not a fresh
-// rendering: it shows stale or missing repaints too.
-QImage onScreen(QWidget& w) {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QColor at(const QImage& img, QPoint p) { return img.pixelColor(p); }

@@ -9,6 +9,7 @@
 
 #include "app/form1.h"
 #include "app/gamen.h"
+#include "support/onscreen.h"
 #include "support/testmain.h"
 
 using namespace ichi;
@@ -66,13 +67,7 @@ class TestGamen : public QObject {
   QImage picture() const { return g()->renderPicture(1).convertToFormat(QImage::Format_RGB32); }
 
   // The panel as it is on the screen now, border included.
-  QImage panelOnScreen() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    return f_->screen()
-        ->grabWindow(f_->winId(), 408, 48, 529, 513)
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-  }
+  QImage panelOnScreen() { return test::onScreen(*f_, QRect(408, 48, 529, 513)); }
 
  private slots:
   void init() {
