@@ -23,6 +23,16 @@ QString wrapCaption(const QString& text, const QFontMetrics& fm, int width) {
 
 }  // namespace
 
+void paintEdge(QPainter& p, const QRect& r, int inset, const QColor& topLeft, const QColor& bottomRight) {
+  const QRect e = r.adjusted(inset, inset, -inset, -inset);
+  if (e.width() <= 0 || e.height() <= 0) return;
+  // The dark edges own the top-right and bottom-left corners.
+  p.fillRect(QRect(e.left(), e.top(), e.width() - 1, 1), topLeft);
+  p.fillRect(QRect(e.left(), e.top(), 1, e.height() - 1), topLeft);
+  p.fillRect(QRect(e.left(), e.bottom(), e.width(), 1), bottomRight);
+  p.fillRect(QRect(e.right(), e.top(), 1, e.height()), bottomRight);
+}
+
 ColorButton::ColorButton(const QString& caption, const QColor& background, QWidget* parent)
     : QAbstractButton(parent), background_(background) {
   setText(caption);
@@ -36,21 +46,12 @@ void ColorButton::paintEvent(QPaintEvent*) {
   p.fillRect(r, background_);
   const bool down = isDown();
   // Raised: light above-left, dark below-right; pressed: the other way round.
-  auto edge = [&](const QColor& topLeft, const QColor& bottomRight, int inset) {
-    const QRect e = r.adjusted(inset, inset, -inset, -inset);
-    p.setPen(topLeft);
-    p.drawLine(e.topLeft(), e.topRight());
-    p.drawLine(e.topLeft(), e.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(e.bottomLeft(), e.bottomRight());
-    p.drawLine(e.topRight(), e.bottomRight());
-  };
   if (down) {
-    edge(kDark, kLight, 0);
-    edge(kShadow, background_, 1);
+    paintEdge(p, r, 0, kDark, kLight);
+    paintEdge(p, r, 1, kShadow, background_);
   } else {
-    edge(kLight, kDark, 0);
-    edge(background_, kShadow, 1);
+    paintEdge(p, r, 0, kLight, kDark);
+    paintEdge(p, r, 1, background_, kShadow);
   }
   QRect textRect = r.adjusted(3, 3, -3, -3);
   if (down) textRect.translate(1, 1);
@@ -89,11 +90,9 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
   const QFontMetrics fm = p.fontMetrics();
   const int edgeY = fm.height() / 2;
   // Etched border: a shadow line with a light line inside it.
-  const QRect outer = rect().adjusted(0, edgeY, -2, -2);
-  p.setPen(kShadow);
-  p.drawRect(outer);
-  p.setPen(kLight);
-  p.drawRect(outer.translated(1, 1));
+  const QRect outer = rect().adjusted(0, edgeY, -1, -1);
+  paintEdge(p, outer, 0, kShadow, kShadow);
+  paintEdge(p, outer.translated(1, 1), 0, kLight, kLight);
   const QRect textRect(8, 0, fm.horizontalAdvance(caption_) + 2, fm.height());
   p.fillRect(textRect, background_);
   p.setPen(captionColor_);

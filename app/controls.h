@@ -7,7 +7,15 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 namespace ichi {
+
+// A 1-px frame `inset` pixels inside `r`: top and left edges in `topLeft`,
+// bottom and right ones in `bottomRight`. It fills whole pixels rather than
+// stroking through pixel corners, so at any device pixel ratio it stays one
+// logical pixel wide and lies exactly where it lies at ratio 1.
+void paintEdge(QPainter& p, const QRect& r, int inset, const QColor& topLeft, const QColor& bottomRight);
 
 class ColorButton : public QAbstractButton {
   Q_OBJECT

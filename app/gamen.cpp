@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "app/controls.h"
 #include "app/fonts.h"
+#include "app/scene.h"
 
 namespace ichi {
 namespace {
@@ -83,10 +85,11 @@ void Gamen::paintMark(QPainter& p, const Mark& mark) const {
     const bool axisAligned = s->from.x() == s->to.x() || s->from.y() == s->to.y();
     p.setRenderHint(QPainter::Antialiasing, !axisAligned);
     p.setPen(QPen(s->colour, s->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QLineF line = strokeLine(QLineF(s->from, s->to), s->width, Qt::RoundCap);
     if (s->from == s->to)
-      p.drawPoint(centre(s->from));  // a round dot, as the first point of a run
+      p.drawPoint(line.p1());  // a round dot, as the first point of a run
     else
-      p.drawLine(centre(s->from), centre(s->to));
+      p.drawLine(line);
   } else {
     paintText(p, std::get<Text>(mark));
   }
@@ -143,25 +146,15 @@ void Gamen::paintCanvas(QPainter& p, const QRect& dirty) {
   for (const PanelLine& g : guides_) {
     if (!g.colour.isValid()) continue;
     p.setPen(QPen(g.colour, g.width, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(centre(g.line.p1()), centre(g.line.p2()));
+    p.drawLine(strokeLine(g.line, g.width, Qt::FlatCap));
   }
 }
 
 void Gamen::paintEvent(QPaintEvent*) {
   // The sunken 2-px border: shadow above-left, light below-right.
   QPainter p(this);
-  const QRect r = rect();
-  auto edge = [&](int inset, const QColor& topLeft, const QColor& bottomRight) {
-    const QRect e = r.adjusted(inset, inset, -inset, -inset);
-    p.setPen(topLeft);
-    p.drawLine(e.topLeft(), e.topRight());
-    p.drawLine(e.topLeft(), e.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(e.bottomLeft(), e.bottomRight());
-    p.drawLine(e.topRight(), e.bottomRight());
-  };
-  edge(0, QColor(0x80, 0x80, 0x80), QColor(0xFF, 0xFF, 0xFF));
-  edge(1, QColor(0x40, 0x40, 0x40), QColor(0xD4, 0xD0, 0xC8));
+  paintEdge(p, rect(), 0, QColor(0x80, 0x80, 0x80), QColor(0xFF, 0xFF, 0xFF));
+  paintEdge(p, rect(), 1, QColor(0x40, 0x40, 0x40), QColor(0xD4, 0xD0, 0xC8));
 }
 
 }  // namespace ichi

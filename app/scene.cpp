@@ -2,8 +2,28 @@
 
 #include <QPainter>
 #include <QPen>
+#include <cmath>
 
 namespace ichi {
+
+QLineF strokeLine(const QLineF& pixels, double width, Qt::PenCapStyle cap) {
+  const bool horizontal = pixels.y1() == pixels.y2();
+  const bool vertical = pixels.x1() == pixels.x2();
+  if (!horizontal && !vertical) return pixels.translated(0.5, 0.5);
+  const double across = width / 2.0;
+  const double along = cap == Qt::FlatCap ? 0.0 : width / 2.0;
+  // A line at whole pixels whose edges, a whole number of pixels away, fall
+  // on pixel centres. A line at a half pixel keeps its half-pixel place.
+  auto onCentres = [](double a, double b, double extent) {
+    auto whole = [](double v) { return v == std::floor(v); };
+    return whole(a) && whole(b) && whole(extent);
+  };
+  const double xExtent = vertical ? across : along;
+  const double yExtent = horizontal ? across : along;
+  const double dx = onCentres(pixels.x1(), pixels.x2(), xExtent) ? 1.0 : 0.5;
+  const double dy = onCentres(pixels.y1(), pixels.y2(), yExtent) ? 1.0 : 0.5;
+  return pixels.translated(dx, dy);
+}
 
 void SceneItem::paint(QPainter& p) const {
   p.save();
@@ -37,8 +57,7 @@ void SceneItem::paint(QPainter& p) const {
     case Kind::Line: {
       QPen pen(border, borderWidth, dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
       p.setPen(pen);
-      // Pixel (x, y) is the square from x to x + 1: draw through its centre.
-      p.drawLine(line.translated(0.5, 0.5));
+      p.drawLine(strokeLine(line, borderWidth, Qt::FlatCap));
       break;
     }
   }

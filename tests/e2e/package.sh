@@ -73,13 +73,14 @@ done
 has_entry fonts-ipafont-gothic fonts-noto-cjk || fail "Depends lacks 'fonts-ipafont-gothic | fonts-noto-cjk'"
 
 # ---- Files --------------------------------------------------------------------
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./||' | sort >"$work/deb.files"
+dpkg-deb -c "$deb" >"$work/deb.list"
+awk '$1 !~ /^d/ { print $NF }' "$work/deb.list" | sed 's|^\./||' | sort >"$work/deb.files"
 cat "$work/deb.files"
 desktop=usr/share/applications/ichijikansu.desktop
 for f in usr/bin/ichijikansu "$desktop" usr/share/icons/hicolor/scalable/apps/ichijikansu.svg; do
   grep -qx "$f" "$work/deb.files" || fail "the package lacks /$f"
 done
-dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x .* \./usr/bin/ichijikansu$' || fail "/usr/bin/ichijikansu is not executable"
+grep -q '^-rwxr-xr-x .* \./usr/bin/ichijikansu$' "$work/deb.list" || fail "/usr/bin/ichijikansu is not executable"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
