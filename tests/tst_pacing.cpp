@@ -2,7 +2,6 @@
 // waits, events waking a wait early) and with the real event loop.
 
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -17,11 +16,13 @@
 #include "engine/eventseam.h"
 #include "engine/pacing.h"
 #include "engine/runstate.h"
+#include "support/runlook.h"
 #include "support/testmain.h"
 
 using ichi::EventSeam;
 using ichi::Pacing;
 using ichi::RunState;
+using ichi::test::postClick;
 
 namespace {
 
@@ -90,16 +91,6 @@ class CountingSeam : public EventSeam {
  private:
   ichi::QtEventSeam real_;
 };
-
-// A click as the window system delivers it: queued, handled when events are served.
-void postClick(QWidget* w) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  const QPointF global = w->mapToGlobal(at);
-  QCoreApplication::postEvent(
-      w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(
-      w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
 
 }  // namespace
 

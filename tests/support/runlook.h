@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLineF>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QPointF>
 #include <QStringList>
@@ -90,6 +91,17 @@ inline QAbstractButton* button(Form1& f, const QString& name) {
 
 // Clicks it: a scenario button's whole run happens inside this call.
 inline void click(Form1& f, const QString& name) { QTest::mouseClick(button(f, name), Qt::LeftButton); }
+
+// A click queued as the window system delivers one: handled only when events
+// are next served, e.g. by a pause or a step wait.
+inline void postClick(QWidget* w) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  const QPointF global = w->mapToGlobal(at);
+  QCoreApplication::postEvent(
+      w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
 
 // Runs `name` and gives the minute at each press of 次 during it.
 inline QList<int> pressesDuring(Form1& f, const QString& name) {
