@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The real program under its own X server, used as a pupil would: tick グラフ,
+# set the speed to 10, run walker B, the bus and A with B automatically, step
+# A with the bus by hand with 次, and quit with 終了 in the middle of that run.
+# Every run's lines are checked on screenshots, pixel by pixel.
+#   usage: scenarios.sh PROGRAM
+set -euo pipefail
+
+prog=${1:?usage: scenarios.sh PROGRAM}
+for tool in Xvfb xdotool import od; do
+  command -v "$tool" >/dev/null || { echo "scenarios.sh: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+prog_pid=
+cleanup() {
+  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+deadline=$((SECONDS + 55))
+fail() {
+  echo "FAIL: $*" >&2
+  local keep="${TMPDIR:-/tmp}/scenarios-last-shot.rgb"
+  if [ -f "$work/shot.rgb" ] && cp "$work/shot.rgb" "$keep" 2>/dev/null; then
+    echo "  last screenshot (raw RGB, 1280x1024): $keep" >&2
+  fi
+  exit 1
+}
+in_time() { [ "$SECONDS" -lt "$deadline" ] || fail "out of time"; }
+
+# A free display of our own; no window manager, so the window's client area
+# lies where the program puts it, at (33, 89).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+while [ ! -s "$work/display" ]; do
+  in_time
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+readonly WIN_X=33 WIN_Y=89          # client area on the screen
+readonly PANEL_X=443 PANEL_Y=139     # graph panel's drawing area: window (410, 50)
+readonly SCREEN_W=1280
+
+shot() { import -window root -depth 8 "rgb:$work/shot.rgb"; }
+
+# pixel X Y: "R G B" of screen pixel (X, Y) in the last shot.
+pixel() { od -An -tu1 -j $(( ($2 * SCREEN_W + $1) * 3 )) -N3 "$work/shot.rgb"; }
+
+# ink X Y: graph point (X, Y) of the panel is black in the last shot.
+ink() {
+  local r g b
+  read -r r g b <<<"$(pixel $((PANEL_X + $1)) $((PANEL_Y + $2)))"
+  [ "$r" -lt 64 ] && [ "$g" -lt 64 ] && [ "$b" -lt 64 ]
+}
+want_ink() { for p in "$@"; do ink $p || fail "$what: no graph line at ($p)"; done; }
+want_paper() { for p in "$@"; do ! ink $p || fail "$what: unexpected ink at ($p)"; done; }
+
+# click X Y: a left click at window client coordinates. The pointer leaves
+# afterwards: a synchronous move to where it already is would wait in vain.
+click() {
+  xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2)) click 1 mousemove --sync 1 1
+  sleep 0.15
+}
+
+# until_ink X Y: waits (bounded) until graph point (X, Y) turns black.
+until_ink() {
+  local limit=$((SECONDS + 15))
+  while :; do
+    shot
+    ink "$1" "$2" && return 0
+    kill -0 "$prog_pid" 2>/dev/null || fail "$what: the program ended during the run"
+    [ "$SECONDS" -lt "$limit" ] || fail "$what: the run never reached ($1 $2)"
+    in_time
+    sleep 0.1
+  done
+}
+
+"$prog" >"$work/prog.log" 2>&1 &
+prog_pid=$!
+
+# Up when the empty grid shows: its 4000 m line at y = 40, green.
+what="start-up"
+while :; do
+  in_time
+  kill -0 "$prog_pid" 2>/dev/null || fail "the program ended at start-up: $(cat "$work/prog.log")"
+  shot
+  [ "$(pixel $((PANEL_X + 300)) $((PANEL_Y + 40)) | xargs)" = "0 128 0" ] && break
+  sleep 0.1
+done
+
+click 104 432                  # グラフ (sen)
+click 512 583                  # into the speed box
+xdotool key ctrl+a
+xdotool type --delay 30 10
+sleep 0.2
+
+# run NAME X Y DONE_X DONE_Y: clicks the scenario button at window (X, Y) and
+# waits for the point its last minute draws.
+run() {
+  what=$1
+  local started=$SECONDS
+  click "$2" "$3"
+  until_ink "$4" "$5"
+  sleep 0.3
+  shot
+  # 81 minutes at 100 ms would take over 8 s; at 10 ms about one.
+  [ $((SECONDS - started)) -lt 8 ] || fail "$what took $((SECONDS - started)) s: the speed box was not read as 10"
+}
+
+# Walker B alone: waits ten minutes, then one straight line to (385, 437.5).
+run "b1" 48 200 383 434
+want_ink "120 40" "150 85" "252 238" "320 340" "380 430"
+want_paper "150 100" "252 218" "120 60" "400 440"
+
+# The bus: up, stop at the park, down, stop at the station, up.
+run "bus1" 48 240 466 56
+want_ink "120 240" "170 40" "175 40" "195 40" "215 40" "270 240" "320 440" "345 440" "420 240" "470 40"
+want_paper "195 60" "345 420" "252 238" "150 85"   # 20 px off the stops; B's line is gone
+
+# A and B together: two lines crossing at minute 30.
+run "ab1" 56 284 466 436
+want_ink "110 80" "170 140" "270 240" "370 340" "150 85" "320 340" "220 190"
+want_paper "195 40" "420 240" "270 200"            # the bus's line is gone
+
+# A and the bus, by hand: minutes 0 and 1 show, then each 次 one more minute.
+what="abus2"
+click 160 332
+sleep 0.5
+shot
+want_ink "70 40" "70 440" "74 44" "73 428"
+want_paper "85 55" "85 380" "220 190"
+for _ in 1 2 3 4; do
+  click 172 376                # 次 (tugihe)
+  sleep 0.25
+done
+shot
+want_ink "85 55" "85 380" "94 64" "94 344"         # up to minute 5
+want_paper "101 71" "101 316" "110 80"              # and no further
+
+# Quit from inside the waiting manual run: the program ends at once, status 0.
+what="quit"
+click 884 584                  # 終了
+limit=$((SECONDS + 10))
+while kill -0 "$prog_pid" 2>/dev/null; do
+  [ "$SECONDS" -lt "$limit" ] || fail "終了 did not end the program"
+  sleep 0.1
+done
+status=0
+wait "$prog_pid" || status=$?
+prog_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "scenarios.sh: all good in $SECONDS s"
