@@ -1,8 +1,10 @@
 #include "app/form1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -160,6 +162,8 @@ Form1::Form1() : pacing_(run_, qtSeam_) {
   setTabOrder();
   setGeometry(33, 89, 942, 605);
   startUp();
+  // Before any control sees a key: the focused one would take PageDown itself.
+  QApplication::instance()->installEventFilter(this);
 }
 
 Form1::~Form1() = default;
@@ -404,6 +408,20 @@ void Form1::closeEvent(QCloseEvent*) {
   // Closing the window by its frame ends the program like 終了 does. Letting
   // it merely hide would leave a run waiting invisibly for 次 for ever.
   quit();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp) return false;
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  // Remotes send PageDown for "next" and PageUp for "back"; there is no back.
+  // Neither reaches the focused control, so the remote never moves the speed
+  // box through its list. A held key repeats, a click does not: one press,
+  // one step.
+  if (key->key() == Qt::Key_PageDown && !key->isAutoRepeat() && tugihe_->isEnabled()) tugihe_->click();
+  return true;
 }
 
 void Form1::quit() {

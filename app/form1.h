@@ -114,6 +114,8 @@ class Form1 : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // A presenter remote's PageDown presses 次, whichever control has the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
