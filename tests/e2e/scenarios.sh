@@ -130,16 +130,21 @@ want_ink "110 80" "170 140" "270 240" "370 340" "150 85" "320 340" "220 190"
 want_paper "195 40" "420 240" "270 200"            # the bus's line is gone
 
 # A and the bus, by hand: minutes 0 and 1 show, then each 次 one more minute.
+# 次 is live from the moment a minute shows (the wait before it enabled it),
+# so each press follows the sight of the minute before.
 what="abus2"
 click 160 332
-sleep 0.5
+until_ink 75 45
+sleep 0.3
 shot
 want_ink "70 40" "70 440" "74 44" "73 428"
 want_paper "85 55" "85 380" "220 190"
-for _ in 1 2 3 4; do
+for m in 1 2 3 4; do
+  until_ink $((70 + 5 * m)) $((40 + 5 * m))
   click 172 376                # 次 (tugihe)
-  sleep 0.25
 done
+until_ink 95 65
+sleep 0.3
 shot
 want_ink "85 55" "85 380" "94 64" "94 344"         # up to minute 5
 want_paper "101 71" "101 316" "110 80"              # and no further
