@@ -7,15 +7,21 @@ namespace ichi {
 
 const QStringList& japaneseFamilies() {
   static const QStringList families = [] {
-    QStringList list{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                     QStringLiteral("IPAPGothic"),     QStringLiteral("IPAexGothic"),
-                     QStringLiteral("VL PGothic"),     QStringLiteral("TakaoPGothic"),
-                     QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP")};
+    const QStringList known{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                            QStringLiteral("IPAPGothic"),     QStringLiteral("IPAexGothic"),
+                            QStringLiteral("VL PGothic"),     QStringLiteral("TakaoPGothic"),
+                            QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP")};
+    // Only installed faces go in the list: every face a font names that is
+    // missing costs a font-matching round trip for each size and weight the
+    // window uses, which showed in the start-up time. One look at the
+    // installed families, not one query per name, for the same reason.
+    const QStringList installed = QFontDatabase::families();
+    QStringList list;
+    for (const QString& f : known)
+      if (installed.contains(f, Qt::CaseInsensitive)) list << f;
     // Only when none of the known faces is installed is the font database
-    // searched for any Japanese Gothic; that search costs start-up time.
-    const bool known = std::any_of(list.begin(), list.end(),
-                                   [](const QString& f) { return QFontDatabase::hasFamily(f); });
-    if (!known) {
+    // searched for any Japanese Gothic.
+    if (list.isEmpty()) {
       const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
       for (const QString& f : japanese)
         if (f.contains(QStringLiteral("Gothic"), Qt::CaseInsensitive) || f.contains(QStringLiteral("ゴシック")) ||

@@ -152,7 +152,6 @@ const GuideRow kGuides[] = {
 // ---- Construction ----------------------------------------------------------
 
 Form1::Form1() : pacing_(run_, qtSeam_) {
-  stackTop_ = stackTop();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("３.１次関数 (by Rivelo)"));
   setFont(japaneseFont(kWindowDefault));
@@ -443,7 +442,10 @@ void Form1::onNext() {
 
 void Form1::startRun(Run run) {
   if (runDepth_ >= kMaxRunDepth) return;
-  if (runDepth_ > 0 && !stackHasRoom(stackTop_, kStackReserve)) return;
+  if (runDepth_ > 0) {
+    if (stackTop_ == 0) stackTop_ = stackTop();  // read when first needed: it costs start-up a file read
+    if (!stackHasRoom(stackTop_, kStackReserve)) return;
+  }
   ++runDepth_;
   run(*this);
   --runDepth_;
