@@ -7,51 +7,11 @@
 set -euo pipefail
 
 prog=${1:?usage: scenarios.sh PROGRAM}
-for tool in Xvfb xdotool import od; do
-  command -v "$tool" >/dev/null || { echo "scenarios.sh: $tool is missing" >&2; exit 1; }
-done
+name=scenarios budget=55
+. "$(dirname "$0")/lib/xsession.bash"
+start_x
 
-work=$(mktemp -d)
-xvfb_pid=
-prog_pid=
-cleanup() {
-  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-deadline=$((SECONDS + 55))
-fail() {
-  echo "FAIL: $*" >&2
-  local keep="${TMPDIR:-/tmp}/scenarios-last-shot.rgb"
-  if [ -f "$work/shot.rgb" ] && cp "$work/shot.rgb" "$keep" 2>/dev/null; then
-    echo "  last screenshot (raw RGB, 1280x1024): $keep" >&2
-  fi
-  exit 1
-}
-in_time() { [ "$SECONDS" -lt "$deadline" ] || fail "out of time"; }
-
-# A free display of our own; no window manager, so the window's client area
-# lies where the program puts it, at (33, 89).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-while [ ! -s "$work/display" ]; do
-  in_time
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-readonly WIN_X=33 WIN_Y=89          # client area on the screen
 readonly PANEL_X=443 PANEL_Y=139     # graph panel's drawing area: window (410, 50)
-readonly SCREEN_W=1280
-
-shot() { import -window root -depth 8 "rgb:$work/shot.rgb"; }
-
-# pixel X Y: "R G B" of screen pixel (X, Y) in the last shot.
-pixel() { od -An -tu1 -j $(( ($2 * SCREEN_W + $1) * 3 )) -N3 "$work/shot.rgb"; }
 
 # ink X Y: graph point (X, Y) of the panel is black in the last shot.
 ink() {
@@ -61,13 +21,6 @@ ink() {
 }
 want_ink() { for p in "$@"; do ink $p || fail "$what: no graph line at ($p)"; done; }
 want_paper() { for p in "$@"; do ! ink $p || fail "$what: unexpected ink at ($p)"; done; }
-
-# click X Y: a left click at window client coordinates. The pointer leaves
-# afterwards: a synchronous move to where it already is would wait in vain.
-click() {
-  xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2)) click 1 mousemove --sync 1 1
-  sleep 0.15
-}
 
 # until_ink X Y: waits (bounded) until graph point (X, Y) turns black.
 until_ink() {
@@ -82,14 +35,13 @@ until_ink() {
   done
 }
 
-"$prog" >"$work/prog.log" 2>&1 &
-prog_pid=$!
+start_program "$prog"
 
 # Up when the empty grid shows: its 4000 m line at y = 40, green.
 what="start-up"
 while :; do
   in_time
-  kill -0 "$prog_pid" 2>/dev/null || fail "the program ended at start-up: $(cat "$work/prog.log")"
+  alive
   shot
   [ "$(pixel $((PANEL_X + 300)) $((PANEL_Y + 40)) | xargs)" = "0 128 0" ] && break
   sleep 0.1
@@ -152,13 +104,6 @@ want_paper "101 71" "101 316" "110 80"              # and no further
 # Quit from inside the waiting manual run: the program ends at once, status 0.
 what="quit"
 click 884 584                  # 終了
-limit=$((SECONDS + 10))
-while kill -0 "$prog_pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$limit" ] || fail "終了 did not end the program"
-  sleep 0.1
-done
-status=0
-wait "$prog_pid" || status=$?
-prog_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+wait_exit 10
+[ "$exit_status" -eq 0 ] || fail "the program ended with status $exit_status"
 echo "scenarios.sh: all good in $SECONDS s"

@@ -8,51 +8,9 @@
 set -euo pipefail
 
 prog=${1:?usage: window.sh PROGRAM}
-for tool in Xvfb xdotool import od; do
-  command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-prog_pid=
-cleanup() {
-  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-deadline=$((SECONDS + 18))
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/shot.rgb" ] && cp "$work/shot.rgb" "${TMPDIR:-/tmp}/window-last-shot.rgb" 2>/dev/null || true
-  exit 1
-}
-in_time() { [ "$SECONDS" -lt "$deadline" ] || fail "out of time"; }
-
-# A free display of our own. No window manager runs, so the window's client
-# area lies exactly where the program puts it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-while [ ! -s "$work/display" ]; do
-  in_time
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-readonly WIN_X=33 WIN_Y=89   # client area on the screen
-readonly SCREEN_W=1280
-
-shot() { import -window root -depth 8 "rgb:$work/shot.rgb"; }
-
-# colour X Y: "#RRGGBB" of window pixel (X, Y) in the last shot.
-colour() {
-  local r g b
-  read -r r g b <<<"$(od -An -tu1 -j $(( ((WIN_Y + $2) * SCREEN_W + WIN_X + $1) * 3 )) -N3 "$work/shot.rgb")"
-  printf '#%02X%02X%02X' "$r" "$g" "$b"
-}
+name=window budget=18
+. "$(dirname "$0")/lib/xsession.bash"
+start_x
 
 # want WHAT X Y COLOUR
 want() {
@@ -72,16 +30,12 @@ dark() {
   echo "$n"
 }
 
-# click X Y: a left click at window coordinates.
-click() { xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2)) click 1; }
-
-"$prog" >"$work/prog.log" 2>&1 &
-prog_pid=$!
+start_program "$prog"
 
 # The window by its caption; up once the panel's 4000 m grid line shows.
 until xdotool search --name 'by Rivelo' >"$work/wid" 2>/dev/null; do
   in_time
-  kill -0 "$prog_pid" 2>/dev/null || fail "the program ended at start-up: $(cat "$work/prog.log")"
+  alive
   sleep 0.1
 done
 while :; do
@@ -136,19 +90,8 @@ check_start_picture "after 初期画面"
 [ "$(dark 96 424 17 17)" -ge 6 ] || fail "初期画面 cleared グラフ"
 
 # 終了: the program is gone at once, with status 0.
-t0=$(date +%s%N)
 click 884 584
-for _ in $(seq 50); do
-  kill -0 "$prog_pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$prog_pid" 2>/dev/null && fail "the program still runs 2.5 s after 終了"
-ms=$(( ($(date +%s%N) - t0) / 1000000 ))
-set +e
-wait "$prog_pid"
-status=$?
-set -e
-prog_pid=
-[ "$status" -eq 0 ] || fail "exit status $status after 終了"
-[ "$ms" -lt 2000 ] || fail "ended ${ms} ms after 終了"
-echo "window.sh: ok (ended ${ms} ms after 終了, ${SECONDS} s in all)"
+wait_exit 3
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status after 終了"
+[ "$exit_ms" -lt 2000 ] || fail "ended ${exit_ms} ms after 終了"
+echo "window.sh: ok (ended ${exit_ms} ms after 終了, ${SECONDS} s in all)"
