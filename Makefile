@@ -57,4 +57,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf build build-san
+	rm -rf build build-san build-fuzz
