@@ -64,6 +64,7 @@ class TestSeam : public EventSeam {
     servePending();
     if (maxMs > 0) {
       now_ += static_cast<std::uint32_t>(maxMs);
+      idle_ = 0;  // a pause means the run moved on: count idle passes afresh
       return;
     }
     // A step wait with nothing to release it.
