@@ -158,7 +158,7 @@ Form1::Form1() : pacing_(run_, qtSeam_) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   buildScene();
   buildControls();
-  setTabOrder();
+  chainFocus();
   setGeometry(33, 89, 942, 605);
   startUp();
   // Before any control sees a key: the focused one would take PageDown itself.
@@ -297,7 +297,7 @@ void Form1::buildControls() {
   combo1_->setAccessibleName(QStringLiteral("表示速度"));
 }
 
-void Form1::setTabOrder() {
+void Form1::chainFocus() {
   QWidget* order[] = {gamen_, end_,   a1_,    text1_, combo1_, ab1_,   syoki_, iti_,
                       a2_,    ab2_,   tugihe_, jikan_, text2_,  atai_,  sen_,   b1_,
                       bus1_,  abus1_, b2_,    bus2_,  abus2_,  atai2_, text3_, text4_};
@@ -306,12 +306,6 @@ void Form1::setTabOrder() {
 }
 
 // ---- Scene access ------------------------------------------------------------
-
-SceneItem& Form1::item(const QString& name) {
-  for (SceneItem& it : scene_)
-    if (it.name == name) return it;
-  Q_UNREACHABLE();
-}
 
 const SceneItem* Form1::sceneItem(const QString& name) const {
   for (const SceneItem& it : scene_)

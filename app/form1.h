@@ -120,10 +120,9 @@ class Form1 : public QWidget {
  private:
   void buildControls();
   void buildScene();
-  void setTabOrder();
+  void chainFocus();
   void startRun(Run run);
   void onNext();
-  SceneItem& item(const QString& name);
   void moveItem(SceneItem& it, const std::function<void(SceneItem&)>& change);
 
   RunState run_;
