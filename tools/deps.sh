@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages a target needs are installed.
 #   tools/deps.sh build   compiler, CMake, Qt 6, the Japanese font
-#   tools/deps.sh test    the above, plus what the end-to-end test drives
-#   tools/deps.sh fuzz    the above, plus clang's libFuzzer
-#   tools/deps.sh package the above, plus desktop-file-utils
+#   tools/deps.sh test    the above, plus what the end-to-end tests drive and
+#                         check: X server, clicks, screenshots, the package
+#   tools/deps.sh package the same as test
+#   tools/deps.sh fuzz    the build set, plus clang's libFuzzer
 # As root (or with password-less sudo) it installs what is missing with
 # apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
@@ -12,9 +13,8 @@ what=${1:-build}
 need=(g++ cmake make pkg-config qt6-base-dev fonts-ipafont-gothic)
 case $what in
   build) ;;
-  test) need+=(xvfb xdotool imagemagick) ;;
-  fuzz) need+=(xvfb xdotool imagemagick clang libclang-rt-14-dev) ;;
-  package) need+=(xvfb xdotool imagemagick desktop-file-utils dpkg-dev) ;;
+  test | package) need+=(xvfb xdotool imagemagick desktop-file-utils dpkg-dev) ;;
+  fuzz) need+=(clang libclang-rt-14-dev) ;;
   *) echo "tools/deps.sh: unknown set '$what'" >&2; exit 2 ;;
 esac
 
