@@ -32,10 +32,7 @@ class TestBus : public QObject {
   void cleanup() { stage_.reset(); }
 
   void schedule_data() {
-    QTest::addColumn<int>("m");
-    QTest::addColumn<double>("top");
-    QTest::addColumn<double>("y");
-    QTest::addColumn<int>("d");
+    scheduleColumns();
     QTest::newRow("0 at the station") << 0 << 464.0 << 440.0 << 0;
     QTest::newRow("10 going up") << 10 << 264.0 << 240.0 << 2000;
     QTest::newRow("20 reaches the park") << 20 << 64.0 << 40.0 << 4000;
@@ -49,16 +46,7 @@ class TestBus : public QObject {
     QTest::newRow("61 going up") << 61 << 444.0 << 420.0 << 200;
     QTest::newRow("80 at the park") << 80 << 64.0 << 40.0 << 4000;
   }
-  void schedule() {
-    QFETCH(int, m);
-    QFETCH(double, top);
-    QFETCH(double, y);
-    QFETCH(int, d);
-    const Position p = bus(m);
-    QCOMPARE(p.top, top);
-    QCOMPARE(p.y, y);
-    QCOMPARE(p.d, d);
-  }
+  void schedule() { compareSchedule(&bus); }
 
   // The three views agree at every minute: y is top - 24, top is 464 - d/10.
   void scheduleConsistent() {

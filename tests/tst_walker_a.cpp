@@ -95,26 +95,14 @@ class TestWalkerA : public QObject {
   void cleanup() { stage_.reset(); }
 
   void schedule_data() {
-    QTest::addColumn<int>("m");
-    QTest::addColumn<double>("top");
-    QTest::addColumn<double>("y");
-    QTest::addColumn<int>("d");
+    scheduleColumns();
     QTest::newRow("0 at the park") << 0 << 64.0 << 40.0 << 4000;
     QTest::newRow("1") << 1 << 69.0 << 45.0 << 3950;
     QTest::newRow("40 half way") << 40 << 264.0 << 240.0 << 2000;
     QTest::newRow("79") << 79 << 459.0 << 435.0 << 50;
     QTest::newRow("80 at the station") << 80 << 464.0 << 440.0 << 0;
   }
-  void schedule() {
-    QFETCH(int, m);
-    QFETCH(double, top);
-    QFETCH(double, y);
-    QFETCH(int, d);
-    const Position p = walkerA(m);
-    QCOMPARE(p.top, top);
-    QCOMPARE(p.y, y);
-    QCOMPARE(p.d, d);
-  }
+  void schedule() { compareSchedule(&walkerA); }
 
   // Every minute's top, graph y and distance describe the same place.
   void scheduleAgreesWithTheMapping() {

@@ -33,10 +33,7 @@ class TestWalkerB : public QObject {
   void cleanup() { stage_.reset(); }
 
   void schedule_data() {
-    QTest::addColumn<int>("m");
-    QTest::addColumn<double>("top");
-    QTest::addColumn<double>("y");
-    QTest::addColumn<int>("d");
+    scheduleColumns();
     QTest::newRow("10 sets off") << 10 << 64.0 << 40.0 << 4000;
     QTest::newRow("11 half pixel") << 11 << 71.5 << 47.5 << 3925;
     QTest::newRow("12 whole") << 12 << 79.0 << 55.0 << 3850;
@@ -44,16 +41,7 @@ class TestWalkerB : public QObject {
     QTest::newRow("30 meets A") << 30 << 214.0 << 190.0 << 2500;
     QTest::newRow("63 last") << 63 << 461.5 << 437.5 << 25;
   }
-  void schedule() {
-    QFETCH(int, m);
-    QFETCH(double, top);
-    QFETCH(double, y);
-    QFETCH(int, d);
-    const Position p = walkerB(m);
-    QCOMPARE(p.top, top);
-    QCOMPARE(p.y, y);
-    QCOMPARE(p.d, d);
-  }
+  void schedule() { compareSchedule(&walkerB); }
 
   void waiting_data() {
     QTest::addColumn<QString>("run");

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QStringList>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -20,6 +21,7 @@
 #include "app/controls.h"
 #include "app/form1.h"
 #include "app/gamen.h"
+#include "engine/position.h"
 #include "support/testseam.h"
 
 namespace ichi::test {
@@ -134,6 +136,26 @@ struct Stage {
   }
   bool exposed() { return QTest::qWaitForWindowExposed(&f); }
 };
+
+// A schedule table: one row per minute with its marker top, graph y and
+// distance from the station.
+inline void scheduleColumns() {
+  QTest::addColumn<int>("m");
+  QTest::addColumn<double>("top");
+  QTest::addColumn<double>("y");
+  QTest::addColumn<int>("d");
+}
+// Compares the current row of a schedule table with `schedule`.
+inline void compareSchedule(Position (*schedule)(int)) {
+  QFETCH(int, m);
+  QFETCH(double, top);
+  QFETCH(double, y);
+  QFETCH(int, d);
+  const Position p = schedule(m);
+  QCOMPARE(p.top, top);
+  QCOMPARE(p.y, y);
+  QCOMPARE(p.d, d);
+}
 
 // Ink: the graph's black, as against the paper and the green grid. Point
 // (x, y) of the panel is the pixel whose top-left corner it is; fractional
