@@ -290,6 +290,9 @@ void Form1::buildControls() {
   combo1_->setObjectName(QStringLiteral("Combo1"));
   combo1_->setEditable(true);
   combo1_->setInsertPolicy(QComboBox::NoInsert);
+  // Qt would complete a typed "5" to the listed "50" and pause ten times as
+  // long; what the user types is the speed.
+  combo1_->setCompleter(nullptr);
   combo1_->addItems({"10", "50", "100", "150", "200", "250"});
   combo1_->setCurrentText(QStringLiteral("100"));
   combo1_->setGeometry(496, 573, 49, 21);

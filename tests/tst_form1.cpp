@@ -398,6 +398,24 @@ class TestForm1 : public QObject {
     QCOMPARE(c->count(), 6);
   }
 
+  // A speed typed as the start of a listed one stays what was typed: the box
+  // must not complete "5" to "50" behind the user's back.
+  void speedBoxKeepsTypedPrefix_data() {
+    QTest::addColumn<QString>("typed");
+    for (const char* t : {"1", "5", "2", "15", "25", "20"}) QTest::newRow(t) << QString::fromLatin1(t);
+  }
+  void speedBoxKeepsTypedPrefix() {
+    QFETCH(QString, typed);
+    QComboBox* c = f_->Combo1();
+    c->setFocus();
+    c->lineEdit()->selectAll();
+    QTest::keyClick(c->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(c->lineEdit(), typed);
+    QCOMPARE(c->lineEdit()->text(), typed);
+    QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+    QCOMPARE(c->currentText(), typed);
+  }
+
   void panel() {
     Gamen* g = f_->gamen();
     QCOMPARE(g->objectName(), QStringLiteral("gamen"));
