@@ -7,8 +7,12 @@
 // The session runs in a child process and ends by pressing 終了, which must
 // end that process at once with status 0.
 //
+// Under `make test` it plays a few fixed seeds, so that a suite run is
+// repeatable; a soak plays a fresh seed each time.
+//
 //   ICHI_SEED=n            replay the session of seed n (printed by every run)
-//   ICHI_SOAK_SECONDS=s    random events for s seconds (default 8)
+//   ICHI_SOAK_SECONDS=s    one session of a fresh seed for s seconds
+//                          (without it: 4 s for each fixed seed)
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +22,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <cinttypes>
+#include <optional>
 #include <random>
 #include <unordered_set>
 
@@ -32,12 +37,20 @@ using namespace ichi::test;
 
 namespace {
 
-constexpr double kDefaultSeconds = 8;
+constexpr double kDefaultSeconds = 4;
 
-double sessionSeconds() {
+// The sessions of the suite: seeds of soak sessions that between them nest
+// to the bound, reset often and release thousands of step waits.
+constexpr std::uint64_t kSuiteSeeds[] = {11387246194660343400ull, 3361545920835122705ull, 15192385819526957959ull};
+
+double soakSeconds() {
   bool ok = false;
   const double s = qEnvironmentVariable("ICHI_SOAK_SECONDS").toDouble(&ok);
-  return ok && s > 0 ? s : kDefaultSeconds;
+  return ok && s > 0 ? s : 0;
+}
+double sessionSeconds() {
+  const double s = soakSeconds();
+  return s > 0 ? s : kDefaultSeconds;
 }
 
 // An event posted to it is "answered" once the event loop delivers it.
@@ -392,10 +405,15 @@ void RandomSeam::serveWaiting(std::int32_t maxMs) {
   if (f_.run().advance == 0) session_.idleInStepWait();
 }
 
-std::uint64_t seedFromEnvironment() {
+std::optional<std::uint64_t> seedFromEnvironment() {
   bool ok = false;
   const qulonglong s = qEnvironmentVariable("ICHI_SEED").toULongLong(&ok);
-  return ok ? s : std::random_device{}() ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32);
+  if (ok) return s;
+  return std::nullopt;
+}
+
+std::uint64_t freshSeed() {
+  return std::random_device{}() ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32);
 }
 
 // Mouse events on a disabled control are dropped with this warning; a user
@@ -413,7 +431,9 @@ void onMessage(QtMsgType type, const QMessageLogContext& ctx, const QString& msg
 
 int sessionChild(const QString& mode) {
   if (mode != QLatin1String("session")) return 2;
-  const std::uint64_t seed = seedFromEnvironment();
+  const std::optional<std::uint64_t> given = seedFromEnvironment();
+  if (!given) return 3;
+  const std::uint64_t seed = *given;
   report("seed %" PRIu64, seed);
   Form1 f;
   f.show();
@@ -442,11 +462,23 @@ class TestRandom : public QObject {
   }
 
  private slots:
+  void randomSessionEndsWithQuit_data();
   void randomSessionEndsWithQuit();
 };
 
+void TestRandom::randomSessionEndsWithQuit_data() {
+  QTest::addColumn<quint64>("seed");
+  auto row = [](std::uint64_t seed) { QTest::addRow("seed %" PRIu64, seed) << quint64{seed}; };
+  if (const auto given = seedFromEnvironment())
+    row(*given);
+  else if (soakSeconds() > 0)
+    row(freshSeed());
+  else
+    for (std::uint64_t seed : kSuiteSeeds) row(seed);
+}
+
 void TestRandom::randomSessionEndsWithQuit() {
-  const std::uint64_t seed = seedFromEnvironment();
+  QFETCH(quint64, seed);
   qInfo("seed %" PRIu64 " (replay with ICHI_SEED=%" PRIu64 ")", seed, seed);
   QProcessEnvironment env;
   env.insert(QStringLiteral("ICHI_SEED"), QString::number(seed));
