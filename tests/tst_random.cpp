@@ -467,7 +467,7 @@ class TestRandom : public QObject {
 };
 
 void TestRandom::randomSessionEndsWithQuit_data() {
-  QTest::addColumn<quint64>("seed");
+  QTest::addColumn<quint64>("seedRow");
   auto row = [](std::uint64_t seed) { QTest::addRow("seed %" PRIu64, seed) << quint64{seed}; };
   if (const auto given = seedFromEnvironment())
     row(*given);
@@ -478,7 +478,8 @@ void TestRandom::randomSessionEndsWithQuit_data() {
 }
 
 void TestRandom::randomSessionEndsWithQuit() {
-  QFETCH(quint64, seed);
+  QFETCH(quint64, seedRow);
+  const std::uint64_t seed = seedRow;
   qInfo("seed %" PRIu64 " (replay with ICHI_SEED=%" PRIu64 ")", seed, seed);
   QProcessEnvironment env;
   env.insert(QStringLiteral("ICHI_SEED"), QString::number(seed));
