@@ -15,8 +15,6 @@ using namespace ichi::test;
 
 namespace {
 
-QString num(int n) { return QStringLiteral(" %1").arg(n); }
-
 const QLineF kA(70, 40, 470, 440);
 const QLineF kB(120, 40, 385, 437.5);
 

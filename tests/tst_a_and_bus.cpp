@@ -14,8 +14,6 @@ using namespace ichi::test;
 
 namespace {
 
-QString num(int n) { return QStringLiteral(" %1").arg(n); }
-
 const QLineF kA(70, 40, 470, 440);
 const std::vector<QLineF> kBus = {QLineF(70, 440, 170, 40), QLineF(170, 40, 220, 40), QLineF(220, 40, 320, 440),
                                   QLineF(320, 440, 370, 440), QLineF(370, 440, 470, 40)};

@@ -13,8 +13,6 @@ using namespace ichi::test;
 
 namespace {
 
-QString num(int n) { return QStringLiteral(" %1").arg(n); }
-
 // The corners of the bus's graph: station, park, park, station, station, park.
 const QPointF kCorners[] = {{70, 440}, {170, 40}, {220, 40}, {320, 440}, {370, 440}, {470, 40}};
 

@@ -17,8 +17,6 @@ using namespace ichi::test;
 
 namespace {
 
-QString num(int n) { return QStringLiteral(" %1").arg(n); }  // non-negative number text
-
 // A's graph point at minute m (fractional minutes for probes between points).
 QPointF a(double m) { return QPointF(5 * m + 70, 5 * m + 40); }
 

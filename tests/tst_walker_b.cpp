@@ -13,8 +13,6 @@ using namespace ichi::test;
 
 namespace {
 
-QString num(int n) { return QStringLiteral(" %1").arg(n); }  // non-negative number text
-
 // B's walk from minute 10 to 63 on the graph.
 const QPointF kWalkStart(120, 40);
 const QPointF kWalkEnd(385, 437.5);

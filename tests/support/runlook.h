@@ -86,6 +86,9 @@ class MinuteLog {
   std::map<int, Look> looks_;
 };
 
+// The text a value box or the clock shows for a non-negative value.
+inline QString num(int n) { return QStringLiteral(" %1").arg(n); }
+
 // A scenario button (or any button) of the window, by its name.
 inline QAbstractButton* button(Form1& f, const QString& name) {
   return f.findChild<QAbstractButton*>(name);
