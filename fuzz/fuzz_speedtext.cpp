@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/speedtext.h"
+#include "core/speedtext.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # libFuzzer on the speed-text conversion: builds fuzz/fuzz_speedtext.cpp with
-# clang against engine/speedtext.cpp alone (no Qt) and runs it.
+# clang against core/speedtext.cpp alone (no Qt) and runs it.
 #   tools/fuzz.sh [seconds]     default 60; FUZZ_BUILD names the build folder
 # A failing input is saved in the build folder as crash-* and the run fails.
 set -euo pipefail
@@ -17,7 +17,7 @@ fi
 mkdir -p "$out/corpus"
 "$cxx" -std=c++20 -g -O1 -I. \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  fuzz/fuzz_speedtext.cpp engine/speedtext.cpp -o "$out/fuzz_speedtext"
+  fuzz/fuzz_speedtext.cpp core/speedtext.cpp -o "$out/fuzz_speedtext"
 
 # A few texts a classroom would type, to start from.
 i=0

@@ -1,4 +1,4 @@
-#include "engine/numbertext.h"
+#include "core/numbertext.h"
 
 namespace ichi {
 

@@ -1,7 +1,9 @@
-#include "engine/speedtext.h"
+#include "core/speedtext.h"
 
-#include <charconv>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -79,7 +81,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 double leadingNumber(std::string_view utf8) {
   Reader in(utf8);
-  std::string mantissa;  // digits and at most one '.', as from_chars wants them
+  std::string mantissa;  // digits and at most one '.'
   bool negative = false;
   if (in.peek() == '+' || in.peek() == '-') {
     negative = in.peek() == '-';
@@ -132,11 +134,17 @@ double leadingNumber(std::string_view utf8) {
   if (text.front() == '.') text.insert(text.begin(), '0');
   if (exponent != 0) text += 'e' + std::to_string(exponent);
 
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                         std::chars_format::general);
-  (void)end;
-  if (ec == std::errc::result_out_of_range) {
+  // strtod reads the decimal point of the C library's locale, which a
+  // desktop toolkit sets from the user's; spell the point its way.
+  // (std::from_chars for doubles is missing from some standard libraries.)
+  const char* point = std::localeconv()->decimal_point;
+  if (point && std::string_view(point) != ".") {
+    const auto dot = text.find('.');
+    if (dot != std::string::npos) text.replace(dot, 1, point);
+  }
+  errno = 0;
+  double value = std::strtod(text.c_str(), nullptr);
+  if (errno == ERANGE) {
     // Too large or too small for a double: decide by the decimal magnitude.
     const bool huge = seenNonZero && magnitude + exponent > 0;
     value = huge ? std::numeric_limits<double>::infinity() : 0.0;

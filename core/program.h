@@ -1,0 +1,97 @@
+#pragma once
+// The program's rules, for any front end: start-up, the reset and drawGrid,
+// 次, quitting, and the run driver.
+//
+// Runs are resumable, not recursive. A click on a scenario button pushes a
+// run on an explicit stack and starts it at once; the top run does one
+// minute's steps and then waits: for a tick deadline (the pause that shows
+// the minute for the speed box's milliseconds) or for 次 (the step wait of a
+// manual run). The front end arms one timer for the deadline and calls
+// wake() when it fires; every click goes through click(). When the top run
+// ends, the run below goes on with its own wait, as a nested call returning
+// would. `minute` and `advance` are shared by all runs, so a reset or a run
+// started in the middle of another changes what the interrupted run finds.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/board.h"
+#include "core/layout.h"
+#include "core/plans.h"
+
+namespace ichi {
+
+// What the program waits for now.
+struct Wait {
+  enum class Kind : std::uint8_t {
+    Idle,  // no run: only clicks
+    Tick,  // wake() once the tick count reaches `at` (it may be due already)
+    Next,  // a click: 次, 初期画面 or another scenario
+  };
+  Kind kind = Kind::Idle;
+  std::uint32_t at = 0;
+  friend bool operator==(const Wait&, const Wait&) = default;
+};
+
+class Program {
+ public:
+  explicit Program(Board& board) : board_(board) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The window has loaded: the clock shows "0", then the reset.
+  void startUp();
+
+  // A click on a button. A scenario button starts its run (inside whatever
+  // run is going); 次 counts only while it is enabled; 終了 ends the program.
+  void click(Button b);
+
+  // The timer of the last wait() fired (or any time: early calls are harmless).
+  void wake();
+
+  // Esc: every run stops where it is; the picture stays, 次 is disabled.
+  void stop();
+
+  Wait wait() const;
+  bool ended() const { return ended_; }  // after 終了: nothing more happens
+
+  std::int16_t minute() const { return minute_; }
+  std::int16_t advance() const { return advance_; }
+  bool nextEnabled() const { return nextEnabled_; }
+  std::size_t depth() const { return runs_.size(); }  // runs going, nested
+
+  // The reset (初期画面), also the first act of every run, and the grid it draws.
+  void reset();
+  void drawGrid();
+
+  // What one run keeps between its minutes.
+  struct Run {
+    enum class At : std::uint8_t {
+      Bound,     // about to test the minute against its phase's last minute
+      Pause,     // showing the minute until pauseStart + pauseMs
+      FirstPass, // a step wait's first pass of events, which never blocks
+      Stepping,  // a step wait waiting for `advance`
+    };
+    Scenario scenario = Scenario::a1;
+    At at = At::Bound;
+    std::uint8_t phase = 0;
+    std::uint32_t pauseStart = 0, pauseMs = 0;
+    Point prev[3] = {};  // each object's previous graph point, by Object
+  };
+
+ private:
+  void startRun(Scenario s);
+  void drive();  // runs the top run until it waits, popping runs that end
+  void doMinute(Run& r, const plan::Phase& p);
+  void stepOn(Run& r);  // minute + 1, back to the loop's test
+  void setNext(bool enabled);
+
+  Board& board_;
+  std::vector<Run> runs_;  // the top run last
+  std::int16_t minute_ = 0;
+  std::int16_t advance_ = 0;
+  bool nextEnabled_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace ichi

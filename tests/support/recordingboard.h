@@ -1,0 +1,117 @@
+#pragma once
+// A board with no window: it keeps what a window would show (marker tops,
+// guide lines, boxes, the picture as a list of strokes and prints), the
+// check boxes and the speed text the test sets, and a virtual tick count.
+// Plain C++: core tests and benchmarks link nothing else.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/board.h"
+#include "core/layout.h"
+
+namespace ichi::test {
+
+struct Stroke {
+  Point from, to;
+  Rgb colour;  // the foreground, black, when the program gave none
+  int width;
+  friend bool operator==(const Stroke&, const Stroke&) = default;
+};
+
+struct Print {
+  Point at;
+  double points;
+  std::string text;
+};
+
+struct Line {
+  double x1, y1, x2, y2;
+  friend bool operator==(const Line&, const Line&) = default;
+};
+
+struct Box {
+  std::string text;
+  int left, top;
+};
+
+class RecordingBoard : public Board {
+ public:
+  RecordingBoard() {
+    for (const layout::MarkerRow& m : layout::markers()) top[static_cast<int>(m.object)] = m.at.y;
+    for (const layout::GuideRow& g : layout::guides()) guide[static_cast<int>(g.id)] = {g.x1, g.y1, g.x2, g.y2};
+    for (const layout::TextRow& t : layout::texts())
+      box[static_cast<int>(t.id)] = {std::string(t.text), t.at.x, t.at.y};
+  }
+
+  // What the test sets.
+  std::uint32_t now = 0;
+  std::array<bool, 5> checked{};
+  std::string speed = "100";
+  void tickAll(bool on = true) { checked.fill(on); }
+
+  // What the program did.
+  std::array<double, 3> top{};
+  std::array<Line, 7> guide{};
+  std::array<Box, 4> box{};
+  bool next = false;
+  std::vector<Stroke> strokes;  // since the last clear
+  std::vector<Print> prints;    // since the last clear
+  int clears = 0;
+  int lineWidth = 2;
+  Point textPos{0, 0};
+  double fontSize = 9;
+  long tickReads = 0, speedReads = 0, checkReads = 0;
+
+  double markerTop(Object o) const { return top[static_cast<int>(o)]; }
+  const Line& line(Guide g) const { return guide[static_cast<int>(g)]; }
+  const Box& text(TextBox t) const { return box[static_cast<int>(t)]; }
+  // Strokes in the foreground colour: the graph lines, not the grid.
+  std::vector<Stroke> graph() const {
+    std::vector<Stroke> out;
+    for (const Stroke& s : strokes)
+      if (s.colour == 0x000000) out.push_back(s);
+    return out;
+  }
+
+  std::uint32_t tickCount() override {
+    ++tickReads;
+    return now;
+  }
+  void setMarkerTop(Object o, double t) override { top[static_cast<int>(o)] = t; }
+  double markerLeft(Object o) override { return layout::marker(o).at.x; }
+  void setGuide(Guide g, double x1, double x2, double y1, double y2) override {
+    guide[static_cast<int>(g)] = {x1, y1, x2, y2};
+  }
+  void setText(TextBox t, std::string_view s) override { box[static_cast<int>(t)].text = std::string(s); }
+  void moveText(TextBox t, int left, int topPx) override {
+    box[static_cast<int>(t)].left = left;
+    box[static_cast<int>(t)].top = topPx;
+  }
+  bool isChecked(CheckBox c) override {
+    ++checkReads;
+    return checked[static_cast<int>(c)];
+  }
+  std::string speedText() override {
+    ++speedReads;
+    return speed;
+  }
+  void setNextEnabled(bool e) override { next = e; }
+  void clearPanel() override {
+    ++clears;
+    strokes.clear();
+    prints.clear();
+  }
+  void setPanelLineWidth(int px) override { lineWidth = px; }
+  void drawPanelLine(Point from, Point to, std::optional<Rgb> colour) override {
+    strokes.push_back({from, to, colour.value_or(0x000000), lineWidth});
+  }
+  void setPanelTextPos(Point at) override { textPos = at; }
+  void setPanelFontSize(double points) override { fontSize = points; }
+  void printPanel(std::string_view t) override { prints.push_back({textPos, fontSize, std::string(t)}); }
+};
+
+}  // namespace ichi::test
