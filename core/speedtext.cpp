@@ -144,7 +144,10 @@ double leadingNumber(std::string_view utf8) {
   }
   errno = 0;
   double value = std::strtod(text.c_str(), nullptr);
-  if (errno == ERANGE) {
+  // strtod reports ERANGE also for a result below the normal range that it
+  // still holds exactly enough (11e-324); keep that, and decide only a
+  // result that came out as 0 or infinity.
+  if (errno == ERANGE && (value == 0.0 || std::isinf(value))) {
     // Too large or too small for a double: decide by the decimal magnitude.
     const bool huge = seenNonZero && magnitude + exponent > 0;
     value = huge ? std::numeric_limits<double>::infinity() : 0.0;
