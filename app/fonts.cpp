@@ -3,14 +3,15 @@
 #include <QFontDatabase>
 #include <cmath>
 
+#include "core/layout.h"
+
 namespace ichi {
 
 const QStringList& japaneseFamilies() {
   static const QStringList families = [] {
-    const QStringList known{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                            QStringLiteral("IPAPGothic"),     QStringLiteral("IPAexGothic"),
-                            QStringLiteral("VL PGothic"),     QStringLiteral("TakaoPGothic"),
-                            QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP")};
+    QStringList known;
+    for (std::string_view f : layout::kFontFamilies)
+      known << QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()));
     // Only installed faces go in the list: every face a font names that is
     // missing costs a font-matching round trip for each size and weight the
     // window uses, which showed in the start-up time. One look at the

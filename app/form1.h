@@ -1,20 +1,24 @@
 #pragma once
-// The one window: every named control, the road map drawn as a stacking list
-// of scene items, the graph panel, and the window-level operations the runs
-// use (start-up, reset, drawGrid, quit, moving markers and guide lines).
+// The one window, built from the core's layout rows: every named control, the
+// road map drawn as a stacking list of scene items, and the graph panel. It
+// is the program's board (what the rules move, draw and read) and it drives
+// the program from its own event loop: every click goes to the program, and
+// one single-shot timer stands at the deadline the program waits for. No
+// event loop is ever entered again from inside a handler.
 
+#include <QTimer>
 #include <QWidget>
-#include <cstddef>
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "app/scene.h"
-#include "engine/eventseam.h"
-#include "engine/pacing.h"
-#include "engine/runstate.h"
+#include "core/board.h"
+#include "core/layout.h"
+#include "core/program.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -26,123 +30,115 @@ class CaptionFrame;
 class ColorButton;
 class Gamen;
 
-// Shape1 indices.
-enum class Marker { B = 0, A = 1, Bus = 2 };
-
-// The seven guide lines: index 0 of each array on the window, index 1 (and
-// Line6) inside gamen.
-enum class Guide { Line3_0, Line4_0, Line5_0, Line3_1, Line4_1, Line5_1, Line6 };
-
-class Form1 : public QWidget {
+class Form1 : public QWidget, public Board {
   Q_OBJECT
  public:
-  // Deeper nesting than this is refused: each nested run costs stack, and a
-  // pupil clicking a scenario button over and over must not overflow it. One
-  // level costs about 5 KiB (7 KiB with the sanitizers), so the deepest
-  // nesting uses about 5% of the usual 8 MiB stack. A further click is also
-  // refused when less than kStackReserve of the stack limit is left, which
-  // only a much lowered limit (ulimit -s) makes happen.
-  static constexpr int kMaxRunDepth = 64;
-  static constexpr std::size_t kStackReserve = 256 * 1024;
-
-  // What a scenario button runs.
-  using Run = void (*)(Form1&);
-
   Form1();
   ~Form1() override;
 
-  // Controls, by their names.
-  ColorButton* a1() const { return a1_; }
-  ColorButton* ab1() const { return ab1_; }
-  ColorButton* b1() const { return b1_; }
-  ColorButton* bus1() const { return bus1_; }
-  ColorButton* abus1() const { return abus1_; }
-  ColorButton* a2() const { return a2_; }
-  ColorButton* ab2() const { return ab2_; }
-  ColorButton* b2() const { return b2_; }
-  ColorButton* bus2() const { return bus2_; }
-  ColorButton* abus2() const { return abus2_; }
-  ColorButton* tugihe() const { return tugihe_; }
-  ColorButton* syoki() const { return syoki_; }
-  QPushButton* end() const { return end_; }
-  CaptionFrame* Frame1() const { return frame1_; }
-  CaptionFrame* Frame2() const { return frame2_; }
-  QCheckBox* sen() const { return sen_; }
-  QCheckBox* iti() const { return iti_; }
-  QCheckBox* atai2() const { return atai2_; }
-  QCheckBox* jikan() const { return jikan_; }
-  QCheckBox* atai() const { return atai_; }
-  QLineEdit* Text1() const { return text1_; }
-  QLineEdit* Text2() const { return text2_; }
-  QLineEdit* Text3() const { return text3_; }
-  QLineEdit* Text4() const { return text4_; }
-  QComboBox* Combo1() const { return combo1_; }
+  // Controls, by the ids of the layout.
+  QAbstractButton* button(Button b) const { return buttons_[static_cast<int>(b)]; }
+  QCheckBox* check(CheckBox c) const { return checks_[static_cast<int>(c)]; }
+  QLineEdit* text(TextBox t) const { return texts_[static_cast<int>(t)]; }
+
+  // And by their names.
+  ColorButton* a1() const { return colour(Button::a1); }
+  ColorButton* ab1() const { return colour(Button::ab1); }
+  ColorButton* b1() const { return colour(Button::b1); }
+  ColorButton* bus1() const { return colour(Button::bus1); }
+  ColorButton* abus1() const { return colour(Button::abus1); }
+  ColorButton* a2() const { return colour(Button::a2); }
+  ColorButton* ab2() const { return colour(Button::ab2); }
+  ColorButton* b2() const { return colour(Button::b2); }
+  ColorButton* bus2() const { return colour(Button::bus2); }
+  ColorButton* abus2() const { return colour(Button::abus2); }
+  ColorButton* tugihe() const { return colour(Button::tugihe); }
+  ColorButton* syoki() const { return colour(Button::syoki); }
+  QPushButton* end() const;
+  CaptionFrame* Frame1() const { return frames_[0]; }
+  CaptionFrame* Frame2() const { return frames_[1]; }
+  QCheckBox* sen() const { return check(CheckBox::GraphLine); }
+  QCheckBox* iti() const { return check(CheckBox::PositionGuides); }
+  QCheckBox* atai2() const { return check(CheckBox::PositionValue); }
+  QCheckBox* jikan() const { return check(CheckBox::TimeGuide); }
+  QCheckBox* atai() const { return check(CheckBox::TimeValue); }
+  QLineEdit* Text1() const { return text(TextBox::Clock); }
+  QLineEdit* Text2() const { return text(TextBox::TimeValue); }
+  QLineEdit* Text3() const { return text(TextBox::FirstValue); }
+  QLineEdit* Text4() const { return text(TextBox::SecondValue); }
+  QComboBox* Combo1() const { return combo_; }
   Gamen* gamen() const { return gamen_; }
 
-  // Run state and pacing.
-  RunState& run() { return run_; }
-  const RunState& run() const { return run_; }
-  Pacing& pacing() { return pacing_; }
-  // Swap the time and event source (tests); the window keeps using it until
-  // restoreSeam() gives it back its own.
-  void setSeam(EventSeam& seam) { pacing_.setSeam(seam); }
-  void restoreSeam() { pacing_.setSeam(qtSeam_); }
-  // How many scenario runs are active, nested in each other.
-  int runDepth() const { return runDepth_; }
+  // The rules this window shows.
+  const Program& program() const { return program_; }
 
-  // Markers.
-  void setMarkerTop(Marker m, double top);
-  double markerTop(Marker m) const;
-  double markerLeft(Marker m) const;
-
-  // Guide lines: end points set in the order X1, X2, Y1, Y2.
-  void setGuide(Guide g, double x1, double x2, double y1, double y2);
-  QLineF guide(Guide g) const;
+  // Where the tick count comes from: CLOCK_MONOTONIC in milliseconds unless
+  // a test puts a virtual clock in its place.
+  void setTickSource(std::function<std::uint32_t()> source);
+  // The timer that stands at the program's next deadline (tests look at it).
+  const QTimer& deadline() const { return timer_; }
 
   // The window's scene, in stacking order from the bottom up.
   const std::vector<SceneItem>& scene() const { return scene_; }
   const SceneItem* sceneItem(const QString& name) const;
+  double markerTop(Object o) const;
+  QLineF guide(Guide g) const;
 
-  // Window-level routines.
-  void startUp();
-  void reset();
-  void drawGrid();
-  [[noreturn]] void quit();
-  void speedRead();               // pause for the speed box's milliseconds
-  void stepWait(int lastMinute);  // manual runs: wait for "次"
+  // The board.
+  std::uint32_t tickCount() override;
+  void setMarkerTop(Object o, double top) override;
+  double markerLeft(Object o) override;
+  void setGuide(Guide g, double x1, double x2, double y1, double y2) override;
+  void setText(TextBox t, std::string_view text) override;
+  void moveText(TextBox t, int left, int top) override;
+  bool isChecked(CheckBox c) override;
+  std::string speedText() override;
+  void setNextEnabled(bool enabled) override;
+  void clearPanel() override;
+  void setPanelLineWidth(int px) override;
+  void drawPanelLine(Point from, Point to, std::optional<Rgb> colour) override;
+  void setPanelTextPos(Point at) override;
+  void setPanelFontSize(double points) override;
+  void printPanel(std::string_view text) override;
+
+ public slots:
+  // What the deadline timer does when it fires; a test with a virtual clock
+  // calls it after moving the clock to the deadline.
+  void wake();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  // A presenter remote's PageDown presses 次, whichever control has the focus.
+  // A presenter remote's PageDown presses 次, whichever control has the focus;
+  // Esc stops every run.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void buildControls();
   void buildScene();
+  void buildControls();
   void chainFocus();
-  void startRun(Run run);
-  void onNext();
+  void clicked(Button b);
+  void quit();
+  void arm();  // the timer at the program's next deadline, or none
+  ColorButton* colour(Button b) const;
+  SceneItem& item(int index) { return scene_[static_cast<std::size_t>(index)]; }
   void moveItem(SceneItem& it, const std::function<void(SceneItem&)>& change);
 
-  RunState run_;
-  QtEventSeam qtSeam_;
-  Pacing pacing_;
-  int runDepth_ = 0;
-  std::uintptr_t stackTop_ = 0;  // where this thread's stack begins
+  std::vector<SceneItem> scene_;     // bottom first
+  std::array<int, 3> markerItem_{};  // Shape1(i) in scene_, by Object
+  std::array<int, 3> roadGuideItem_{};  // Line3(0), Line4(0), Line5(0) in scene_
 
-  std::vector<SceneItem> scene_;  // bottom first
-  int markerIndex_[3] = {};      // Shape1(i) in scene_
-  int windowGuideIndex_[3] = {}; // Line3(0), Line4(0), Line5(0) in scene_
+  std::array<QAbstractButton*, 13> buttons_{};
+  std::array<CaptionFrame*, 2> frames_{};
+  std::array<QCheckBox*, 5> checks_{};
+  std::array<QLineEdit*, 4> texts_{};
+  QComboBox* combo_ = nullptr;
+  Gamen* gamen_ = nullptr;
 
-  ColorButton *a1_{}, *ab1_{}, *b1_{}, *bus1_{}, *abus1_{}, *a2_{}, *ab2_{}, *b2_{}, *bus2_{},
-      *abus2_{}, *tugihe_{}, *syoki_{};
-  QPushButton* end_{};
-  CaptionFrame *frame1_{}, *frame2_{};
-  QCheckBox *sen_{}, *iti_{}, *atai2_{}, *jikan_{}, *atai_{};
-  QLineEdit *text1_{}, *text2_{}, *text3_{}, *text4_{};
-  QComboBox* combo1_{};
-  Gamen* gamen_{};
+  std::function<std::uint32_t()> ticks_;
+  QTimer timer_;
+  bool quitting_ = false;
+  Program program_{*this};
 };
 
 }  // namespace ichi

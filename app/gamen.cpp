@@ -11,8 +11,6 @@
 namespace ichi {
 namespace {
 
-const QRect kInnerRect(Gamen::kBorder, Gamen::kBorder, Gamen::kInnerWidth, Gamen::kInnerHeight);
-
 // Pixel (x, y) is the square from x to x + 1; strokes run through centres.
 QPointF centre(QPointF p) { return p + QPointF(0.5, 0.5); }
 
@@ -25,10 +23,10 @@ QRectF strokeBounds(QPointF a, QPointF b, double width) {
 
 class Gamen::Canvas : public QWidget {
  public:
-  Canvas(Gamen* panel) : QWidget(panel), panel_(panel) {
+  Canvas(Gamen* panel, const QRect& area) : QWidget(panel), panel_(panel) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
-    setGeometry(kInnerRect);
+    setGeometry(area);
   }
 
  protected:
@@ -41,9 +39,13 @@ class Gamen::Canvas : public QWidget {
   Gamen* panel_;
 };
 
-Gamen::Gamen(QWidget* parent) : QWidget(parent), inner_(new Canvas(this)) {
+Gamen::Gamen(const layout::PanelRow& row, QWidget* parent)
+    : QWidget(parent),
+      background_(QColor::fromRgb(static_cast<QRgb>(row.background))),
+      foreground_(QColor::fromRgb(static_cast<QRgb>(row.foreground))),
+      inner_(new Canvas(this, QRect(row.border, row.border, row.at.w - 2 * row.border, row.at.h - 2 * row.border))) {
   setFocusPolicy(Qt::StrongFocus);
-  resize(kInnerWidth + 2 * kBorder, kInnerHeight + 2 * kBorder);
+  setGeometry(row.at.x, row.at.y, row.at.w, row.at.h);
 }
 
 void Gamen::clear() {
@@ -60,8 +62,8 @@ void Gamen::drawLine(QPointF from, QPointF to, const QColor& colour) {
 
 void Gamen::print(const QString& text) { addMark(Text{currentPos_, fontPoints_, text}); }
 
-void Gamen::setGuide(int index, const PanelLine& line) {
-  PanelLine& g = guides_[index];
+void Gamen::setGuide(Guide guide, const PanelLine& line) {
+  PanelLine& g = guides_[slot(guide)];
   const QRect before = strokeBounds(g.line.p1(), g.line.p2(), g.width).toAlignedRect();
   g = line;
   inner_->update(before | strokeBounds(g.line.p1(), g.line.p2(), g.width).toAlignedRect());
@@ -130,7 +132,7 @@ void Gamen::paintText(QPainter& p, const Text& t) const {
 }
 
 QImage Gamen::renderPicture(qreal dpr) const {
-  QImage image(QSize(kInnerWidth, kInnerHeight) * dpr, QImage::Format_ARGB32_Premultiplied);
+  QImage image(innerSize() * dpr, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   image.fill(background());
   QPainter p(&image);

@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/layout.h"
+
 namespace ichi {
 
 struct PanelLine {
@@ -27,17 +29,15 @@ struct PanelLine {
 class Gamen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kBorder = 2;
-  static constexpr int kInnerWidth = 525;
-  static constexpr int kInnerHeight = 509;
-
-  explicit Gamen(QWidget* parent);
+  // The panel's row of the layout: place, border, background, foreground.
+  explicit Gamen(const layout::PanelRow& row, QWidget* parent);
 
   // The drawing area: origin of all panel coordinates, parent of the boxes.
   QWidget* inner() const { return inner_; }
+  QSize innerSize() const { return inner_->size(); }
 
-  QColor background() const { return QColor(0xFF, 0xFF, 0xC0); }
-  QColor foreground() const { return Qt::black; }
+  QColor background() const { return background_; }
+  QColor foreground() const { return foreground_; }
 
   // The picture.
   void clear();
@@ -51,9 +51,10 @@ class Gamen : public QWidget {
   // How many strokes and texts the picture holds (it only grows until clear()).
   std::size_t pictureSize() const { return picture_.size(); }
 
-  // The panel-side guide lines, by index: 0 Line3(1), 1 Line4(1), 2 Line5(1), 3 Line6.
-  void setGuide(int index, const PanelLine& line);
-  const PanelLine& guide(int index) const { return guides_[index]; }
+  // The panel-side guide lines Line3(1), Line4(1), Line5(1) and Line6,
+  // painted above the picture in that order.
+  void setGuide(Guide g, const PanelLine& line);
+  const PanelLine& guide(Guide g) const { return guides_[slot(g)]; }
 
   // The picture alone, rendered at the given device pixel ratio.
   QImage renderPicture(qreal dpr) const;
@@ -81,7 +82,9 @@ class Gamen : public QWidget {
   void paintText(QPainter& p, const Text& t) const;
   void addMark(Mark mark);
   void paintCanvas(QPainter& p, const QRect& dirty);
+  static std::size_t slot(Guide g) { return static_cast<std::size_t>(g) - static_cast<std::size_t>(Guide::Line3_1); }
 
+  QColor background_, foreground_;
   QWidget* inner_;
   std::vector<Mark> picture_;
   QImage cache_;  // picture_ rendered at cache_.devicePixelRatio()
