@@ -1,33 +1,94 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages a target needs are installed.
-#   tools/deps.sh build   compiler, CMake, Qt 6, the Japanese font
-#   tools/deps.sh test    the above, plus what the end-to-end tests drive and
-#                         check: X server, clicks, screenshots, the package
-#   tools/deps.sh package the same as test
-#   tools/deps.sh fuzz    the build set, plus clang's libFuzzer
-# As root (or with password-less sudo) it installs what is missing with
-# apt-get; otherwise it prints the exact command and fails.
+# Makes sure the Debian packages a make target needs are installed.
+#   tools/deps.sh SET...   installs the union of the sets, in one apt-get run
+# Sets:
+#   build       compiler, CMake, Qt 6, the Japanese font, GoogleTest (the
+#               tree does not configure without it) and rsvg-convert (the
+#               PNG icons are rendered during the build)
+#   web         Debian's emscripten, fonttools and brotli for the embedded
+#               font subset, the Noto Sans CJK JP face it is cut from
+#   test        build + web, plus what the tests drive and check: Xvfb,
+#               xdotool, ImageMagick, the packaging tools, Chromium, Node.js
+#               and npm (the browser tests install puppeteer-core with npm)
+#   package     build, plus dpkg-dev and desktop-file-utils
+#   screenshot  build, plus Xvfb, xdotool and ImageMagick
+#   fuzz        clang and its libFuzzer runtime
+#
+# As root, or with password-less sudo, it installs what is missing with
+# apt-get; otherwise it prints the exact command to run and fails.
+#
+# Qt 6 from elsewhere (the Qt online installer, a distribution of your own):
+# when CMake finds Qt 6 Widgets through CMAKE_PREFIX_PATH or Qt6_DIR, the
+# qt6-base-dev package is not asked for. ICHI_NO_APT=1 installs nothing at
+# all: what seems to be missing is listed, and the build goes on.
 set -euo pipefail
 
-what=${1:-build}
-need=(g++ cmake make pkg-config qt6-base-dev fonts-ipafont-gothic)
-case $what in
-  build) ;;
-  test | package) need+=(xvfb xdotool imagemagick desktop-file-utils dpkg-dev) ;;
-  fuzz) need+=(clang libclang-rt-14-dev) ;;
-  *) echo "tools/deps.sh: unknown set '$what'" >&2; exit 2 ;;
-esac
+[ $# -gt 0 ] || set -- build
+
+need=()
+want_node=0
+for set in "$@"; do
+  case $set in
+    build | package | screenshot | test)
+      need+=(g++ cmake make qt6-base-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
+    package | test) need+=(dpkg-dev desktop-file-utils) ;;&
+    screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
+    web | test) need+=(emscripten python3-fonttools python3-brotli fonts-noto-cjk) ;;&
+    test) need+=(chromium); want_node=1 ;;
+    build | package | screenshot | web) ;;
+    fuzz) need+=(clang libclang-rt-14-dev) ;;
+    *) echo "tools/deps.sh: unknown set '$set'" >&2; exit 2 ;;
+  esac
+done
+
+# A Node.js that is not Debian's (NodeSource, nvm) serves as well; Debian's
+# npm would not install beside it.
+if [ "$want_node" = 1 ]; then
+  command -v node >/dev/null 2>&1 || need+=(nodejs)
+  command -v npm >/dev/null 2>&1 || need+=(npm)
+fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "tools/deps.sh: not a Debian system; make sure these (or their equivalents) are installed: ${need[*]}" >&2
   exit 0
 fi
 
+installed() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
+
+# Whether CMake finds a Qt 6 with Widgets that is not Debian's package.
+qt_elsewhere() {
+  [ -n "${CMAKE_PREFIX_PATH:-}${Qt6_DIR:-}" ] || return 1
+  command -v cmake >/dev/null 2>&1 || return 1
+  local probe status
+  probe=$(mktemp -d)
+  cat >"$probe/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(qtprobe CXX)
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+EOF
+  cmake -S "$probe" -B "$probe/build" >/dev/null 2>&1 && status=0 || status=1
+  rm -rf "$probe"
+  return "$status"
+}
+
 missing=()
+declare -A seen=()
 for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+  [ -z "${seen[$p]:-}" ] || continue
+  seen[$p]=1
+  installed "$p" && continue
+  if [ "$p" = qt6-base-dev ] && qt_elsewhere; then
+    echo "tools/deps.sh: CMake finds Qt 6 outside Debian's packages; not installing qt6-base-dev"
+    continue
+  fi
+  missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ -n "${ICHI_NO_APT:-}" ] && [ "${ICHI_NO_APT}" != 0 ]; then
+  echo "tools/deps.sh: ICHI_NO_APT is set, so nothing is installed; not found as Debian packages: ${missing[*]}" >&2
+  exit 0
+fi
 
 if [ "$(id -u)" = 0 ]; then
   sudo=()
@@ -38,10 +99,14 @@ else
     echo "Missing Debian packages: ${missing[*]}"
     echo "Install them with:"
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    echo "(or set ICHI_NO_APT=1 if they come from elsewhere)"
   } >&2
   exit 1
 fi
 
+# Waits for the dpkg lock instead of failing when another apt (an automatic
+# update, say) holds it.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
