@@ -67,9 +67,37 @@ colour() {
 
 # click X Y: a left click at window coordinates. The pointer leaves
 # afterwards: a synchronous move to where it already is would wait in vain.
+# It does not wait for the program: follow it with wait_for on what the
+# click must change.
 click() {
   xdotool mousemove --sync $((WIN_X + $1)) $((WIN_Y + $2)) click 1 mousemove --sync 1 1
-  sleep 0.15
+}
+
+# wait_for WHAT CHECK [ARGS...]: takes screenshots until `CHECK ARGS...`
+# succeeds on one, for at most WAIT_LIMIT seconds (and within the budget);
+# fails with WHAT and the check's last complaint (CHECK may set `why`).
+WAIT_LIMIT=${WAIT_LIMIT:-15}
+wait_for() {
+  local what=$1 limit=$((SECONDS + WAIT_LIMIT))
+  shift
+  while :; do
+    why=
+    shot
+    "$@" && return 0
+    [ -z "$prog_pid" ] || kill -0 "$prog_pid" 2>/dev/null || fail "$what: the program ended: $(cat "$work/prog.log")"
+    [ "$SECONDS" -lt "$limit" ] || fail "$what: not seen within ${WAIT_LIMIT} s${why:+ ($why)}"
+    in_time
+    sleep 0.05
+  done
+}
+
+# region WX WY W H: a checksum of a window rectangle in the last shot, to
+# see that something there changed.
+region() {
+  local y
+  for ((y = $2; y < $2 + $4; ++y)); do
+    od -An -tu1 -v -j $(( ((WIN_Y + y) * SCREEN_W + WIN_X + $1) * 3 )) -N $(( $3 * 3 )) "$work/shot.rgb"
+  done | cksum
 }
 
 # wait_exit SECONDS: waits for the program to end; sets exit_status and
