@@ -130,18 +130,13 @@ class Json {
   std::string out;
   void key(std::string_view k) {
     sep();
-    str(k);
+    quoted(k);
     out += ':';
     fresh_ = true;
   }
   void str(std::string_view s) {
     sep();
-    out += '"';
-    for (char c : s) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
+    quoted(s);
   }
   void num(double v) {
     sep();
@@ -187,6 +182,14 @@ class Json {
   }
 
  private:
+  void quoted(std::string_view s) {
+    out += '"';
+    for (char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
   void sep() {
     if (!fresh_) out += ',';
     fresh_ = false;
