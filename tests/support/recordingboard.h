@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct Stroke {
   Point from, to;
   Rgb colour;  // the foreground, black, when the program gave none
   int width;
+  int after = -1;  // the marker moved last before it (an Object), -1 before any
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
@@ -65,10 +67,16 @@ class RecordingBoard : public Board {
   Point textPos{0, 0};
   double fontSize = 9;
   long tickReads = 0, speedReads = 0, checkReads = 0;
+  int lastMoved = -1;  // the marker whose top was set last
+  // Called as a check box is read, before its state is returned: a test can
+  // tick or untick boxes "while" a minute is being drawn.
+  std::function<void(CheckBox)> onCheckRead;
 
   double markerTop(Object o) const { return top[static_cast<int>(o)]; }
   const Line& line(Guide g) const { return guide[static_cast<int>(g)]; }
   const Box& text(TextBox t) const { return box[static_cast<int>(t)]; }
+  bool isTicked(CheckBox c) const { return checked[static_cast<int>(c)]; }
+  void tick(CheckBox c, bool on = true) { checked[static_cast<int>(c)] = on; }
   // Strokes in the foreground colour: the graph lines, not the grid.
   std::vector<Stroke> graph() const {
     std::vector<Stroke> out;
@@ -76,12 +84,23 @@ class RecordingBoard : public Board {
       if (s.colour == 0x000000) out.push_back(s);
     return out;
   }
+  // The graph strokes drawn right after moving one object's marker: that
+  // object's line (the plot step moves the marker, then draws).
+  std::vector<Stroke> graphOf(Object o) const {
+    std::vector<Stroke> out;
+    for (const Stroke& s : graph())
+      if (s.after == static_cast<int>(o)) out.push_back(s);
+    return out;
+  }
 
   std::uint32_t tickCount() override {
     ++tickReads;
     return now;
   }
-  void setMarkerTop(Object o, double t) override { top[static_cast<int>(o)] = t; }
+  void setMarkerTop(Object o, double t) override {
+    top[static_cast<int>(o)] = t;
+    lastMoved = static_cast<int>(o);
+  }
   double markerLeft(Object o) override { return layout::marker(o).at.x; }
   void setGuide(Guide g, double x1, double x2, double y1, double y2) override {
     guide[static_cast<int>(g)] = {x1, y1, x2, y2};
@@ -93,6 +112,7 @@ class RecordingBoard : public Board {
   }
   bool isChecked(CheckBox c) override {
     ++checkReads;
+    if (onCheckRead) onCheckRead(c);
     return checked[static_cast<int>(c)];
   }
   std::string speedText() override {
@@ -107,7 +127,7 @@ class RecordingBoard : public Board {
   }
   void setPanelLineWidth(int px) override { lineWidth = px; }
   void drawPanelLine(Point from, Point to, std::optional<Rgb> colour) override {
-    strokes.push_back({from, to, colour.value_or(0x000000), lineWidth});
+    strokes.push_back({from, to, colour.value_or(0x000000), lineWidth, lastMoved});
   }
   void setPanelTextPos(Point at) override { textPos = at; }
   void setPanelFontSize(double points) override { fontSize = points; }
