@@ -21,18 +21,32 @@ ink() {
 }
 want_ink() { for p in "$@"; do ink $p || fail "$what: no graph line at ($p)"; done; }
 want_paper() { for p in "$@"; do ! ink $p || fail "$what: unexpected ink at ($p)"; done; }
+all_ink() { for p in "$@"; do ink $p || { why="no graph line at ($p)"; return 1; }; done; }
 
-# until_ink X Y: waits (bounded) until graph point (X, Y) turns black.
-until_ink() {
-  local limit=$((SECONDS + 15))
-  while :; do
-    shot
-    ink "$1" "$2" && return 0
-    kill -0 "$prog_pid" 2>/dev/null || fail "$what: the program ended during the run"
-    [ "$SECONDS" -lt "$limit" ] || fail "$what: the run never reached ($1 $2)"
-    in_time
-    sleep 0.1
+# until_ink X Y...: waits (bounded) until graph points (X, Y)... are black.
+until_ink() { wait_for "$what" all_ink "$@"; }
+
+# ticked X Y / unticked X Y: the 17 x 17 check box at window (X, Y) shows
+# a tick (dark pixels) / none.
+dark_in_box() {
+  local n=0 y r g b
+  for ((y = $2; y < $2 + 17; ++y)); do
+    while read -r r g b; do
+      [ "$r" -lt 80 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ] && n=$((n + 1))
+    done < <(od -An -tu1 -w3 -v -j $(( ((WIN_Y + y) * SCREEN_W + WIN_X + $1) * 3 )) -N 51 "$work/shot.rgb")
   done
+  echo "$n"
+}
+ticked() { [ "$(dark_in_box "$1" "$2")" -ge 6 ] || { why="no tick in the box at ($1, $2)"; false; }; }
+unticked() { [ "$(dark_in_box "$1" "$2")" -lt 4 ] || { why="the box at ($1, $2) is still ticked"; false; }; }
+
+# settled CHECK: clicks the check box 値 (atai2, which changes nothing drawn
+# before the next minute) and waits until it shows CHECK (ticked or
+# unticked): the program has then handled every event sent before, so a
+# minute that the run should not have drawn would be on the screen.
+settled() {
+  click 168 496
+  wait_for "$what: 値 takes the click" "$1" 160 488
 }
 
 start_program "$prog"
@@ -48,10 +62,12 @@ while :; do
 done
 
 click 104 432                  # グラフ (sen)
+wait_for "グラフ takes the tick" ticked 96 424
+# The program reads the keys before the next click, so the first run
+# already finds 10 in the speed box; its duration shows that it did.
 click 512 583                  # into the speed box
 xdotool key ctrl+a
 xdotool type --delay 30 10
-sleep 0.2
 
 # run NAME X Y DONE_X DONE_Y: clicks the scenario button at window (X, Y) and
 # waits for the point its last minute draws.
@@ -59,9 +75,7 @@ run() {
   what=$1
   local started=$SECONDS
   click "$2" "$3"
-  until_ink "$4" "$5"
-  sleep 0.3
-  shot
+  until_ink "$4 $5"
   # 81 minutes at 100 ms would take over 8 s; at 10 ms about one.
   [ $((SECONDS - started)) -lt 8 ] || fail "$what took $((SECONDS - started)) s: the speed box was not read as 10"
 }
@@ -86,18 +100,16 @@ want_paper "195 40" "420 240" "270 200"            # the bus's line is gone
 # so each press follows the sight of the minute before.
 what="abus2"
 click 160 332
-until_ink 75 45
-sleep 0.3
-shot
+until_ink "75 45" "73 428"
+settled ticked
 want_ink "70 40" "70 440" "74 44" "73 428"
 want_paper "85 55" "85 380" "220 190"
 for m in 1 2 3 4; do
-  until_ink $((70 + 5 * m)) $((40 + 5 * m))
+  until_ink "$((70 + 5 * m)) $((40 + 5 * m))"
   click 172 376                # 次 (tugihe)
 done
-until_ink 95 65
-sleep 0.3
-shot
+until_ink "95 65" "94 344"
+settled unticked
 want_ink "85 55" "85 380" "94 64" "94 344"         # up to minute 5
 want_paper "101 71" "101 316" "110 80"              # and no further
 
