@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the browser version as one self-contained file:
+#   tools/web.sh OUTDIR      ->  OUTDIR/ichijikansu.html
+# The core and the page's entry compiled with Debian's emscripten (the module
+# inlined with -sSINGLE_FILE), the page, its style and script, and a subset of
+# Noto Sans CJK JP with its licence, all in the one HTML file. Everything the
+# build makes stays in OUTDIR.
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: tools/web.sh OUTDIR" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+work=$out/work
+mkdir -p "$work"
+
+# Debian's emscripten runs its tools with the machine's Node.js; one that is
+# not Debian's finds emscripten's modules only here. Its Python parts want
+# Debian's Python, which also has fontTools and brotli.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+
+need() {
+  if ! command -v "$1" >/dev/null 2>&1; then
+    echo "tools/web.sh: $1 not found (Debian package: $2)" >&2
+    exit 1
+  fi
+}
+need em++ emscripten
+need c++ g++
+for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
+  /usr/share/doc/fonts-noto-cjk/copyright; do
+  [ -r "$f" ] || { echo "tools/web.sh: $f missing (Debian package: fonts-noto-cjk)" >&2; exit 1; }
+done
+"$py" -c 'import fontTools' 2>/dev/null || { echo "tools/web.sh: fontTools missing (Debian package: python3-fonttools)" >&2; exit 1; }
+
+cores=("$root"/core/*.cpp)
+flags=(-std=c++20 -Os -Wall -Wextra -I"$root")
+
+# The layout tables, read natively, tell which glyphs the font must hold.
+c++ -std=c++20 -O1 -I"$root" "${cores[@]}" "$root/web/layout_json.cpp" -o "$work/layout_json"
+"$work/layout_json" >"$work/layout.json"
+
+# Compile each unit in parallel, then link.
+objs=()
+pids=()
+for src in "${cores[@]}" "$root/web/main.cpp"; do
+  obj=$work/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o
+  objs+=("$obj")
+  em++ "${flags[@]}" -c "$src" -o "$obj" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p"; done
+
+em++ -Os "${objs[@]}" -o "$work/ichi.js" \
+  -sSINGLE_FILE=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc \
+  -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1 \
+  -sEXPORTED_FUNCTIONS=_malloc,_free \
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+
+"$py" "$root/web/assemble.py" --layout "$work/layout.json" --glue "$work/ichi.js" --web "$root/web" \
+  --work "$work" --out "$out/ichijikansu.html"

@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+"""Puts the page together as one file: the page, its style and script, the
+compiled core (its module already inlined by the compiler), a subset of the
+Japanese face holding only the glyphs the program shows, and the face's
+licence.
+
+  assemble.py --layout LAYOUT.json --glue ichi.js --web WEBDIR --work WORKDIR --out OUT.html
+"""
+
+import argparse
+import base64
+import html
+import json
+import os
+import re
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTCollection
+
+FACE = "IchiGothic"
+FONT_DIR = "/usr/share/fonts/opentype/noto"
+FACES = {"normal": "NotoSansCJK-Regular.ttc", "bold": "NotoSansCJK-Bold.ttc"}
+JP_FAMILY = "Noto Sans CJK JP"
+COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
+
+
+def texts_of(value):
+    """Every string in the layout document."""
+    if isinstance(value, str):
+        yield value
+    elif isinstance(value, dict):
+        for v in value.values():
+            yield from texts_of(v)
+    elif isinstance(value, list):
+        for v in value:
+            yield from texts_of(v)
+
+
+def characters(layout, sources):
+    chars = set()
+    for t in texts_of(layout):
+        chars.update(t)
+    # What the graph prints and the boxes show: numbers with their blank or
+    # minus, the units; and all of printable ASCII, which a pupil may type.
+    chars.update("0123456789 -(m)(分)")
+    chars.update(chr(c) for c in range(0x20, 0x7F))
+    # The page's own messages (every non-ASCII character of its files).
+    for text in sources:
+        chars.update(c for c in text if ord(c) > 0x7F)
+    chars.discard("\n")
+    return "".join(sorted(chars))
+
+
+def face_index(path):
+    collection = TTCollection(path, lazy=True)
+    for i, font in enumerate(collection.fonts):
+        if font["name"].getDebugName(1) == JP_FAMILY:
+            return i, font["name"].getDebugName(0)
+    sys.exit(f"assemble.py: no {JP_FAMILY} face in {path}")
+
+
+def palt_adjustments(font):
+    """glyph -> (x placement, x advance) of the face's proportional widths (palt)."""
+    gpos = font["GPOS"].table if "GPOS" in font else None
+    if gpos is None or gpos.FeatureList is None:
+        return {}
+    lookups = set()
+    for fr in gpos.FeatureList.FeatureRecord:
+        if fr.FeatureTag == "palt":
+            lookups.update(fr.Feature.LookupListIndex)
+    out = {}
+    for i in sorted(lookups):
+        lookup = gpos.LookupList.Lookup[i]
+        for st in lookup.SubTable:
+            if lookup.LookupType == 9:
+                st = st.ExtSubTable
+            if getattr(st, "LookupType", 1) != 1 or not hasattr(st, "Coverage"):
+                continue
+            glyphs = st.Coverage.glyphs
+            values = [st.Value] * len(glyphs) if st.Format == 1 else st.Value
+            for g, v in zip(glyphs, values):
+                if g in out or v is None:
+                    continue
+                out[g] = (getattr(v, "XPlacement", 0) or 0, getattr(v, "XAdvance", 0) or 0)
+    return out
+
+
+def bake_proportional(font):
+    """Makes the proportional widths the face's own widths.
+
+    The layout was made for a proportional Gothic ("ＭＳ Ｐゴシック"): its kana
+    and full-width letters are narrower than a square em. Noto Sans CJK keeps
+    such widths in its palt feature, which canvas text cannot switch on; so
+    each glyph's outline is moved and its advance set as palt would."""
+    from fontTools.pens.t2CharStringPen import T2CharStringPen
+    from fontTools.pens.transformPen import TransformPen
+
+    adjust = palt_adjustments(font)
+    hmtx = font["hmtx"]
+    charstrings = font["CFF "].cff.topDictIndex[0].CharStrings
+    for g, (dx, da) in adjust.items():
+        if g not in hmtx.metrics or (dx == 0 and da == 0):
+            continue
+        advance, lsb = hmtx.metrics[g]
+        cs = charstrings[g]
+        private = cs.private
+        pen = T2CharStringPen(advance + da - getattr(private, "nominalWidthX", 0), None)
+        cs.draw(TransformPen(pen, (1, 0, 0, 1, dx, 0)))
+        charstrings[g] = pen.getCharString(private=private, globalSubrs=cs.globalSubrs)
+        hmtx.metrics[g] = (advance + da, lsb + dx)
+
+
+def subset_face(path, text, out_base):
+    """The JP face of the collection, cut down to `text`; woff2 where brotli is there."""
+    index, notice = face_index(path)
+    try:
+        import brotli  # noqa: F401  (woff2 needs it)
+
+        flavor, mime, fmt = "woff2", "font/woff2", "woff2"
+    except ImportError:
+        flavor, mime, fmt = "woff", "font/woff", "woff"
+    out = f"{out_base}.{flavor}"
+    options = subset.Options()
+    options.flavor = flavor
+    options.hinting = False
+    options.desubroutinize = True
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    # First cut keeps palt to bake it in; the second drops what is left of it.
+    first = subset.Options()
+    first.font_number = index
+    first.layout_features = ["palt"]
+    first.desubroutinize = True
+    first.name_IDs = ["*"]
+    first.name_languages = ["*"]
+    first.notdef_outline = True
+    font = subset.load_font(path, first)
+    s = subset.Subsetter(first)
+    s.populate(text=text)
+    s.subset(font)
+    bake_proportional(font)
+    baked = f"{out_base}.baked.otf"
+    font.save(baked)
+    font = subset.load_font(baked, options)
+    s = subset.Subsetter(options)
+    s.populate(text=text)
+    s.subset(font)
+    subset.save_font(font, out, options)
+    with open(out, "rb") as f:
+        data = f.read()
+    return data, mime, fmt, notice
+
+
+def licence_text():
+    """The SIL Open Font License paragraph of the package's copyright file: the
+    stand-alone "License: SIL..." paragraph, its continuation lines unfolded."""
+    with open(COPYRIGHT, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for i, line in enumerate(lines):
+        if line.startswith("License: SIL") and (i == 0 or not lines[i - 1].strip()) and i + 1 < len(lines) and lines[i + 1].startswith(" "):
+            out = []
+            for body in lines[i + 1 :]:
+                if not body.startswith(" "):
+                    break
+                out.append("" if body.strip() == "." else body[1:])
+            return "\n".join(out).strip()
+    sys.exit("assemble.py: no licence text found in " + COPYRIGHT)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--layout", required=True)
+    ap.add_argument("--glue", required=True)
+    ap.add_argument("--web", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--out", required=True)
+    a = ap.parse_args()
+
+    def read(name):
+        with open(os.path.join(a.web, name), encoding="utf-8") as f:
+            return f.read()
+
+    with open(a.layout, encoding="utf-8") as f:
+        layout = json.load(f)
+    page, css, script = read("page.html"), read("page.css"), read("page.js")
+    with open(a.glue, encoding="utf-8") as f:
+        glue = f.read()
+
+    text = characters(layout, [page, script])
+    faces = []
+    for weight, name in FACES.items():
+        data, mime, fmt, notice = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))
+        b64 = base64.b64encode(data).decode("ascii")
+        faces.append(
+            "@font-face { font-family: \"%s\"; font-weight: %s; font-style: normal; font-display: block;"
+            " src: url(data:%s;base64,%s) format(\"%s\"); }" % (FACE, weight, mime, b64, fmt)
+        )
+
+    licence = notice + "\n\n" + licence_text()
+    title = html.escape(layout["caption"])
+    # A script may not contain its own end tag.
+    for name, body in (("page.js", script), ("glue", glue)):
+        if re.search(r"</script", body, re.I):
+            sys.exit(f"assemble.py: {name} contains </script")
+
+    parts = {
+        "@TITLE@": title,
+        "@FONT_FACE@": "\n".join(faces),
+        "@CSS@": css,
+        "@LICENCE@": html.escape(licence),
+        "@SCRIPT@": script,
+        "@GLUE@": glue,
+    }
+    out = re.sub("|".join(re.escape(k) for k in parts), lambda m: parts[m.group(0)], page)
+    tmp = a.out + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(out)
+    os.replace(tmp, a.out)
+    print(f"{a.out}: {os.path.getsize(a.out) // 1024} KB, {len(text)} glyphs")
+
+
+if __name__ == "__main__":
+    main()

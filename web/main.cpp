@@ -1,0 +1,122 @@
+// The browser's side of the program: a Board whose every call goes to the
+// page's script (web/page.js), and a handful of C functions the page calls.
+// The page holds no rules: it shows what the board is told and passes on
+// clicks, the timer and Esc.
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/board.h"
+#include "core/layout.h"
+#include "core/program.h"
+
+namespace {
+
+// clang-format off
+EM_JS(std::uint32_t, js_tickCount, (), { return Module.board.tickCount() >>> 0; });
+EM_JS(void, js_setMarkerTop, (int o, double top), { Module.board.setMarkerTop(o, top); });
+EM_JS(double, js_markerLeft, (int o), { return Module.board.markerLeft(o); });
+EM_JS(void, js_setGuide, (int g, double x1, double x2, double y1, double y2),
+      { Module.board.setGuide(g, x1, x2, y1, y2); });
+EM_JS(void, js_setText, (int t, const char* text, int bytes),
+      { Module.board.setText(t, UTF8ToString(text, bytes)); });
+EM_JS(void, js_moveText, (int t, int left, int top), { Module.board.moveText(t, left, top); });
+EM_JS(int, js_isChecked, (int c), { return Module.board.isChecked(c) ? 1 : 0; });
+// The speed box's text, copied into the module's memory; the caller frees it.
+EM_JS(char*, js_speedText, (), {
+  const s = Module.board.speedText();
+  const n = lengthBytesUTF8(s) + 1;
+  const p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+EM_JS(void, js_setNextEnabled, (int on), { Module.board.setNextEnabled(on !== 0); });
+EM_JS(void, js_clearPanel, (), { Module.board.clearPanel(); });
+EM_JS(void, js_setPanelLineWidth, (int px), { Module.board.setPanelLineWidth(px); });
+// colour < 0: the panel's foreground.
+EM_JS(void, js_drawPanelLine, (double x1, double y1, double x2, double y2, int colour),
+      { Module.board.drawPanelLine(x1, y1, x2, y2, colour); });
+EM_JS(void, js_setPanelTextPos, (double x, double y), { Module.board.setPanelTextPos(x, y); });
+EM_JS(void, js_setPanelFontSize, (double points), { Module.board.setPanelFontSize(points); });
+EM_JS(void, js_printPanel, (const char* text, int bytes),
+      { Module.board.printPanel(UTF8ToString(text, bytes)); });
+// clang-format on
+
+class WebBoard final : public ichi::Board {
+ public:
+  std::uint32_t tickCount() override { return js_tickCount(); }
+  void setMarkerTop(ichi::Object o, double top) override { js_setMarkerTop(static_cast<int>(o), top); }
+  double markerLeft(ichi::Object o) override { return js_markerLeft(static_cast<int>(o)); }
+  void setGuide(ichi::Guide g, double x1, double x2, double y1, double y2) override {
+    js_setGuide(static_cast<int>(g), x1, x2, y1, y2);
+  }
+  void setText(ichi::TextBox t, std::string_view text) override {
+    js_setText(static_cast<int>(t), text.data(), static_cast<int>(text.size()));
+  }
+  void moveText(ichi::TextBox t, int left, int top) override { js_moveText(static_cast<int>(t), left, top); }
+  bool isChecked(ichi::CheckBox c) override { return js_isChecked(static_cast<int>(c)) != 0; }
+  std::string speedText() override {
+    char* p = js_speedText();
+    std::string s = p ? p : "";
+    std::free(p);
+    return s;
+  }
+  void setNextEnabled(bool enabled) override { js_setNextEnabled(enabled ? 1 : 0); }
+  void clearPanel() override { js_clearPanel(); }
+  void setPanelLineWidth(int px) override { js_setPanelLineWidth(px); }
+  void drawPanelLine(ichi::Point from, ichi::Point to, std::optional<ichi::Rgb> colour) override {
+    js_drawPanelLine(from.x, from.y, to.x, to.y, colour ? static_cast<int>(*colour & 0xFFFFFF) : -1);
+  }
+  void setPanelTextPos(ichi::Point at) override { js_setPanelTextPos(at.x, at.y); }
+  void setPanelFontSize(double points) override { js_setPanelFontSize(points); }
+  void printPanel(std::string_view text) override {
+    js_printPanel(text.data(), static_cast<int>(text.size()));
+  }
+};
+
+WebBoard board;
+std::unique_ptr<ichi::Program> program;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* ichi_layout() {
+  static const std::string text(ichi::layout::json());
+  return text.c_str();
+}
+
+// A fresh program on the page's freshly built stage: the window has loaded.
+EMSCRIPTEN_KEEPALIVE void ichi_start() {
+  program = std::make_unique<ichi::Program>(board);
+  program->startUp();
+}
+
+EMSCRIPTEN_KEEPALIVE void ichi_click(int button) {
+  if (program && button >= 0 && button <= static_cast<int>(ichi::Button::end))
+    program->click(static_cast<ichi::Button>(button));
+}
+
+EMSCRIPTEN_KEEPALIVE void ichi_wake() {
+  if (program) program->wake();
+}
+
+EMSCRIPTEN_KEEPALIVE void ichi_stop() {
+  if (program) program->stop();
+}
+
+// What to arm next: 0 nothing (clicks only), 1 a timer for ichi_wait_at(), 2 次.
+EMSCRIPTEN_KEEPALIVE int ichi_wait_kind() { return program ? static_cast<int>(program->wait().kind) : 0; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t ichi_wait_at() { return program ? program->wait().at : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_ended() { return program && program->ended() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_minute() { return program ? program->minute() : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_depth() { return program ? static_cast<int>(program->depth()) : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_next_enabled() { return program && program->nextEnabled() ? 1 : 0; }
+
+}  // extern "C"

@@ -1,0 +1,653 @@
+// The page's side of the program. It builds the window from the core's
+// layout tables, shows what the core's board calls say, and hands the core
+// every click, the one timer it asks for, PageDown and Esc. Nothing of the
+// program's rules is here: the core decides what each click and each minute
+// does.
+'use strict';
+
+var Module = (function () {
+  const EMBEDDED_FACE = 'IchiGothic';
+  const BASELINE_EM = 0.88; // where the baseline of a line of text lies below its top, as in the Gothic faces the layout was made with
+  const SPACE_EM = 0.315; // a blank on the graph, as wide as in the face the labels were spaced for
+  const DIGIT_EM = 0.5;
+
+  let L = null; // the layout tables, from the core
+  let families = '';
+  let scale = 1; // stage CSS px per window px
+  let ratio = 1; // device px per window px: scale × devicePixelRatio
+
+  // The window's live state, as the board sets it.
+  const el = {};
+  let buttons = [], checks = [], texts = [], guides = [], markerTops = [];
+  let sceneCanvas, pictureCanvas, guideCanvas;
+  let marks = []; // the graph panel's picture since it was last cleared
+  let pen = { width: 2, x: 0, y: 0, points: 9 };
+  let sceneDirty = false, guidesDirty = false;
+
+  // The one timer the program asks for.
+  let timer = null;
+  let tickOffset = 0; // tests move the tick count near its 32-bit wrap
+  let holdAt = null, held = false; // tests hold a run at a minute to look at it
+  const wakeTimes = [];
+  let measuring = false;
+
+  function tickCount() {
+    return (Math.floor(performance.now()) + tickOffset) >>> 0;
+  }
+
+  const hex = (c) => '#' + (c >>> 0).toString(16).padStart(6, '0').toUpperCase();
+  const px = (points) => Math.round((points * 4) / 3);
+  const fontOf = (points, bold) => (bold ? 'bold ' : '') + px(points) + 'px ' + families;
+
+  // ---- crisp strokes ---------------------------------------------------------
+
+  // Where a horizontal or vertical line of `w` window px covers whole pixels:
+  // it runs through the pixels (x1, y1) .. (x2, y2), and across it covers `w`
+  // rows (or columns) centred on them (for even widths one more below/right).
+  // Flat ends stop at the end pixels; round ends go on by half the width.
+  function lineRect(x1, y1, x2, y2, w, round) {
+    const before = Math.floor((w - 1) / 2);
+    const along = round ? before : 0;
+    const alongAfter = round ? w - 1 - before : 0;
+    const snap = (v) => Math.floor(v + 0.5);
+    if (y1 === y2) {
+      const a = snap(Math.min(x1, x2)), b = snap(Math.max(x1, x2));
+      return [a - along, snap(y1) - before, b - a + 1 + along + alongAfter, w];
+    }
+    const a = snap(Math.min(y1, y2)), b = snap(Math.max(y1, y2));
+    return [snap(x1) - before, a - along, w, b - a + 1 + along + alongAfter];
+  }
+
+  // A rectangle in window px, filled on whole device pixels.
+  function fillSnapped(ctx, x, y, w, h) {
+    const l = Math.round(x * ratio), t = Math.round(y * ratio);
+    const r = Math.round((x + w) * ratio), b = Math.round((y + h) * ratio);
+    ctx.fillRect(l, t, Math.max(r - l, 1), Math.max(b - t, 1));
+  }
+
+  // A line in window px on a canvas whose transform is the identity.
+  function strokeLine(ctx, x1, y1, x2, y2, w, colour, opts) {
+    const round = !!(opts && opts.round);
+    ctx.fillStyle = colour;
+    ctx.strokeStyle = colour;
+    if (x1 === x2 && y1 === y2 && round) {
+      // A zero-length line still leaves its dot, as the first point of a run.
+      const [l, t] = lineRect(x1, y1, x2, y2, w, true);
+      ctx.beginPath();
+      ctx.arc((l + w / 2) * ratio, (t + w / 2) * ratio, (w / 2) * ratio, 0, 2 * Math.PI);
+      ctx.fill();
+      return;
+    }
+    if (x1 === x2 || y1 === y2) {
+      const [l, t, rw, rh] = lineRect(x1, y1, x2, y2, w, round);
+      if (opts && opts.dashed) {
+        // 4 on, 2 off, as a dashed line control draws at one pixel.
+        const vertical = x1 === x2;
+        const len = vertical ? rh : rw;
+        for (let s = 0; s < len; s += 6) {
+          const n = Math.min(4, len - s);
+          if (vertical) fillSnapped(ctx, l, t + s, rw, n);
+          else fillSnapped(ctx, l + s, t, n, rh);
+        }
+      } else {
+        fillSnapped(ctx, l, t, rw, rh);
+      }
+      return;
+    }
+    // Slanted: smoothed, through the pixel centres.
+    ctx.save();
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.lineWidth = w;
+    ctx.lineCap = round ? 'round' : 'butt';
+    ctx.beginPath();
+    ctx.moveTo(x1 + 0.5, y1 + 0.5);
+    ctx.lineTo(x2 + 0.5, y2 + 0.5);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // ---- the scene: every item drawn on the window itself ----------------------
+
+  function sizeCanvas(c, w, h) {
+    c.width = Math.max(1, Math.round(w * ratio));
+    c.height = Math.max(1, Math.round(h * ratio));
+    c.style.width = w + 'px';
+    c.style.height = h + 'px';
+  }
+
+  function drawLabel(ctx, r) {
+    ctx.save();
+    if (r.background !== null) {
+      ctx.fillStyle = r.background;
+      fillSnapped(ctx, r.x, r.y, r.w, r.h);
+    }
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    if (!r.autoSize) {
+      ctx.beginPath();
+      ctx.rect(r.x, r.y, r.w, r.h);
+      ctx.clip();
+    }
+    ctx.font = fontOf(r.points, r.bold);
+    ctx.fillStyle = r.colour;
+    ctx.textBaseline = 'alphabetic';
+    const ascent = px(r.points) * BASELINE_EM;
+    // A label's box was sized to its text in the face the layout was made
+    // for; a wider face is narrowed to the same box rather than run into the
+    // check box beside it.
+    if (r.centred) {
+      ctx.textAlign = 'center';
+      ctx.fillText(r.text, r.x + r.w / 2, r.y + ascent, r.w);
+    } else {
+      ctx.textAlign = 'left';
+      ctx.fillText(r.text, r.x, r.y + ascent, r.w);
+    }
+    ctx.restore();
+  }
+
+  function drawShape(ctx, r, top) {
+    const y = top === undefined ? r.y : top;
+    if (r.shape === 'rectangle') {
+      // Whole pixels; the border lies inside the box.
+      const ty = Math.floor(y + 0.5);
+      if (r.fill !== null) {
+        ctx.fillStyle = r.fill;
+        fillSnapped(ctx, r.x, ty, r.w, r.h);
+      }
+      if (r.border !== null && r.borderWidth > 0) {
+        ctx.fillStyle = r.border;
+        fillSnapped(ctx, r.x, ty, r.w, 1);
+        fillSnapped(ctx, r.x, ty + r.h - 1, r.w, 1);
+        fillSnapped(ctx, r.x, ty, 1, r.h);
+        fillSnapped(ctx, r.x + r.w - 1, ty, 1, r.h);
+      }
+      return;
+    }
+    const bw = r.border !== null ? r.borderWidth : 0;
+    ctx.save();
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.beginPath();
+    ctx.ellipse(r.x + r.w / 2, y + r.h / 2, Math.max(r.w / 2 - bw / 2, 0), Math.max(r.h / 2 - bw / 2, 0), 0, 0, 2 * Math.PI);
+    if (r.fill !== null) {
+      ctx.fillStyle = r.fill;
+      ctx.fill();
+    }
+    if (bw > 0) {
+      ctx.lineWidth = bw;
+      ctx.strokeStyle = r.border;
+      ctx.stroke();
+    }
+    ctx.restore();
+  }
+
+  let sceneItems = []; // bottom first: [kind, row, index]
+
+  function buildSceneList() {
+    const byName = new Map();
+    L.labels.forEach((r) => byName.set(r.name, ['label', r]));
+    L.shapes.forEach((r) => byName.set(r.name, ['shape', r]));
+    L.lines.forEach((r) => byName.set(r.name, ['line', r]));
+    L.markers.forEach((r, i) => byName.set(r.name, ['marker', r, i]));
+    L.guides.forEach((r, i) => {
+      if (r.in === 'window') byName.set(r.name, ['guide', r, i]);
+    });
+    sceneItems = L.stacking.map((n) => byName.get(n)).filter(Boolean).reverse();
+  }
+
+  function drawScene() {
+    sceneDirty = false;
+    const ctx = sceneCanvas.getContext('2d');
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = L.background;
+    ctx.fillRect(0, 0, sceneCanvas.width, sceneCanvas.height);
+    for (const [kind, r, i] of sceneItems) {
+      if (kind === 'label') drawLabel(ctx, r);
+      else if (kind === 'shape') drawShape(ctx, r);
+      else if (kind === 'marker') drawShape(ctx, r, markerTops[i]);
+      else if (kind === 'line') strokeLine(ctx, r.x1, r.y1, r.x2, r.y2, r.width, r.colour, { dashed: r.dashed });
+      else if (kind === 'guide') {
+        const g = guides[i];
+        strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, r.width, r.colour);
+      }
+    }
+  }
+
+  // ---- the graph panel: its picture, then its guide lines ------------------
+
+  function paintMark(ctx, m) {
+    if (m.kind === 'line') {
+      strokeLine(ctx, m.x1, m.y1, m.x2, m.y2, m.width, m.colour, { round: true });
+      return;
+    }
+    // Digits in half-em cells and blanks of 0.315 em keep the minutes under
+    // their grid lines and the metres clear of the axis in any Gothic face.
+    ctx.save();
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    const size = px(m.points);
+    ctx.font = fontOf(m.points, false);
+    ctx.fillStyle = L.panel.foreground;
+    ctx.textBaseline = 'alphabetic';
+    const ascent = size * BASELINE_EM;
+    const y = m.y + ascent;
+    let x = m.x;
+    const s = m.text;
+    for (let i = 0; i < s.length; ) {
+      const c = s[i];
+      if (c === ' ') {
+        x += size * SPACE_EM;
+        i++;
+      } else if (c >= '0' && c <= '9') {
+        ctx.textAlign = 'center';
+        ctx.fillText(c, x + (size * DIGIT_EM) / 2, y);
+        x += size * DIGIT_EM;
+        i++;
+      } else {
+        let j = i;
+        while (j < s.length && s[j] !== ' ' && !(s[j] >= '0' && s[j] <= '9')) j++;
+        const run = s.slice(i, j);
+        ctx.textAlign = 'left';
+        ctx.fillText(run, x, y);
+        x += ctx.measureText(run).width;
+        i = j;
+      }
+    }
+    ctx.restore();
+  }
+
+  function repaintPicture() {
+    const ctx = pictureCanvas.getContext('2d');
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = L.panel.background;
+    ctx.fillRect(0, 0, pictureCanvas.width, pictureCanvas.height);
+    for (const m of marks) paintMark(ctx, m);
+  }
+
+  function addMark(m) {
+    marks.push(m);
+    paintMark(pictureCanvas.getContext('2d'), m);
+  }
+
+  function drawGuides() {
+    guidesDirty = false;
+    const ctx = guideCanvas.getContext('2d');
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, guideCanvas.width, guideCanvas.height);
+    L.guides.forEach((r, i) => {
+      if (r.in !== 'gamen') return;
+      const g = guides[i];
+      strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, r.width, r.colour);
+    });
+  }
+
+  // ---- the board: what the core calls ---------------------------------------
+
+  const board = {
+    tickCount,
+    setMarkerTop(o, top) {
+      markerTops[o] = top;
+      sceneDirty = true;
+    },
+    markerLeft(o) {
+      return L.markers[o].x;
+    },
+    setGuide(g, x1, x2, y1, y2) {
+      guides[g] = { x1, x2, y1, y2 };
+      if (L.guides[g].in === 'window') sceneDirty = true;
+      else guidesDirty = true;
+    },
+    setText(t, text) {
+      texts[t].value = text;
+    },
+    moveText(t, left, top) {
+      texts[t].style.left = left + 'px';
+      texts[t].style.top = top + 'px';
+    },
+    isChecked(c) {
+      return checks[c].checked;
+    },
+    speedText() {
+      return el.speed.value;
+    },
+    setNextEnabled(on) {
+      el.next.disabled = !on;
+    },
+    clearPanel() {
+      marks = [];
+      repaintPicture();
+    },
+    setPanelLineWidth(w) {
+      pen.width = w;
+    },
+    drawPanelLine(x1, y1, x2, y2, colour) {
+      addMark({ kind: 'line', x1, y1, x2, y2, width: pen.width, colour: colour < 0 ? L.panel.foreground : hex(colour) });
+    },
+    setPanelTextPos(x, y) {
+      pen.x = x;
+      pen.y = y;
+    },
+    setPanelFontSize(points) {
+      pen.points = points;
+    },
+    printPanel(text) {
+      addMark({ kind: 'text', x: pen.x, y: pen.y, points: pen.points, text });
+    },
+  };
+
+  // ---- driving the core --------------------------------------------------------
+
+  let M = null; // the module, once it runs
+
+  function flush() {
+    if (sceneDirty) drawScene();
+    if (guidesDirty) drawGuides();
+  }
+
+  // After every call into the program: show what it drew, then arm the one
+  // timer its wait asks for (or none).
+  function call(f) {
+    if (!M || M._ichi_ended()) return;
+    const t0 = measuring ? performance.now() : 0;
+    f();
+    flush();
+    if (measuring) wakeTimes.push(performance.now() - t0);
+    if (M._ichi_ended()) {
+      ended();
+      return;
+    }
+    arm();
+  }
+
+  function arm() {
+    if (timer !== null) {
+      clearTimeout(timer);
+      timer = null;
+    }
+    held = false;
+    if (M._ichi_wait_kind() !== 1) return; // idle, or waiting for 次: clicks only
+    if (holdAt !== null && M._ichi_minute() === holdAt) {
+      held = true;
+      return;
+    }
+    // Unsigned 32-bit difference, read as signed: right across the wrap.
+    let delay = ((M._ichi_wait_at() >>> 0) - tickCount()) | 0;
+    if (delay < 0) delay = 0;
+    timer = setTimeout(() => {
+      timer = null;
+      call(() => M._ichi_wake());
+    }, delay);
+  }
+
+  function ended() {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    el.endNotice.hidden = false;
+    el.restart.focus();
+  }
+
+  // ---- building the stage --------------------------------------------------
+
+  function place(node, r) {
+    node.style.left = r.x + 'px';
+    node.style.top = r.y + 'px';
+    node.style.width = r.w + 'px';
+    node.style.height = r.h + 'px';
+  }
+
+  function wrapCaption(text, font, width) {
+    const ctx = sceneCanvas.getContext('2d');
+    ctx.save();
+    ctx.font = font;
+    const fits = ctx.measureText(text).width <= width;
+    ctx.restore();
+    const dot = text.indexOf('・');
+    if (fits || dot <= 0 || dot + 1 >= text.length) return text;
+    return text.slice(0, dot + 1) + '\n' + text.slice(dot + 1);
+  }
+
+  function build() {
+    const stage = document.getElementById('stage');
+    stage.textContent = '';
+    stage.style.width = L.width + 'px';
+    stage.style.height = L.height + 'px';
+    stage.style.background = L.background;
+    const named = new Map();
+
+    sceneCanvas = document.createElement('canvas');
+    sceneCanvas.className = 'scene';
+    sceneCanvas.setAttribute('aria-hidden', 'true');
+    stage.appendChild(sceneCanvas);
+
+    const containers = { window: stage };
+    for (const f of L.frames) {
+      const d = document.createElement('div');
+      d.className = 'frame';
+      place(d, f);
+      d.style.background = f.background;
+      d.setAttribute('role', 'group');
+      d.setAttribute('aria-label', f.caption);
+      const edge = document.createElement('div');
+      edge.className = 'edge';
+      edge.style.top = Math.round(px(f.points) * 0.6) + 'px';
+      const cap = document.createElement('span');
+      cap.className = 'caption';
+      cap.textContent = f.caption;
+      cap.style.color = f.captionColour;
+      cap.style.background = f.background;
+      cap.style.font = fontOf(f.points, f.bold);
+      d.append(edge, cap);
+      stage.appendChild(d);
+      containers[f.name] = d;
+    }
+
+    // Window-level buttons come after the frames, so the ones over a frame lie above it.
+    const order = [...L.buttons].sort((a, b) => (a.in === 'window') - (b.in === 'window'));
+    buttons = [];
+    for (const b of order) {
+      const n = document.createElement('button');
+      n.type = 'button';
+      n.className = b.background === 'system' ? 'control standard' : 'control coloured';
+      place(n, b);
+      if (b.background !== 'system') n.style.setProperty('--face', b.background);
+      n.style.font = fontOf(b.points, b.bold);
+      n.textContent = wrapCaption(b.caption, n.style.font, b.w - 6);
+      n.setAttribute('aria-label', b.accessibleName);
+      n.dataset.name = b.name;
+      n.dataset.index = String(b.index);
+      n.addEventListener('click', () => call(() => M._ichi_click(b.index)));
+      containers[b.in].appendChild(n);
+      buttons[b.index] = n;
+      named.set(b.name, n);
+      if (b.role === 'nextButton') el.next = n;
+    }
+
+    checks = [];
+    for (const c of L.checks) {
+      const n = document.createElement('input');
+      n.type = 'checkbox';
+      n.className = 'control check';
+      place(n, { x: c.x, y: c.y, w: c.size, h: c.size });
+      n.setAttribute('aria-label', c.accessibleName);
+      n.title = c.tooltip;
+      n.dataset.name = c.name;
+      stage.appendChild(n);
+      checks[c.index] = n;
+      named.set(c.name, n);
+    }
+
+    const co = L.combo;
+    const combo = document.createElement('div');
+    combo.className = 'combo';
+    place(combo, co);
+    const speed = document.createElement('input');
+    speed.type = 'text';
+    speed.className = 'control';
+    speed.value = co.initial;
+    speed.style.font = fontOf(co.points, false);
+    speed.setAttribute('aria-label', co.accessibleName);
+    speed.title = co.tooltip;
+    speed.setAttribute('inputmode', 'decimal');
+    speed.autocomplete = 'off';
+    speed.spellcheck = false;
+    speed.dataset.name = co.name;
+    const list = document.createElement('select');
+    list.className = 'control';
+    list.setAttribute('aria-label', co.accessibleName + 'の一覧');
+    list.title = co.tooltip;
+    list.tabIndex = -1;
+    for (const item of co.items) list.add(new Option(item, item));
+    list.selectedIndex = -1;
+    list.addEventListener('change', () => {
+      if (list.value !== '') speed.value = list.value;
+      list.selectedIndex = -1;
+      speed.focus();
+    });
+    const arrow = document.createElement('span');
+    arrow.className = 'arrow';
+    arrow.setAttribute('aria-hidden', 'true');
+    combo.append(speed, arrow, list);
+    stage.appendChild(combo);
+    el.speed = speed;
+    el.speedList = list;
+    named.set(co.name, speed);
+
+    const p = L.panel;
+    const gamen = document.createElement('div');
+    gamen.className = 'panel';
+    place(gamen, p);
+    gamen.tabIndex = 0;
+    gamen.setAttribute('role', 'img');
+    gamen.setAttribute('aria-label', 'グラフ');
+    const inner = document.createElement('div');
+    inner.className = 'inner';
+    const iw = p.w - 2 * p.border, ih = p.h - 2 * p.border;
+    place(inner, { x: p.border, y: p.border, w: iw, h: ih });
+    inner.style.background = p.background;
+    pictureCanvas = document.createElement('canvas');
+    guideCanvas = document.createElement('canvas');
+    inner.append(pictureCanvas, guideCanvas);
+    gamen.appendChild(inner);
+    stage.appendChild(gamen);
+    named.set(p.name, gamen);
+    containers.gamen = inner;
+    el.inner = inner;
+
+    texts = [];
+    for (const t of L.texts) {
+      const n = document.createElement('input');
+      n.type = 'text';
+      n.className = 'control box';
+      place(n, t);
+      n.value = t.text;
+      n.style.font = fontOf(t.points, false);
+      n.autocomplete = 'off';
+      n.spellcheck = false;
+      n.dataset.name = t.name;
+      n.setAttribute('aria-label', t.role === 'clockBox' ? 'Ａさんが出発してからの時間（分）' : 'グラフの値');
+      containers[t.in].appendChild(n);
+      texts[t.index] = n;
+      named.set(t.name, n);
+    }
+
+    L.focusOrder.forEach((name, i) => {
+      const n = named.get(name);
+      if (n) n.tabIndex = i + 1;
+    });
+
+    markerTops = L.markers.map((m) => m.y);
+    guides = L.guides.map((g) => ({ x1: g.x1, x2: g.x2, y1: g.y1, y2: g.y2 }));
+    marks = [];
+    buildSceneList();
+    fit(true);
+  }
+
+  // The stage fits the browser window whole, its aspect kept; canvases are
+  // drawn at the screen's full resolution.
+  function fit(force) {
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const s = Math.min(vw / L.width, vh / L.height);
+    const stage = document.getElementById('stage');
+    stage.style.transform = s === 1 ? '' : 'scale(' + s + ')';
+    stage.style.left = Math.max(0, (vw - L.width * s) / 2) + 'px';
+    stage.style.top = Math.max(0, (vh - L.height * s) / 2) + 'px';
+    const r = s * (window.devicePixelRatio || 1);
+    if (!force && r === ratio && s === scale) return;
+    scale = s;
+    ratio = r;
+    sizeCanvas(sceneCanvas, L.width, L.height);
+    const iw = L.panel.w - 2 * L.panel.border, ih = L.panel.h - 2 * L.panel.border;
+    sizeCanvas(pictureCanvas, iw, ih);
+    sizeCanvas(guideCanvas, iw, ih);
+    drawScene();
+    repaintPicture();
+    drawGuides();
+  }
+
+  function start() {
+    build();
+    el.endNotice.hidden = true;
+    M._ichi_start();
+    flush();
+    arm();
+    document.documentElement.dataset.ready = '1';
+    performance.mark('ichi-ready');
+  }
+
+  function onKey(e) {
+    if (!M) return;
+    if (e.key === 'PageDown') {
+      // The presenter remote's "next": once per press, never by key repeat.
+      e.preventDefault();
+      if (!e.repeat && !el.next.disabled) call(() => M._ichi_click(el.next.dataset.index | 0));
+    } else if (e.key === 'Escape') {
+      call(() => M._ichi_stop());
+    }
+  }
+
+  async function init() {
+    M = Module;
+    L = JSON.parse(M.UTF8ToString(M._ichi_layout()));
+    document.title = L.caption;
+    families = L.fontFamilies.slice(0, 2).map((f) => '"' + f + '"').concat(['"' + EMBEDDED_FACE + '"', 'sans-serif']).join(', ');
+    document.documentElement.style.setProperty('--families', families);
+    // Canvas text needs its face loaded before the first print; the face is
+    // in the page, so this takes no request.
+    try {
+      await Promise.all([document.fonts.load('16px "' + EMBEDDED_FACE + '"', '次'), document.fonts.load('bold 16px "' + EMBEDDED_FACE + '"', '次')]);
+    } catch (_) {
+      /* a missing face only changes the look */
+    }
+    el.endNotice = document.getElementById('ended');
+    el.restart = document.getElementById('restart');
+    el.restart.addEventListener('click', start);
+    start();
+    document.addEventListener('keydown', onKey);
+    window.addEventListener('resize', () => fit(false));
+  }
+
+  // What the tests look at and hold; the rules stay in the core.
+  window.ichiTest = {
+    minute: () => (M ? M._ichi_minute() : -1),
+    depth: () => (M ? M._ichi_depth() : -1),
+    waitKind: () => (M ? ['idle', 'tick', 'next'][M._ichi_wait_kind()] : 'none'),
+    ended: () => (M ? M._ichi_ended() === 1 : false),
+    timerArmed: () => timer !== null,
+    held: () => held,
+    holdAt(m) {
+      holdAt = m;
+    },
+    release() {
+      holdAt = null;
+      if (M && !M._ichi_ended()) arm();
+    },
+    setTickOffset(ms) {
+      tickOffset = ms;
+    },
+    tickCount,
+    measure(on) {
+      measuring = on;
+      if (on) wakeTimes.length = 0;
+      return wakeTimes.slice();
+    },
+  };
+
+  return { board, onRuntimeInitialized: init };
+})();
