@@ -3,10 +3,75 @@ include(GNUInstallDirs)
 install(TARGETS ichijikansu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/ichijikansu.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# Only the scalable icon: every desktop that reads the hicolor theme renders
-# SVG at whatever size its menu asks for.
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/ichijikansu.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# PNG renderings beside the SVG, for desktops and docks that ignore SVG and
+# for the window's own icon: <datadir>/icons/hicolor/NxN/apps/ichijikansu.png.
+set(ICHI_ICON_SIZES 16 22 24 32 48 64 128 256)
+find_program(ICHI_RSVG_CONVERT rsvg-convert)
+if(ICHI_RSVG_CONVERT)
+  set(ICHI_ICON_PNGS "")
+  foreach(size ${ICHI_ICON_SIZES})
+    set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/ichijikansu.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+      COMMAND ${ICHI_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${PROJECT_SOURCE_DIR}/data/icons/ichijikansu.svg
+      DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/ichijikansu.svg
+      COMMENT "Icon ${size}x${size}" VERBATIM)
+    list(APPEND ICHI_ICON_PNGS ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(ichi_icons ALL DEPENDS ${ICHI_ICON_PNGS})
+else()
+  message(WARNING "rsvg-convert (Debian: librsvg2-bin) not found: the PNG icons are neither built nor installed")
+endif()
+
+# /usr/share/doc/ichijikansu: the licence in Debian's machine-readable form,
+# made from LICENSE, and the Debian changelog, compressed as Debian does.
+set(ICHI_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ichijikansu)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/data/changelog)
+
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE ichi_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" ichi_found "${ichi_license}")
+set(ichi_holder ${CMAKE_MATCH_1})
+string(FIND "${ichi_license}" "Permission is hereby granted" ichi_at)
+if(NOT ichi_holder OR ichi_at LESS 0)
+  message(FATAL_ERROR "LICENSE is not the MIT licence text this file expects")
+endif()
+string(SUBSTRING "${ichi_license}" ${ichi_at} -1 ichi_terms)
+string(STRIP "${ichi_terms}" ichi_terms)
+# Continuation lines start with a blank; an empty line is written " .".
+string(REPLACE "\n\n" "\n.\n" ichi_terms "${ichi_terms}")
+string(REPLACE "\n" "\n " ichi_terms "${ichi_terms}")
+file(WRITE ${CMAKE_BINARY_DIR}/doc/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ichijikansu
+Comment: The MIT licence; Debian's name for this text is Expat.
+
+Files: *
+Copyright: ${ichi_holder}
+License: Expat
+ ${ichi_terms}
+")
+
+# The changelog's newest entry must be this version.
+file(STRINGS ${PROJECT_SOURCE_DIR}/data/changelog ichi_top LIMIT_COUNT 1)
+if(NOT ichi_top MATCHES "^ichijikansu \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "data/changelog starts with '${ichi_top}'; add an entry for ${PROJECT_VERSION}")
+endif()
+find_program(ICHI_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${ICHI_GZIP} -9nkf ${CMAKE_BINARY_DIR}/doc/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog
+  COMMENT "changelog.gz" VERBATIM)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/changelog ${CMAKE_BINARY_DIR}/doc/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog VERBATIM)
+add_custom_target(ichi_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${ICHI_DOC_DIR})
 
 # ---- Debian package (`make package`: cpack -G DEB in the build folder) -------
 

@@ -95,6 +95,59 @@ icon=$(entry Icon)
 ls "$root"/usr/share/icons/hicolor/*/apps/"$icon".* >/dev/null 2>&1 || fail "Icon=$icon is not in the hicolor theme"
 grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/ichijikansu.svg" || fail "the icon is not an SVG drawing"
 
+# PNG renderings of the icon beside the SVG, each as large as its folder says.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216 + $2*65536 + $3*256 + $4 "x" $5*16777216 + $6*65536 + $7*256 + $8 }'; }
+for n in 16 22 24 32 48 64 128 256; do
+  png=usr/share/icons/hicolor/${n}x$n/apps/ichijikansu.png
+  if ! grep -qx "$png" "$work/deb.files"; then
+    fail "the package lacks /$png"
+  elif [ "$(head -c8 "$root/$png" | od -An -tx1 | xargs)" != "89 50 4e 47 0d 0a 1a 0a" ]; then
+    fail "/$png is not a PNG file"
+  elif [ "$(png_size "$root/$png")" != "${n}x$n" ]; then
+    fail "/$png is $(png_size "$root/$png"), not ${n}x$n"
+  fi
+done
+
+# The licence in Debian's machine-readable form, with the terms of LICENSE.
+doc=usr/share/doc/ichijikansu
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+copyright=$root/$doc/copyright
+if [ ! -f "$copyright" ]; then
+  fail "the package lacks /$doc/copyright"
+else
+  grep -q '^-rw-r--r-- .* \./'"$doc"'/copyright$' "$work/deb.list" || fail "/$doc/copyright is not mode 644"
+  [ "$(head -n1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file does not start with the DEP-5 Format line"
+  # The Files paragraph: every file, its holder, its licence and the text.
+  awk '/^Files: \*$/ { on = 1 } on' "$copyright" >"$work/files.par"
+  grep -qx 'Copyright: 2026 ichijikansu contributors' "$work/files.par" || fail "the copyright file names no holder for Files: *"
+  grep -qx 'License: Expat' "$work/files.par" || fail "the copyright file gives no Expat (MIT) licence for Files: *"
+  sed -n '/^License: Expat$/,/^$/{/^ /p}' "$work/files.par" | sed 's/^ //; s/^\.$//' >"$work/terms"
+  sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" >"$work/license.terms"
+  diff -u "$work/license.terms" "$work/terms" >/dev/null || fail "the licence text in the copyright file is not that of LICENSE"
+  [ "$(grep -c '^ Permission is hereby granted' "$copyright")" = 1 ] || fail "the copyright file does not hold the licence text once"
+fi
+
+# The Debian changelog, compressed with gzip -9n: no file name, no time.
+changelog=$root/$doc/changelog.gz
+if [ ! -f "$changelog" ]; then
+  fail "the package lacks /$doc/changelog.gz"
+elif ! gzip -t "$changelog" 2>/dev/null; then
+  fail "/$doc/changelog.gz is not gzip data"
+else
+  read -r _ _ _ flags m1 m2 m3 m4 <<<"$(od -An -tu1 -N8 "$changelog")"
+  [ $((flags & 8)) = 0 ] || fail "changelog.gz stores a file name (not gzip -n)"
+  [ "$m1$m2$m3$m4" = 0000 ] || fail "changelog.gz stores a time stamp (not gzip -n)"
+  gzip -dc "$changelog" >"$work/changelog"
+  if command -v dpkg-parsechangelog >/dev/null; then
+    [ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = ichijikansu ] || fail "the changelog is not ichijikansu's"
+    [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+      fail "the changelog's newest entry is $(dpkg-parsechangelog -l "$work/changelog" -S Version), the package $version"
+  else
+    grep -q "^ichijikansu ($version) " "$work/changelog" || fail "the changelog has no entry for $version"
+  fi
+fi
+
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/$desktop" || fail "desktop-file-validate rejects the entry"
 else
