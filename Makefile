@@ -1,60 +1,120 @@
-# make run | test | build | bench   (see README.md)
-# Each target first installs the Debian packages it needs (tools/deps.sh).
+# make run | test | build | web | bench | package | screenshot | soak | fuzz | clean
+# (see README.md). Each invocation first installs the Debian packages its
+# targets need (tools/deps.sh), in one step, before CMake configures.
+#
+#   BUILD=build            build folder; SANITIZE=1 appends -san
+#   BUILD_TYPE=RelWithDebInfo
+#   SANITIZE=1             AddressSanitizer + UndefinedBehaviorSanitizer
+#   JOBS=<cores>           parallel compile and test jobs
+#   CMAKE_FLAGS=...        more -D options for CMake
+#   ICHI_NO_APT=1          install nothing (tools/deps.sh)
+#
+# Safe under make -j: one deps step per invocation, ordered before configure;
+# builds of one folder take turns (flock); a change of BUILD_TYPE, SANITIZE or
+# CMAKE_FLAGS configures again.
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 SANITIZE   ?= 0
+SOAK_EVENTS  ?= 2000000
+FUZZ_SECONDS ?= 60
 
 ifeq ($(SANITIZE),1)
-  BUILD := $(BUILD)-san
-  CMAKE_FLAGS += -DICHI_SANITIZE=ON
+  BDIR := $(BUILD)-san
+  ICHI_CMAKE_FLAGS := -DICHI_SANITIZE=ON
+else
+  BDIR := $(BUILD)
+  ICHI_CMAKE_FLAGS := -DICHI_SANITIZE=OFF
 endif
+ICHI_CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
-CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+# Every cmake --build of one folder waits for the one before it, so that
+# `make -j run bench` does not run two builds in the same tree at once.
+CMAKE_BUILD = flock $(BDIR)/.build-lock cmake --build $(BDIR) -j $(JOBS)
 
-.PHONY: all build run test bench soak fuzz package clean deps-build deps-test
+# ---- Debian packages: one tools/deps.sh run, for all goals together ---------
+GOALS := $(or $(MAKECMDGOALS),all)
+DEPS_all        := build
+DEPS_build      := build
+DEPS_run        := build
+DEPS_test       := test
+DEPS_web        := web
+DEPS_bench      := build $(if $(wildcard bench/web.sh),test)
+DEPS_package    := package
+DEPS_screenshot := screenshot
+DEPS_soak       := build
+DEPS_fuzz       := fuzz
+DEPS_SETS := $(sort $(foreach g,$(GOALS),$(DEPS_$(g))))
 
-SOAK_SECONDS ?= 600
-FUZZ_SECONDS ?= 60
+.PHONY: all build run test web bench package screenshot soak fuzz clean \
+        deps configure build-program web-build
 
 all: build
 
-deps-build:
-	@tools/deps.sh build
+deps:
+	@$(if $(DEPS_SETS),tools/deps.sh $(DEPS_SETS),true)
 
-deps-test:
-	@tools/deps.sh test
+# Configures when the folder is new or the flags differ from the last
+# configure's, which .ichi-configure records.
+configure: deps
+	@flags='$(strip $(ICHI_CMAKE_FLAGS))'; \
+	if [ -f $(BDIR)/CMakeCache.txt ] && [ "$$(cat $(BDIR)/.ichi-configure 2>/dev/null)" = "$$flags" ]; then \
+	  :; \
+	else \
+	  rm -f $(BDIR)/.ichi-configure; \
+	  echo "cmake -S . -B $(BDIR) $$flags"; \
+	  cmake -S . -B $(BDIR) $$flags && printf '%s\n' "$$flags" >$(BDIR)/.ichi-configure; \
+	fi
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+build: configure
+	$(CMAKE_BUILD)
 
-build: deps-build $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+# The program alone: none of the test programs.
+build-program: configure
+	$(CMAKE_BUILD) --target ichijikansu
 
-run: build
-	$(BUILD)/bin/ichijikansu
+run: build-program
+	$(BDIR)/bin/ichijikansu
 
-test: deps-test build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The single-file web page, $(BDIR)/web/ichijikansu.html.
+web-build: deps
+	tools/web.sh $(BDIR)/web
 
-bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+web: web-build
 
-# The random-use test for longer than `make test` gives it.
-soak: deps-test build
-	ICHI_SOAK_SECONDS=$(SOAK_SECONDS) QT_QPA_PLATFORM=offscreen $(BUILD)/bin/tst_random
+# The sanitizer pass leaves the web page and its browser tests out: the page
+# is the same file either way, and no sanitizer looks inside the browser.
+ifeq ($(SANITIZE),1)
+test: build
+	ctest --test-dir $(BDIR) --output-on-failure -j $(JOBS) -E '^web'
+else
+test: build web-build
+	ctest --test-dir $(BDIR) --output-on-failure -j $(JOBS)
+endif
+
+bench: configure $(if $(wildcard bench/web.sh),web-build)
+	$(CMAKE_BUILD) --target benchmarks
+	@for b in $(BDIR)/bin/bench_*; do echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+	@if [ -x bench/web.sh ]; then echo "== web"; bench/web.sh $(BDIR); fi
+
+# A Debian package in $(BDIR)/.
+package: build
+	cd $(BDIR) && cpack -G DEB
+
+# docs/screenshot.png from the real program under Xvfb.
+screenshot: build-program
+	tools/screenshot.sh $(BDIR)/bin/ichijikansu docs/screenshot.png
+
+# The random-use test with a fresh seed, for longer than `make test` plays it
+# (ICHI_SEED=n replays a seed it printed).
+soak: configure
+	$(CMAKE_BUILD) --target core_random_test
+	ICHI_SOAK_EVENTS=$(SOAK_EVENTS) $(BDIR)/bin/core_random_test
 
 # libFuzzer on the speed-text conversion, built with clang in its own folder.
-fuzz:
-	@tools/deps.sh fuzz
+fuzz: deps
 	tools/fuzz.sh $(FUZZ_SECONDS)
 
-# A Debian package in $(BUILD)/.
-package: build
-	@tools/deps.sh package
-	cd $(BUILD) && cpack -G DEB
-
 clean:
-	rm -rf build build-san build-fuzz
+	rm -rf $(BUILD) $(BUILD)-san build-fuzz
