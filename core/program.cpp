@@ -75,6 +75,15 @@ void Program::click(Button b) {
     if (!nextEnabled_) return;  // a second quick press finds it disabled
     advance_ = 1;
     setNext(false);
+    // The step wait looks at `advance` only once the events already waiting
+    // have been served, as after any pass of events: a second press that
+    // came in with this one finds 次 disabled, however fast the next minute
+    // would be drawn.
+    if (!runs_.empty() && runs_.back().at == Run::At::Stepping) {
+      runs_.back().at = Run::At::FirstPass;
+      runs_.back().pauseStart = board_.tickCount();
+    }
+    return;
   } else if (b == Button::syoki) {
     reset();
   } else if (b == Button::end) {

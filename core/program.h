@@ -69,7 +69,8 @@ class Program {
     enum class At : std::uint8_t {
       Bound,     // about to test the minute against its phase's last minute
       Pause,     // showing the minute until pauseStart + pauseMs
-      FirstPass, // a step wait's first pass of events, which never blocks
+      FirstPass, // a pass of events before `advance` is looked at: the step
+                 // wait's first, and the one after 次; it never blocks
       Stepping,  // a step wait waiting for `advance`
     };
     Scenario scenario = Scenario::a1;
