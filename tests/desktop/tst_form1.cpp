@@ -22,7 +22,7 @@
 #include "app/gamen.h"
 #include "support/onscreen.h"
 #include "support/testmain.h"
-#include "support/testseam.h"
+#include "support/drive.h"
 
 using namespace ichi;
 using ichi::test::onScreen;
@@ -69,12 +69,12 @@ const Parked kParked[] = {
 
 // The markers' design places: left, top.
 struct Place {
-  Marker marker;
+  Object marker;
   const char* name;
   double left, top;
 };
 const Place kDesign[] = {
-    {Marker::A, "A", 224, 64}, {Marker::B, "B", 280, 64}, {Marker::Bus, "bus", 352, 464}};
+    {Object::WalkerA, "A", 224, 64}, {Object::WalkerB, "B", 280, 64}, {Object::Bus, "bus", 352, 464}};
 
 void checkParked(Form1& f) {
   for (const Parked& p : kParked) {
@@ -266,8 +266,6 @@ class TestForm1 : public QObject {
     QCOMPARE(f_->childAt(point), b);
 
     b->setEnabled(true);
-    test::TestSeam seam(*f_);  // runs at no real cost
-    seam.setAutoNext(true);
     QSignalSpy clicked(b, &QAbstractButton::clicked);
     QTest::mouseClick(b, Qt::LeftButton, {}, b->mapFrom(f_.get(), point));
     QCOMPARE(clicked.count(), 1);
@@ -655,19 +653,56 @@ class TestForm1 : public QObject {
     QFETCH(QLineF, guideA);
     QFETCH(QPoint, probe);
     QFETCH(QColor, colour);
-    f_->setMarkerTop(Marker::A, topA);
+    f_->setMarkerTop(Object::WalkerA, topA);
     f_->setGuide(Guide::Line4_0, guideA.x1(), guideA.x2(), guideA.y1(), guideA.y2());
     const QColor seen = at(onScreen(*f_), probe);
     QVERIFY2(seen == colour, qPrintable(seen.name() + " instead of " + colour.name()));
   }
 
+  // Each guide line shows in its own colour once it is placed where a run
+  // puts it: across the ground between the road and the panel, or inside
+  // the panel (its drawing area starts at window (410, 50)).
+  void guideColoursOncePlaced_data() {
+    QTest::addColumn<int>("guide");
+    QTest::addColumn<QLineF>("placed");  // X1, Y1, X2, Y2
+    QTest::addColumn<QPoint>("probe");   // window pixels
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("Line3(0)") << int(Guide::Line3_0) << QLineF(305, 164, 408, 164) << QPoint(400, 164) << hex(0x808000);
+    QTest::newRow("Line4(0)") << int(Guide::Line4_0) << QLineF(249, 289, 408, 289) << QPoint(400, 289) << hex(0x0000FF);
+    QTest::newRow("Line5(0)") << int(Guide::Line5_0) << QLineF(377, 289, 408, 289) << QPoint(400, 289) << hex(0x800000);
+    QTest::newRow("Line3(1)") << int(Guide::Line3_1) << QLineF(0, 115, 170, 115) << QPoint(460, 165) << hex(0x808000);
+    QTest::newRow("Line4(1)") << int(Guide::Line4_1) << QLineF(0, 240, 270, 240) << QPoint(510, 290) << hex(0x0000FF);
+    QTest::newRow("Line5(1)") << int(Guide::Line5_1) << QLineF(0, 240, 120, 240) << QPoint(450, 290) << hex(0xFF0000);
+    QTest::newRow("Line6") << int(Guide::Line6) << QLineF(270, 240, 270, 440) << QPoint(680, 390) << hex(0x00C000);
+  }
+  void guideColoursOncePlaced() {
+    QFETCH(int, guide);
+    QFETCH(QLineF, placed);
+    QFETCH(QPoint, probe);
+    QFETCH(QColor, colour);
+    QVERIFY(at(onScreen(*f_), probe) != colour);  // parked elsewhere
+    f_->setGuide(Guide(guide), placed.x1(), placed.x2(), placed.y1(), placed.y2());
+    const QColor seen = at(onScreen(*f_), probe);
+    QVERIFY2(seen == colour, qPrintable(seen.name() + " instead of " + colour.name()));
+  }
+
+  // B walks 7.5 px a minute: at minute 11 its graph point is at y = 47.5 and
+  // its value box, 15 px above, at 32.5, shown from the pixel below (33).
+  void valueBoxAtAHalfPixel() {
+    test::Driver d(*f_);
+    f_->atai2()->setChecked(true);
+    QVERIFY(d.click(f_->b1(), d.pausedAt(11)));
+    QCOMPARE(f_->Text3()->pos(), QPoint(0, 33));
+    QCOMPARE(f_->Text3()->text(), test::num(3925));
+  }
+
   // Moving a marker repaints both where it was and where it is.
   void movedMarkerLeavesNoTrace() {
-    f_->setMarkerTop(Marker::B, 300);
+    f_->setMarkerTop(Object::WalkerB, 300);
     QImage screen = onScreen(*f_);
     QCOMPARE(at(screen, {305, 325}), hex(0xFFFF00));
     QCOMPARE(at(screen, {305, 75}), hex(0x008000));
-    f_->setMarkerTop(Marker::B, 64);
+    f_->setMarkerTop(Object::WalkerB, 64);
     screen = onScreen(*f_);
     QCOMPARE(at(screen, {305, 325}), hex(0xE0E0E0));
     QCOMPARE(at(screen, {305, 75}), hex(0xFFFF00));
@@ -742,23 +777,30 @@ class TestForm1 : public QObject {
     QCOMPARE(f_->Text1()->text(), QStringLiteral("0"));
     checkParked(*f_);
     QVERIFY(!f_->tugihe()->isEnabled());
-    QCOMPARE(f_->run().advance, std::int16_t(1));
-    QCOMPARE(f_->run().minute, std::int16_t(5));
+    QCOMPARE(f_->program().advance(), std::int16_t(1));
+    QCOMPARE(f_->program().minute(), std::int16_t(5));
     QCOMPARE(f_->Text2()->pos(), QPoint(160, 512));
     QCOMPARE(dirtyCellPixels(f_->gamen()->renderPicture(1)), 0);
     QCOMPARE(f_->gamen()->drawWidth(), 5.0);
     for (auto* c : f_->findChildren<QCheckBox*>()) QVERIFY(!c->isChecked());
   }
 
-  // Everything a run can change, changed by hand; then 初期画面.
+  // A manual run to its end (minute past 80, 次 consumed), then everything
+  // else a run can change, changed by hand; then 初期画面.
   void resetRestores() {
     const QImage fresh = f_->gamen()->renderPicture(1);
-    f_->run().minute = 33;
-    f_->run().advance = 0;
+    {
+      test::Driver d(*f_);
+      d.setAutoNext(true);
+      d.click(f_->a2());
+    }
+    QCOMPARE(f_->program().depth(), std::size_t(0));
+    QCOMPARE(f_->program().minute(), std::int16_t(81));
+    QCOMPARE(f_->program().advance(), std::int16_t(0));
     f_->tugihe()->setEnabled(true);
-    f_->setMarkerTop(Marker::A, 214);
-    f_->setMarkerTop(Marker::B, 301.5);
-    f_->setMarkerTop(Marker::Bus, 100);
+    f_->setMarkerTop(Object::WalkerA, 214);
+    f_->setMarkerTop(Object::WalkerB, 301.5);
+    f_->setMarkerTop(Object::Bus, 100);
     for (const Parked& p : kParked) f_->setGuide(p.guide, 0, 408, 200.5, 200.5);
     f_->Text2()->move(210, 444);
     f_->gamen()->drawLine(QPointF(70, 40), QPointF(235, 370));
@@ -776,8 +818,8 @@ class TestForm1 : public QObject {
 
     QTest::mouseClick(f_->syoki(), Qt::LeftButton);
 
-    QCOMPARE(f_->run().minute, std::int16_t(5));
-    QCOMPARE(f_->run().advance, std::int16_t(1));
+    QCOMPARE(f_->program().minute(), std::int16_t(5));
+    QCOMPARE(f_->program().advance(), std::int16_t(1));
     QVERIFY(!f_->tugihe()->isEnabled());
     checkParked(*f_);
     QCOMPARE(f_->Text2()->pos(), QPoint(160, 512));
@@ -806,12 +848,12 @@ class TestForm1 : public QObject {
   // A whole run with every aid ticked, then 初期画面.
   void resetAfterRun() {
     const QImage fresh = f_->gamen()->renderPicture(1);
-    test::TestSeam seam(*f_);
+    test::Driver d(*f_);
     for (auto* c : f_->findChildren<QCheckBox*>()) c->setChecked(true);
     f_->Combo1()->setCurrentText(QStringLiteral("10"));
-    QTest::mouseClick(f_->a1(), Qt::LeftButton);
+    d.click(f_->a1());
     QVERIFY(dirtyCellPixels(f_->gamen()->renderPicture(1)) > 0);
-    QVERIFY(f_->markerTop(Marker::A) != 64);
+    QVERIFY(f_->markerTop(Object::WalkerA) != 64);
     const QString clock = f_->Text1()->text(), value = f_->Text3()->text();
     const QPoint valueAt = f_->Text3()->pos();
     QVERIFY(clock != QStringLiteral("0"));
@@ -827,8 +869,8 @@ class TestForm1 : public QObject {
     QCOMPARE(f_->Text3()->pos(), valueAt);
     for (auto* c : f_->findChildren<QCheckBox*>()) QVERIFY(c->isChecked());
     QCOMPARE(f_->Combo1()->currentText(), QStringLiteral("10"));
-    QCOMPARE(f_->run().minute, std::int16_t(5));
-    QCOMPARE(f_->run().advance, std::int16_t(1));
+    QCOMPARE(f_->program().minute(), std::int16_t(5));
+    QCOMPARE(f_->program().advance(), std::int16_t(1));
   }
 };
 

@@ -272,7 +272,6 @@ class TestGamen : public QObject {
   // Covering part of the panel and uncovering it, or repainting it all,
   // shows the same picture as before.
   void pictureSurvivesCovering() {
-    f_->run().minute = 0;
     g()->drawLine(QPoint(70, 40), QPoint(470, 440));
     g()->drawLine(QPoint(70, 440), QPoint(270, 240));
     f_->setGuide(Guide::Line5_1, 0, 200, 340, 340);

@@ -12,7 +12,7 @@
 #include "app/controls.h"
 #include "app/form1.h"
 #include "app/gamen.h"
-#include "support/testseam.h"
+#include "support/drive.h"
 
 using namespace ichi;
 
@@ -59,9 +59,9 @@ class TstHidpi : public QObject {
   // A finished automatic A run with the graph ticked: one straight line
   // from (70, 40) to (470, 440) on the panel, 5 px wide.
   void runA(Form1& f) {
-    test::TestSeam seam(f);
+    test::Driver d(f);
     f.sen()->setChecked(true);
-    f.a1()->click();
+    d.click(f.a1());
   }
 
  private slots:

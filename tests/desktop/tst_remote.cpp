@@ -15,7 +15,7 @@
 #include "app/form1.h"
 #include "app/gamen.h"
 #include "support/testmain.h"
-#include "support/testseam.h"
+#include "support/drive.h"
 
 using namespace ichi;
 
@@ -28,6 +28,18 @@ class TstRemote : public QObject {
 
   // A key as the remote sends it: to the window, delivered to the focus.
   void remote(Qt::Key key) { QTest::keyClick(f_->windowHandle(), key); }
+
+  // Presses of a key that reach the program together, in one batch of
+  // window-system events, delivered before the event loop turns again.
+  void pressesInOneBatch(Qt::Key key, int times) {
+    QWidget* to = QApplication::focusWidget();
+    if (!to) to = f_.get();
+    for (int i = 0; i < times; ++i) {
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    }
+    QCoreApplication::sendPostedEvents();
+  }
 
   QWidget* widgetNamed(const QString& name) const {
     if (name == QLatin1String("Form1")) return f_.get();
@@ -43,9 +55,9 @@ class TstRemote : public QObject {
   }
   void cleanup() { f_.reset(); }
 
-  // A manual A run with the speed at 0, so every serve pass of a minute is
-  // its step wait. Each time the run waits for 次, the remote presses
-  // PageDown once (or twice: the second finds 次 disabled and counts for
+  // A manual A run with the speed at 0, so every wait of a minute is its
+  // step wait. Each time the run waits for 次, the remote presses PageDown
+  // once (or twice in one go: the second finds 次 disabled and counts for
   // nothing): the run goes on by exactly one minute per wait, from the
   // first wait after minute 1 to the last after minute 79.
   void pageDownStepsAManualRun_data() {
@@ -63,15 +75,15 @@ class TstRemote : public QObject {
     QFETCH(QString, focus);
     QFETCH(int, pressesPerWait);
     Form1& f = *f_;
-    test::TestSeam seam(f);
+    test::Driver d(f);
     f.Combo1()->setCurrentText(QStringLiteral("0"));
     QSignalSpy clicks(f.tugihe(), &QAbstractButton::clicked);
 
     QList<int> waitedAt;   // minutes at which the run waited and got PageDown
     QStringList problems;  // collected here: a failed check must not stop the run
-    seam.onServe([&] {
-      if (!f.tugihe()->isEnabled() || f.run().advance != 0) return;  // not waiting
-      const int m = f.run().minute;
+    d.onWait([&] {
+      if (!f.tugihe()->isEnabled() || f.program().advance() != 0) return;  // not waiting
+      const int m = f.program().minute();
       if (!waitedAt.isEmpty() && waitedAt.last() == m) {
         problems << QStringLiteral("PageDown at minute %1 did not release the wait").arg(m);
         f.tugihe()->click();  // let the run finish
@@ -81,13 +93,13 @@ class TstRemote : public QObject {
       QWidget* target = widgetNamed(focus);
       if (target->isEnabled()) target->setFocus();
       const int before = clicks.count();
-      for (int i = 0; i < pressesPerWait; ++i) remote(Qt::Key_PageDown);
+      pressesInOneBatch(Qt::Key_PageDown, pressesPerWait);
       if (clicks.count() != before + 1)
         problems << QStringLiteral("minute %1: %2 clicks").arg(m).arg(clicks.count() - before);
-      if (f.run().advance != 1 || f.tugihe()->isEnabled())
+      if (f.program().advance() != 1 || f.tugihe()->isEnabled())
         problems << QStringLiteral("minute %1: 次 not pressed").arg(m);
     });
-    f.a2()->click();
+    d.click(f.a2());
 
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
     QList<int> expected;
@@ -114,7 +126,7 @@ class TstRemote : public QObject {
     QFETCH(QString, when);
     QFETCH(int, key);
     Form1& f = *f_;
-    test::TestSeam seam(f);
+    test::Driver d(f);
     // An automatic run serves events only in its pauses; a manual one here
     // only in its step waits.
     const QString speed = when == QLatin1String("automatic") ? QStringLiteral("100") : QStringLiteral("0");
@@ -125,7 +137,9 @@ class TstRemote : public QObject {
       bool enabled;
       int clicks;
     };
-    auto now = [&] { return Seen{f.run().minute, f.run().advance, f.tugihe()->isEnabled(), int(clicks.count())}; };
+    auto now = [&] {
+      return Seen{f.program().minute(), f.program().advance(), f.tugihe()->isEnabled(), int(clicks.count())};
+    };
     auto pressAndCompare = [&] {
       const Seen before = now();
       remote(Qt::Key(key));
@@ -141,31 +155,31 @@ class TstRemote : public QObject {
       pressAndCompare();
     } else if (when == QLatin1String("automatic")) {
       bool pressed = false;
-      seam.atMinute(40, [&] {
+      d.atMinute(40, [&] {
         pressed = true;
         pressAndCompare();
       });
-      f.a1()->click();
+      d.click(f.a1());
       QVERIFY(pressed);
       QCOMPARE(f.Text1()->text(), QStringLiteral(" 80"));  // the run went on to its end
     } else if (when == QLatin1String("ended")) {
-      seam.setAutoNext(true);
-      f.a2()->click();
+      d.setAutoNext(true);
+      d.click(f.a2());
       QCOMPARE(f.Text1()->text(), QStringLiteral(" 80"));
       pressAndCompare();
     } else {
       // Waiting after minute 5: PageUp leaves the wait waiting; then the
       // test releases it so the run can end.
       bool pressed = false;
-      seam.onServe([&] {
-        if (!f.tugihe()->isEnabled() || f.run().advance != 0) return;
-        if (f.run().minute == 5 && !pressed) {
+      d.onWait([&] {
+        if (!f.tugihe()->isEnabled() || f.program().advance() != 0) return;
+        if (f.program().minute() == 5 && !pressed) {
           pressed = true;
           pressAndCompare();
         }
         f.tugihe()->click();
       });
-      f.a2()->click();
+      d.click(f.a2());
       QVERIFY(pressed);
     }
     if (QTest::currentTestFailed()) return;
@@ -183,8 +197,13 @@ class TstRemote : public QObject {
   void speedBoxTypingUnaffected() {
     QFETCH(bool, nextEnabled);
     Form1& f = *f_;
+    test::Driver d(f);
+    if (nextEnabled) {  // a manual run waiting for 次
+      d.setAutoNext(true);
+      d.click(f.a2(), [&] { return f.program().wait().kind == Wait::Kind::Next; });
+    }
+    QCOMPARE(f.tugihe()->isEnabled(), nextEnabled);
     QSignalSpy clicks(f.tugihe(), &QAbstractButton::clicked);
-    f.tugihe()->setEnabled(nextEnabled);
     f.Combo1()->setFocus();
     f.Combo1()->lineEdit()->selectAll();
     QVERIFY(f.Combo1()->lineEdit()->hasFocus());
@@ -200,6 +219,28 @@ class TstRemote : public QObject {
     QCOMPARE(f.Combo1()->lineEdit()->cursorPosition(), 2);
     QCOMPARE(int(clicks.count()), nextEnabled ? 1 : 0);
     QCOMPARE(f.Combo1()->currentIndex(), entry);
+  }
+
+  // Esc stops every run at once, however deep: a manual run waiting for 次
+  // with an automatic one started inside it. The picture stays as it is,
+  // 次 is disabled, and no timer is left to draw another minute.
+  void escapeStopsEveryRun() {
+    Form1& f = *f_;
+    test::Driver d(f);
+    f.sen()->setChecked(true);
+    d.click(f.a2(), [&] { return f.program().minute() == 3 && f.program().wait().kind == Wait::Kind::Next; });
+    QVERIFY(f.tugihe()->isEnabled());
+    QVERIFY(d.click(f.a1(), d.pausedAt(10)));
+    QCOMPARE(f.program().depth(), std::size_t(2));
+    const QImage before = f.gamen()->renderPicture(1);
+    remote(Qt::Key_Escape);
+    QCOMPARE(f.program().depth(), std::size_t(0));
+    QVERIFY(!f.tugihe()->isEnabled());
+    QVERIFY(!f.deadline().isActive());
+    d.run();
+    QCOMPARE(f.Text1()->text(), test::num(10));
+    QCOMPARE(f.markerTop(Object::WalkerA), 114.0);
+    QCOMPARE(f.gamen()->renderPicture(1), before);
   }
 
   // A held key repeats; a click does not. Only the first PageDown of a

@@ -1,8 +1,8 @@
 #pragma once
-// Tests whose subject is the end of the process (quit, a long random session
-// that ends with 終了, a lowered stack limit) run that part in a child: the
-// test executable starts itself again with ICHI_CHILD naming what to do, and
-// the parent looks at the child's exit and what it printed.
+// Tests whose subject is the end of the process (終了, closing the window)
+// run that part in a child: the test executable starts itself again with
+// ICHI_CHILD naming what to do, and the parent looks at the child's exit and
+// what it printed.
 
 #include <QApplication>
 #include <QByteArray>
@@ -58,8 +58,8 @@ inline ChildResult runChild(const QString& mode, const QProcessEnvironment& extr
   return r;
 }
 
-// A line for the parent to read. Flushed at once: quitting ends the process
-// without flushing anything.
+// A line for the parent to read, flushed at once so that its order among
+// the child's lines is the order of events.
 inline void report(const char* fmt, auto... args) {
   std::printf(fmt, args...);
   std::fputc('\n', stdout);
