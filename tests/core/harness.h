@@ -115,6 +115,32 @@ inline std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b)
   return a;
 }
 
+// Runs of consecutive minutes, for messages a reader can follow:
+// "0-30@1 0-63@2 65-80@1" and "1-29 11-62".
+inline std::string ranges(const Trail& t) {
+  std::ostringstream o;
+  for (std::size_t i = 0; i < t.size();) {
+    std::size_t j = i;
+    while (j + 1 < t.size() && t[j + 1].second == t[i].second && t[j + 1].first == t[j].first + 1) ++j;
+    o << (i ? " " : "") << t[i].first;
+    if (j > i) o << "-" << t[j].first;
+    o << "@" << t[i].second;
+    i = j + 1;
+  }
+  return o.str();
+}
+inline std::string ranges(const std::vector<int>& v) {
+  std::ostringstream o;
+  for (std::size_t i = 0; i < v.size();) {
+    std::size_t j = i;
+    while (j + 1 < v.size() && v[j + 1] == v[j] + 1) ++j;
+    o << (i ? " " : "") << v[i];
+    if (j > i) o << "-" << v[j];
+    i = j + 1;
+  }
+  return o.str();
+}
+
 class Harness {
  public:
   RecordingBoard board;
@@ -155,10 +181,15 @@ class Harness {
   Stop pump() {
     for (;;) {
       if (program.ended()) return Stop::Ended;
-      if (program.wait().kind == Wait::Kind::Idle) return Stop::Idle;
+      const Wait before = program.wait();
+      if (before.kind == Wait::Kind::Idle) return Stop::Idle;
+      const std::pair<int, std::size_t> was(program.minute(), program.depth());
       pass();
       if (program.ended()) return Stop::Ended;
       const Wait w = program.wait();
+      // What the test did in the pass (a click) may have started a wait of
+      // its own: that wait gets its own pass first.
+      if (!(w == before) || was != std::pair<int, std::size_t>(program.minute(), program.depth())) continue;
       switch (w.kind) {
         case Wait::Kind::Idle: return Stop::Idle;
         case Wait::Kind::Tick:
