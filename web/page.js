@@ -28,6 +28,7 @@ var Module = (function () {
   let timer = null;
   let tickOffset = 0; // tests move the tick count near its 32-bit wrap
   let holdAt = null, held = false; // tests hold a run at a minute to look at it
+  let lastDelay = -1; // the last timer's delay as armed, for tests
   const wakeTimes = [];
   let measuring = false;
 
@@ -363,13 +364,14 @@ var Module = (function () {
     }
     held = false;
     if (M._ichi_wait_kind() !== 1) return; // idle, or waiting for 次: clicks only
+    // Unsigned 32-bit difference, read as signed: right across the wrap.
+    let delay = ((M._ichi_wait_at() >>> 0) - tickCount()) | 0;
+    if (delay < 0) delay = 0;
+    lastDelay = delay;
     if (holdAt !== null && M._ichi_minute() === holdAt) {
       held = true;
       return;
     }
-    // Unsigned 32-bit difference, read as signed: right across the wrap.
-    let delay = ((M._ichi_wait_at() >>> 0) - tickCount()) | 0;
-    if (delay < 0) delay = 0;
     timer = setTimeout(() => {
       timer = null;
       call(() => M._ichi_wake());
@@ -631,11 +633,13 @@ var Module = (function () {
     ended: () => (M ? M._ichi_ended() === 1 : false),
     timerArmed: () => timer !== null,
     held: () => held,
+    lastDelay: () => lastDelay,
     holdAt(m) {
       holdAt = m;
     },
-    release() {
-      holdAt = null;
+    // Lets a held run go on, to be held again at `next` if given.
+    release(next = null) {
+      holdAt = next;
       if (M && !M._ichi_ended()) arm();
     },
     setTickOffset(ms) {

@@ -93,7 +93,7 @@ export async function openPage(browser, html, { deviceScaleFactor = 1, width = V
 
 // A screenshot as RGB pixels, read with the window's own coordinates.
 export async function shot(page) {
-  const png = await page.screenshot({ type: 'png', captureBeyondViewport: false });
+  const png = Buffer.from(await page.screenshot({ type: 'png', captureBeyondViewport: false }));
   const img = decodePng(png);
   const dpr = await page.evaluate(() => window.devicePixelRatio);
   return {
@@ -221,4 +221,42 @@ export function checker() {
 
 export function readJson(p) {
   return JSON.parse(readFileSync(p, 'utf8'));
+}
+
+// Panel pixel (x, y) in window pixels: the panel's drawing area starts at (410, 50).
+export const onPanel = (x, y) => [x + 410, y + 50];
+
+// Runs a scenario with these boxes ticked until `until`: 'end' (the run is
+// over) or a minute, where the page holds the run inside that minute's pause
+// so that it can be looked at. The speed box is set first (fast by default).
+export async function runTo(page, { scenario, boxes = [], until = 'end', speed = '10' }) {
+  await tick(page, boxes);
+  await setSpeed(page, speed);
+  if (until !== 'end') await page.evaluate((m) => window.ichiTest.holdAt(m), until);
+  await clickName(page, scenario);
+  if (until === 'end') await page.waitForFunction(() => window.ichiTest.depth() === 0);
+  else await page.waitForFunction((m) => window.ichiTest.held() && window.ichiTest.minute() === m, {}, until);
+}
+
+// Checks a list of {what, x, y, rgb, tolerance} points on a screenshot.
+export function checkPoints(c, img, points, label) {
+  for (const p of points) {
+    const want = rgbOf(p.rgb === 'ink' ? '#000000' : p.rgb);
+    const got = img.at(p.x, p.y);
+    c.check(far(got, want) <= (p.tolerance || 0), `${label}: ${p.what} at (${p.x}, ${p.y}) is ${hexOf(got)}, expected ${p.rgb}`);
+  }
+}
+
+// Runs `body(c, browser)` with a fresh browser and reports; exit 1 on failure.
+export async function suite(name, body) {
+  const c = checker();
+  const { browser, close } = await launch();
+  try {
+    await body(c, browser);
+  } catch (e) {
+    c.failures.push('threw: ' + (e && e.stack ? e.stack : e));
+  } finally {
+    await close();
+  }
+  process.exit(c.report(name) ? 0 : 1);
 }
