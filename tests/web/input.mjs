@@ -1,0 +1,118 @@
+// Input as pupils give it: a manual run stepped by clicks, taps and PageDown
+// (held keys and quick double presses count once), Esc, the speed box's list
+// and the speed texts a pupil may type.
+import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText } from './lib.mjs';
+
+const html = htmlPath();
+const ink = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: 'ink', tolerance: 60 });
+const paper = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: '#FFFFC0' });
+
+const nextDisabled = (page) => page.$eval('[data-name="tugihe"]', (e) => e.disabled);
+const state = (page) => page.evaluate(() => [window.ichiTest.minute(), window.ichiTest.waitKind()]);
+const waitingAt = (page, m) =>
+  page.waitForFunction((m) => window.ichiTest.minute() === m && window.ichiTest.waitKind() === 'next', {}, m);
+
+await suite('input', async (c, browser) => {
+  {
+    const page = await openPage(browser, html);
+    await page.setViewport({ width: 942, height: 605, hasTouch: true });
+    await tick(page, ['sen']);
+    await setSpeed(page, '10');
+    c.eq(await nextDisabled(page), true, '次 disabled before the run');
+    await clickName(page, 'a2');
+    // The first press is awaited after minute 1.
+    await waitingAt(page, 1);
+    c.eq([await clockText(page), await nextDisabled(page)], [' 1', false], 'waiting after minute 1: clock, 次 enabled');
+
+    await clickName(page, 'tugihe');
+    c.eq(await nextDisabled(page), true, 'a click on 次 disables it');
+    await waitingAt(page, 2);
+    c.eq(await clockText(page), ' 2', 'one click: one minute');
+
+    await page.keyboard.press('PageDown');
+    await waitingAt(page, 3);
+    c.eq(await clockText(page), ' 3', 'PageDown: one minute');
+
+    // A held key: the first press counts, its repeats do not.
+    await page.keyboard.down('PageDown');
+    await waitingAt(page, 4);
+    await page.keyboard.down('PageDown'); // auto-repeat, while 次 is enabled again
+    c.eq(await state(page), [4, 'next'], 'a key repeat does not press 次');
+    await page.keyboard.up('PageDown');
+
+    // Two quick clicks: the second finds 次 disabled.
+    const box = await page.$eval('[data-name="tugihe"]', (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await page.mouse.click(box[0], box[1], { clickCount: 2 });
+    await waitingAt(page, 5);
+    c.eq(await state(page), [5, 'next'], 'a double click is one step');
+
+    // A finger's tap.
+    await page.touchscreen.tap(box[0], box[1]);
+    await waitingAt(page, 6);
+    c.eq(await state(page), [6, 'next'], 'a tap is one step');
+    c.eq(await page.evaluate(() => [document.scrollingElement.scrollTop, window.visualViewport.scale]), [0, 1], 'no scroll, no zoom');
+
+    checkPoints(c, await shot(page), [ink("A's line at minute 5", 95, 65), paper('nothing at minute 8', 111, 86)], 'a2 at minute 6');
+
+    // Esc stops the run where it is: the picture stays, 次 is disabled.
+    await page.keyboard.press('Escape');
+    c.eq(await page.evaluate(() => [window.ichiTest.depth(), window.ichiTest.timerArmed()]), [0, false], 'Esc: no run, no timer');
+    c.eq(await nextDisabled(page), true, 'Esc: 次 disabled');
+    checkPoints(c, await shot(page), [ink('the line stays', 95, 65)], 'after Esc');
+    await page.keyboard.press('PageDown');
+    c.eq(await state(page), [6, 'idle'], 'PageDown after Esc does nothing');
+    c.eq(page.errors, [], 'no script errors');
+    await page.close();
+  }
+
+  {
+    // The speed box offers its list and takes what is typed.
+    const page = await openPage(browser, html);
+    const options = await page.$eval('.combo select', (s) => [...s.options].map((o) => o.value));
+    c.eq(options, ['10', '50', '100', '150', '200', '250'], 'the speed list');
+    await page.select('.combo select', '250');
+    c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.value), '250', 'picking 250 from the list');
+    await page.click('[data-name="Combo1"]', { clickCount: 3 });
+    await page.keyboard.type('5');
+    c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.value), '5', 'a typed 5 stays 5');
+    await page.close();
+  }
+
+  {
+    // Speed texts: the pause each gives, read at the first minute's end
+    // (the run is held there, and stopped with Esc before the next text).
+    const cases = [
+      ['100', 100],
+      [' 50x', 50],
+      ['2.5', 2],
+      ['3.5', 4],
+      ['１５０', 150],
+      ['\t200', 200],
+      ['1e20', 2147483647],
+    ];
+    const page = await openPage(browser, html);
+    for (const [text, ms] of cases) {
+      await setSpeed(page, text);
+      await page.evaluate(() => window.ichiTest.holdAt(0));
+      await clickName(page, 'a1');
+      await page.waitForFunction(() => window.ichiTest.held());
+      const delay = await page.evaluate(() => window.ichiTest.lastDelay());
+      c.check(delay <= ms && delay >= ms - 2, `speed ${JSON.stringify(text)}: pause ${delay} ms, expected ${ms}`);
+      await page.keyboard.press('Escape');
+      await page.evaluate(() => window.ichiTest.release());
+    }
+    // Text with no number: no pause at all, the whole run inside the click.
+    for (const text of ['abc', '', '-', '.']) {
+      await tick(page, ['sen']);
+      await setSpeed(page, text);
+      await clickName(page, 'a1');
+      c.eq([await page.evaluate(() => window.ichiTest.depth()), await clockText(page)], [0, ' 80'], `speed ${JSON.stringify(text)}: the run is over at once`);
+    }
+    checkPoints(c, await shot(page), [ink("A's line at minute 40", 270, 240), ink("A's line at minute 75", 445, 415)], 'a run with no pause');
+    c.eq(page.errors, [], 'speeds: no script errors');
+    await page.close();
+  }
+});
