@@ -1,30 +1,31 @@
-// The run engine's figures, on a real window (offscreen):
+// The run's figures, on the real window (offscreen):
 //  - the work of one animated minute of walker A with every aid on, the
-//    repaint the event loop does for it included, the pause left out;
-//  - the CPU used while a step wait and a pause wait 3 s each, beside a
-//    loop that polls the tick count and serves events until the deadline;
+//    repaint of what it changed included, the pause left out;
+//  - the CPU used while a step wait and a pause wait 3 s each, on the
+//    window's own event loop and deadline timer;
 //  - how far pauses overrun their length.
 // One figure a line, with its goal.
 
 #include <time.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/application.h"
 #include "app/controls.h"
 #include "app/form1.h"
-#include "engine/eventseam.h"
-#include "engine/minuteframe.h"
-#include "scenarios/walker_a.h"
-#include "support/runlook.h"
+#include "app/gamen.h"
 
 using namespace ichi;
 using Clock = std::chrono::steady_clock;
@@ -37,7 +38,7 @@ double cpuSeconds() {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 void figure(const char* what, double value, const char* unit, double goal) {
   const bool ok = value < goal;
@@ -50,77 +51,135 @@ void note(const char* what, double value, const char* unit) {
   std::fflush(stdout);
 }
 
-// Share of one core used while `wait` runs.
-double coreShare(const std::function<void()>& wait) {
-  const double cpu0 = cpuSeconds();
-  const auto t0 = Clock::now();
-  wait();
-  return (cpuSeconds() - cpu0) / secondsSince(t0) * 100.0;
+// Paints what the last steps changed, as the event loop would next: the
+// window's pending repaint requests, nothing else.
+void repaintNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+// Esc, as the user presses it: every run stops.
+void escape(Form1& f) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(f.gamen(), &press);
 }
 
 void minuteCost(Form1& f) {
   constexpr int kRuns = 60;
+  std::uint32_t now = 0;
+  f.setTickSource([&now] { return now; });
+  f.Combo1()->setCurrentText(QStringLiteral("100"));
   std::vector<double> perMinute;
+  std::vector<double> stepsAlone;
   perMinute.reserve(kRuns * 81);
-  double stepsAlone = 0;
   for (int r = 0; r < kRuns; ++r) {
-    f.reset();
-    QCoreApplication::processEvents();  // the reset's repaint is not a minute's
-    GraphPoint prev{70, 40};
-    for (int m = 0; m <= 80; ++m) {
+    f.a1()->click();  // the reset and minute 0
+    repaintNow();
+    while (f.program().wait().kind == Wait::Kind::Tick) {
+      now = f.program().wait().at;
       const auto t0 = Clock::now();
-      f.run().minute = static_cast<std::int16_t>(m);
-      frame::single(f, kWalkerA, prev, m, walkerA(m));
-      stepsAlone += secondsSince(t0) * 1000.0;
-      QCoreApplication::processEvents();  // what the pause's first pass would paint
-      perMinute.push_back(secondsSince(t0) * 1000.0);
+      f.wake();  // what the deadline timer does: the next minute's steps
+      stepsAlone.push_back(msSince(t0));
+      repaintNow();
+      perMinute.push_back(msSince(t0));
     }
   }
-  double sum = 0;
-  for (double v : perMinute) sum += v;
+  f.setTickSource({});
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return sum / v.size();
+  };
+  figure("one minute, every aid on, with its repaint (mean)", mean(perMinute), "ms", 0.5);
   std::sort(perMinute.begin(), perMinute.end());
-  figure("one minute, every aid on, with its repaint (mean)", sum / perMinute.size(), "ms", 0.5);
   note("  the same, 99th percentile", perMinute[perMinute.size() * 99 / 100], "ms");
-  note("  of which the steps, before the repaint (mean)", stepsAlone / perMinute.size(), "ms");
+  note("  of which the steps, before the repaint (mean)", mean(stepsAlone), "ms");
 }
 
-void waitingCpu(Form1& f) {
-  constexpr int kMs = 3000;
-  const double stepWait = coreShare([&] {
-    f.run().minute = 10;
-    f.run().advance = 0;
-    QTimer::singleShot(kMs, [&] { QTest::mouseClick(f.tugihe(), Qt::LeftButton); });
-    f.stepWait(80);
-  });
-  const double pause = coreShare([&] { f.pacing().pause(kMs); });
-  QtEventSeam ticks;
-  const double polling = coreShare([&] {
-    const std::uint32_t start = ticks.tickCount();
-    std::uint32_t now = start;
-    while (static_cast<std::int32_t>(now - start) < kMs) {
-      now = ticks.tickCount();
-      QCoreApplication::processEvents();
-    }
-  });
-  figure("CPU during a 3 s step wait", stepWait, "%", 2);
-  figure("CPU during a 3 s pause", pause, "%", 2);
-  note("CPU of a busy-polling 3 s pause, for comparison", polling, "%");
-}
+// The waits and pauses run on the window's own event loop: a chain of
+// stages, each started by the one before from a timer or a signal.
+class Waits : public QObject {
+ public:
+  explicit Waits(Form1& f) : f_(f) {}
 
-void overshoot(Form1& f) {
-  std::vector<double> over;
-  for (int i = 0; i < 40; ++i) {
-    const int ms = 5 + (i * 7) % 41;  // 5 to 45 ms
-    f.Combo1()->setCurrentText(QString::number(ms));
-    const auto t0 = Clock::now();
-    f.speedRead();
-    over.push_back(secondsSince(t0) * 1000.0 - ms);
+  void start() { stepWait(); }
+
+ private:
+  static constexpr int kMs = 3000;
+
+  void stepWait() {
+    // A manual run at speed 100 waits for 次 from the end of minute 1, 0.2 s
+    // after the click; the share is taken over the 3 s after that.
+    f_.Combo1()->setCurrentText(QStringLiteral("100"));
+    f_.a2()->click();
+    QTimer::singleShot(500, this, [this] {
+      if (f_.program().wait().kind != Wait::Kind::Next) std::printf("(the run was not waiting for 次)\n");
+      const double cpu0 = cpuSeconds();
+      const auto t0 = Clock::now();
+      QTimer::singleShot(kMs, this, [this, cpu0, t0] {
+        const double share = (cpuSeconds() - cpu0) / (msSince(t0) / 1000.0) * 100.0;
+        escape(f_);
+        figure("CPU during a 3 s step wait", share, "%", 2);
+        pause();
+      });
+    });
   }
-  std::sort(over.begin(), over.end());
-  figure("pause overshoot beyond its length (median)", over[over.size() / 2], "ms", 2);
-  note("  the same, largest of 40", over.back(), "ms");
-  note("  the same, smallest of 40 (ticks are whole ms)", over.front(), "ms");
-}
+
+  void pause() {
+    // Minute 0 of an automatic run shows for the speed box's 3000 ms.
+    f_.Combo1()->setCurrentText(QString::number(kMs));
+    const double cpu0 = cpuSeconds();
+    const auto t0 = Clock::now();
+    auto c = std::make_shared<QMetaObject::Connection>();
+    *c = connect(f_.Text1(), &QLineEdit::textChanged, this, [this, cpu0, t0, c](const QString& text) {
+      if (text != QStringLiteral(" 1")) return;  // minute 1: the pause of minute 0 is over
+      disconnect(*c);
+      const double share = (cpuSeconds() - cpu0) / (msSince(t0) / 1000.0) * 100.0;
+      escape(f_);
+      figure("CPU during a 3 s pause", share, "%", 2);
+      polling();
+    });
+    f_.a1()->click();
+  }
+
+  void polling() {
+    // What a pause costs that polls the tick count until its deadline.
+    const double cpu0 = cpuSeconds();
+    const auto t0 = Clock::now();
+    while (msSince(t0) < kMs) {
+    }
+    note("CPU of a busy-polling 3 s pause, for comparison", (cpuSeconds() - cpu0) / (msSince(t0) / 1000.0) * 100.0,
+         "%");
+    overshoot();
+  }
+
+  void overshoot() {
+    if (over_.size() == 40) {
+      std::sort(over_.begin(), over_.end());
+      figure("pause overshoot beyond its length (median)", over_[over_.size() / 2], "ms", 2);
+      note("  the same, largest of 40", over_.back(), "ms");
+      // The tick count is in whole milliseconds and the pause starts at the
+      // tick read after the minute's drawing: a pause that starts 0.9 ms
+      // into a tick ends that much early by the wall clock.
+      note("  the same, smallest of 40 (ticks are whole ms)", over_.front(), "ms");
+      QCoreApplication::exit(0);
+      return;
+    }
+    const int ms = 5 + (static_cast<int>(over_.size()) * 7) % 41;  // 5 to 45 ms
+    f_.Combo1()->setCurrentText(QString::number(ms));
+    auto c = std::make_shared<QMetaObject::Connection>();
+    auto t0 = std::make_shared<Clock::time_point>();
+    *c = connect(f_.Text1(), &QLineEdit::textChanged, this, [this, ms, c, t0](const QString& text) {
+      if (text != QStringLiteral(" 1")) return;  // minute 1: the pause of minute 0 is over
+      disconnect(*c);
+      over_.push_back(msSince(*t0) - ms);
+      escape(f_);
+      QTimer::singleShot(0, this, [this] { overshoot(); });
+    });
+    f_.a1()->click();  // minute 0 drawn, its pause started
+    *t0 = Clock::now();
+  }
+
+  Form1& f_;
+  std::vector<double> over_;
+};
 
 }  // namespace
 
@@ -133,9 +192,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_engine: the window was never shown\n");
     return 1;
   }
-  test::tickAll(f);
+  for (QCheckBox* c : {f.sen(), f.iti(), f.atai2(), f.jikan(), f.atai()}) c->setChecked(true);
   minuteCost(f);
-  waitingCpu(f);
-  overshoot(f);
-  return 0;
+  Waits waits(f);
+  QTimer::singleShot(0, &waits, [&] { waits.start(); });
+  return app.exec();
 }

@@ -1,101 +1,136 @@
-// Stack cost of nested runs. Every click on a scenario button during a run
-// starts a run nested inside it; this drives the window to its deepest
-// nesting with clicks delivered through the window's own mouse handling, from
-// inside the event serving of each run's pause (or step wait), and reports
-// how much stack one level costs and how much the deepest nesting uses.
+// What runs started inside runs cost. A scenario click during a run pushes a
+// run on the program's run stack (a vector on the heap) instead of a nested
+// call on the C stack, so depth costs memory, not stack, and nothing bounds
+// it. A lesson's worst case, made the way a pupil makes it: a manual run, the
+// speed at 2000, then 自動 Ａさん clicked 10,000 times, each click starting a
+// run inside the one before. Reported: the bytes one nested run costs, and
+// the time one more click takes at that depth, on the core alone and through
+// the window.
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
-#include <cstdint>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "app/application.h"
 #include "app/controls.h"
-#include "app/stackroom.h"
 #include "app/form1.h"
-#include "support/testseam.h"
+#include "support/recordingboard.h"
 
-using ichi::Form1;
+using namespace ichi;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Result {
-  double perLevel;      // bytes, median over levels
-  std::size_t deepest;  // bytes from the stack top at the deepest level
-  int depth;
+constexpr int kDepth = 10000;
+constexpr int kSamples = 200;  // clicks timed at each depth
+
+// Bytes allocated: small blocks from the arenas, large ones (the run stack's
+// vector past 128 KiB) mapped on their own.
+std::size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Times `kSamples` clicks, each one more run deeper; median in microseconds.
+double clickMicros(const std::function<void()>& click) {
+  std::vector<double> us;
+  for (int i = 0; i < kSamples; ++i) {
+    const auto t0 = Clock::now();
+    click();
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  return median(us);
+}
+
+struct Figures {
+  double bytesPerRun;  // heap growth over kDepth runs, per run
+  double nearTop, atDepth;  // one click, µs
+  std::size_t depth;
 };
 
-// Clicks `button` again and again, each click nested in the previous run.
-Result dive(Form1& f, QAbstractButton* button) {
-  ichi::test::TestSeam seam(f);
-  seam.setAutoNext(true);
-  std::vector<std::uintptr_t> at(Form1::kMaxRunDepth + 1, 0);
-  seam.onServe([&] {
-    volatile char here = 0;
-    const int d = f.runDepth();
-    if (d <= 0 || at[d] != 0) return;
-    at[d] = reinterpret_cast<std::uintptr_t>(&here);
-    if (d < Form1::kMaxRunDepth) {
-      // Queued, so the click arrives the way a real one does: from the event
-      // serving of this run's wait, through the window's mouse handling.
-      QMetaObject::invokeMethod(
-          &f,
-          [&f, button] {
-            const QPoint p = button->mapTo(&f, button->rect().center());
-            QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, p);
-          },
-          Qt::QueuedConnection);
-    }
-  });
-  QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, button->mapTo(&f, button->rect().center()));
-  std::vector<double> steps;
-  int depth = 0;
-  for (int d = 1; d < Form1::kMaxRunDepth && at[d + 1] != 0; ++d) {
-    steps.push_back(static_cast<double>(at[d] - at[d + 1]));
-    depth = d + 1;
-  }
-  std::sort(steps.begin(), steps.end());
-  const double median = steps.empty() ? 0 : steps[steps.size() / 2];
-  return {median, static_cast<std::size_t>(ichi::stackTop() - at[depth]), depth};
+// Starts the manual run, then nests kDepth automatic runs in it.
+Figures dive(const std::function<void()>& startManual, const std::function<void()>& clickA1,
+             const std::function<std::size_t()> depth) {
+  startManual();
+  Figures r{};
+  r.nearTop = clickMicros(clickA1);
+  const std::size_t heap0 = heapInUse();
+  const std::size_t d0 = depth();
+  while (depth() < d0 + kDepth) clickA1();
+  r.bytesPerRun = static_cast<double>(heapInUse() - heap0) / kDepth;
+  r.atDepth = clickMicros(clickA1);
+  r.depth = depth();
+  return r;
+}
+
+void print(const char* where, const Figures& f) {
+  std::printf("%s\n", where);
+  std::printf("  %-56s %9.1f bytes\n", "heap growth per nested run, over 10,000 of them", f.bytesPerRun);
+  // The run stack doubles its capacity when full: per run it holds between
+  // one and two runs' worth, depending on where the depth lies between two
+  // doublings (here 256 to 16,384 places for 10,000 more runs).
+  std::printf("  %-56s\n", "  (the run stack's doubling capacity: 1 to 2 runs' worth)");
+  std::printf("  %-56s %9.1f us\n", "one click of Ａさん (自動) near the top (depth 2 to 200)", f.nearTop);
+  std::printf("  %-56s %9.1f us   (%zu runs going at the end)\n", "the same click at depth 10,000", f.atDepth,
+              f.depth);
+  // A run is a plain value in a vector: a click costs the same at any depth.
+  const double ratio = f.atDepth / f.nearTop;
+  std::printf("  %-56s %9.2f x    (goal: at most 2 x, no growth with depth) %s\n",
+              "at depth 10,000 against near the top", ratio, ratio <= 2 ? "ok" : "MISSED");
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  ichi::prepareApplication(app);
-  Form1 f;
-  f.show();
-  if (!QTest::qWaitForWindowExposed(&f)) {
-    std::fprintf(stderr, "window not exposed\n");
-    return 1;
-  }
-  f.Combo1()->setCurrentText(QStringLiteral("100"));
+  prepareApplication(app);
 
-  rlimit lim{};
-  getrlimit(RLIMIT_STACK, &lim);
-  const double limitKiB = lim.rlim_cur == RLIM_INFINITY ? -1 : lim.rlim_cur / 1024.0;
-#if defined(__SANITIZE_ADDRESS__)
-  const char* build = "ASan+UBSan";
-#else
-  const char* build = "plain";
-#endif
-  std::printf("nested runs, %s build; stack limit %.0f KiB%s; depth bound %d\n", build, limitKiB,
-              limitKiB < 0 ? " (unlimited)" : "", Form1::kMaxRunDepth);
-  struct Case {
-    const char* name;
-    QAbstractButton* button;
-  } cases[] = {{"automatic (a1)", f.a1()}, {"manual (a2)", f.a2()},
-               {"pair (abus2)", f.abus2()}};
-  for (const Case& c : cases) {
-    const Result r = dive(f, c.button);
-    std::printf("  %-28s %6.0f bytes/level; deepest (%d levels) uses %6.0f KiB from the stack top\n",
-                c.name, r.perLevel, r.depth, r.deepest / 1024.0);
+  std::printf("nested runs (a manual run, speed 2000, then 自動 Ａさん clicked again and again)\n");
+  std::printf("  %-56s %9zu bytes\n", "one run on the run stack (sizeof Program::Run)", sizeof(Program::Run));
+  std::printf("  %-56s %9s\n", "C stack per nested run", "0 bytes");
+  std::fflush(stdout);
+
+  {
+    test::RecordingBoard board;
+    board.speed = "2000";
+    Program program(board);
+    program.startUp();
+    const Figures f = dive([&] { program.click(Button::a2); }, [&] { program.click(Button::a1); },
+                           [&] { return program.depth(); });
+    print("the core alone, on a window-less board", f);
+  }
+
+  {
+    Form1 f;
+    f.show();
+    if (!QTest::qWaitForWindowExposed(&f)) {
+      std::fprintf(stderr, "bench_nesting: the window was never shown\n");
+      return 1;
+    }
+    const Figures r = dive(
+        [&] {
+          f.a2()->click();
+          f.Combo1()->setCurrentText(QStringLiteral("2000"));
+        },
+        [&] { f.a1()->click(); }, [&] { return f.program().depth(); });
+    // A click through the window also clears and redraws the graph panel's
+    // picture (the reset every run begins with) and moves its items.
+    print("through the window (offscreen), the click's own work without the repaint", r);
+    f.end()->click();
   }
   return 0;
 }
