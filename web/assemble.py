@@ -18,7 +18,6 @@ import sys
 from fontTools import subset
 from fontTools.ttLib import TTCollection
 
-FACE = "IchiGothic"
 FONT_DIR = "/usr/share/fonts/opentype/noto"
 FACES = {"normal": "NotoSansCJK-Regular.ttc", "bold": "NotoSansCJK-Bold.ttc"}
 JP_FAMILY = "Noto Sans CJK JP"
@@ -150,7 +149,13 @@ def subset_face(path, text, out_base):
     subset.save_font(font, out, options)
     with open(out, "rb") as f:
         data = f.read()
-    return data, mime, fmt, notice
+    from fontTools.ttLib import TTFont
+
+    covered = {chr(c) for c in TTFont(out).getBestCmap()}
+    missing = [c for c in text if c not in covered and c.isprintable()]
+    if missing:
+        sys.exit(f"assemble.py: {path} has no glyph for {''.join(missing)!r}")
+    return data, mime, fmt, notice, "".join(sorted(covered))
 
 
 def licence_text():
@@ -188,18 +193,20 @@ def main():
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
 
-    text = characters(layout, [page, script])
+    _, notice = face_index(os.path.join(FONT_DIR, FACES["normal"]))
+    licence = notice + "\n\n" + licence_text()
+    text = characters(layout, [page, script, licence])
     faces = []
     for weight, name in FACES.items():
-        data, mime, fmt, notice = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))
+        data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))
         b64 = base64.b64encode(data).decode("ascii")
-        faces.append(
-            "@font-face { font-family: \"%s\"; font-weight: %s; font-style: normal; font-display: block;"
-            " src: url(data:%s;base64,%s) format(\"%s\"); }" % (FACE, weight, mime, b64, fmt)
-        )
+        faces.append({"weight": weight, "format": fmt, "chars": covered, "data": b64})
 
-    licence = notice + "\n\n" + licence_text()
     title = html.escape(layout["caption"])
+    # The page hands the module to WebAssembly itself, by these names of the glue.
+    for needed in ('wasmBinaryFile="data:', "function tryParseAsDataURI("):
+        if needed not in glue:
+            sys.exit(f"assemble.py: the compiled glue lacks {needed!r}")
     # A script may not contain its own end tag.
     for name, body in (("page.js", script), ("glue", glue)):
         if re.search(r"</script", body, re.I):
@@ -207,7 +214,7 @@ def main():
 
     parts = {
         "@TITLE@": title,
-        "@FONT_FACE@": "\n".join(faces),
+        "@FACES@": "var ICHI_FACES = " + json.dumps(faces) + ";",
         "@CSS@": css,
         "@LICENCE@": html.escape(licence),
         "@SCRIPT@": script,

@@ -610,13 +610,8 @@ var Module = (function () {
     document.title = L.caption;
     families = L.fontFamilies.slice(0, 2).map((f) => '"' + f + '"').concat(['"' + EMBEDDED_FACE + '"', 'sans-serif']).join(', ');
     document.documentElement.style.setProperty('--families', families);
-    // Canvas text needs its face loaded before the first print; the face is
-    // in the page, so this takes no request.
-    try {
-      await Promise.all([document.fonts.load('16px "' + EMBEDDED_FACE + '"', '次'), document.fonts.load('bold 16px "' + EMBEDDED_FACE + '"', '次')]);
-    } catch (_) {
-      /* a missing face only changes the look */
-    }
+    // Canvas text needs its face loaded before the first print.
+    await loadFaces();
     el.endNotice = document.getElementById('ended');
     el.restart = document.getElementById('restart');
     el.restart.addEventListener('click', start);
@@ -634,6 +629,7 @@ var Module = (function () {
     timerArmed: () => timer !== null,
     held: () => held,
     lastDelay: () => lastDelay,
+    printed: () => marks.filter((m) => m.kind === 'text').map((m) => m.text),
     holdAt(m) {
       holdAt = m;
     },
@@ -653,5 +649,41 @@ var Module = (function () {
     },
   };
 
-  return { board, onRuntimeInitialized: init };
+  // The module is inside the page; handing its bytes to WebAssembly straight
+  // away spares the fetch of a data: URL that the glue would make.
+  // (wasmBinaryFile and tryParseAsDataURI are the glue's own globals; the
+  // build checks that they are there.)
+  function instantiateWasm(imports, receive) {
+    /* global wasmBinaryFile, tryParseAsDataURI */
+    WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(
+      (r) => receive(r.instance, r.module),
+      (e) => showFailure(e),
+    );
+    return {};
+  }
+
+  // The embedded face, from bytes in the page: no font URL to load.
+  async function loadFaces() {
+    const faces = (typeof ICHI_FACES !== 'undefined' ? ICHI_FACES : []).map((f) => {
+      const bin = atob(f.data);
+      const bytes = new Uint8Array(bin.length);
+      for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+      const face = new FontFace(EMBEDDED_FACE, bytes, { weight: f.weight, style: 'normal' });
+      document.fonts.add(face);
+      return face.loaded;
+    });
+    try {
+      await Promise.all(faces);
+    } catch (_) {
+      /* a face that fails only changes the look */
+    }
+  }
+
+  function showFailure(e) {
+    const stage = document.getElementById('stage');
+    stage.textContent = 'このブラウザーでは動きません（' + String(e) + '）';
+    stage.style.color = '#fff';
+  }
+
+  return { board, onRuntimeInitialized: init, instantiateWasm, onAbort: showFailure };
 })();

@@ -1,0 +1,134 @@
+// The page as a file: no request but itself, its title, its font and
+// licence; the stage fitted to the browser window and sharp at ratio 2;
+// 終了 and starting again.
+import { pathToFileURL } from 'node:url';
+import { statSync } from 'node:fs';
+import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, runTo, clockText, readJson, rgbOf, far, hexOf } from './lib.mjs';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const table = readJson(process.env.ICHI_PUPIL_VIEW || join(here, '..', 'shared', 'pupil_view.json'));
+const startView = table.views.find((v) => !v.scenario);
+const html = htmlPath();
+const CAPTION = '３.１次関数 (by Rivelo)';
+
+await suite('page', async (c, browser) => {
+  {
+    // From file://, the file is the only request, and nothing else is fetched
+    // during a run either.
+    const page = await browser.newPage();
+    const requests = [];
+    page.on('request', (r) => requests.push(r.url()));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    const network = [];
+    cdp.on('Network.requestWillBeSent', (e) => network.push(e.request.url.slice(0, 60)));
+    await page.setViewport({ width: 942, height: 605 });
+    await page.goto(pathToFileURL(html).href, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+    await runTo(page, { scenario: 'a1', boxes: ['sen', 'iti', 'atai2', 'jikan', 'atai'] });
+    c.eq(requests, [pathToFileURL(html).href], 'the only request is the file itself');
+    c.eq(network, [pathToFileURL(html).href.slice(0, 60)], 'the network sees the file only');
+    c.eq(await page.title(), CAPTION, 'the title is the caption');
+    const font = await page.evaluate(async () => {
+      const faces = [...document.fonts].filter((f) => f.family.replace(/"/g, '') === 'IchiGothic');
+      return [faces.length, faces.every((f) => f.status === 'loaded'), document.fonts.check('16px IchiGothic', '次')];
+    });
+    c.eq(font, [2, true, true], 'the embedded face, regular and bold, is loaded');
+    const licence = await page.$eval('#font-licence', (e) => e.textContent);
+    c.check(licence.includes('SIL OPEN FONT LICENSE Version 1.1') && licence.includes('Adobe'), 'the font licence is in the page');
+    const size = statSync(html).size;
+    c.check(size <= 600 * 1024, `the file is ${Math.round(size / 1024)} KB, at most 600 KB`);
+    await page.close();
+  }
+
+  {
+    // Every glyph the page shows is in the embedded face: no text falls back
+    // to another font (which on a device without a Japanese face is a box).
+    const page = await openPage(browser, html);
+    const missing = await page.evaluate(() => {
+      const texts = new Set();
+      document.querySelectorAll('#stage button, #stage input[type=text], #stage select option, #ended *').forEach((e) => {
+        for (const ch of e.value !== undefined && e.tagName === 'INPUT' ? e.value : e.textContent) texts.add(ch);
+      });
+      // The canvases' texts: the scene's labels and what the panel printed.
+      const layout = JSON.parse(Module.UTF8ToString(Module._ichi_layout()));
+      for (const l of layout.labels) texts.add(l.text);
+      for (const t of window.ichiTest.printed()) texts.add(t);
+      const all = [...texts].join('') + document.title;
+      // What each embedded face holds, as the build listed it from its cmap.
+      return ICHI_FACES.map((f) => [...new Set(all)].filter((ch) => ch.trim() && !f.chars.includes(ch)));
+    });
+    c.eq(missing, [[], []], 'characters without a glyph in the embedded faces');
+    await page.close();
+  }
+
+  {
+    // 終了 in the middle of a run: nothing more happens, no timer is left, and
+    // the page says so and offers to start again.
+    const page = await openPage(browser, html);
+    await runTo(page, { scenario: 'a1', boxes: ['sen'], until: 30 });
+    await page.evaluate(() => window.ichiTest.release());
+    await clickName(page, 'end');
+    const after = await page.evaluate(() => ({
+      ended: window.ichiTest.ended(),
+      timer: window.ichiTest.timerArmed(),
+      depth: window.ichiTest.depth(),
+      notice: !document.getElementById('ended').hidden,
+      text: document.getElementById('ended-title').textContent,
+    }));
+    c.eq(after, { ended: true, timer: false, depth: 0, notice: true, text: 'プログラムを終了しました。' }, '終了 during a run');
+    const clock = await clockText(page);
+    // Keys still reach the page, but nothing answers them.
+    await page.keyboard.press('PageDown');
+    await page.keyboard.press('Escape');
+    c.eq([await clockText(page), await page.evaluate(() => window.ichiTest.timerArmed())], [clock, false], 'after 終了: nothing moves');
+    await page.click('#restart');
+    await page.waitForFunction(() => !window.ichiTest.ended() && document.getElementById('ended').hidden);
+    c.eq(await clockText(page), '0', 'started again: the clock shows 0');
+    checkPoints(c, await shot(page), startView.points, 'started again');
+    await runTo(page, { scenario: 'a1', boxes: ['sen'] });
+    checkPoints(c, await shot(page), [{ what: "A's line again", x: onPanel(270, 240)[0], y: onPanel(270, 240)[1], rgb: 'ink', tolerance: 60 }], 'a run after starting again');
+    c.eq(page.errors, [], '終了: no script errors');
+    await page.close();
+  }
+
+  {
+    // At ratio 2 the start screen holds at the same window points, canvases
+    // have twice the pixels, and straight lines stay crisp: the 30-minute grid
+    // line (2 px at x = 220) covers exactly 4 device columns of pure green.
+    const page = await openPage(browser, html, { deviceScaleFactor: 2 });
+    const img = await shot(page);
+    checkPoints(c, img, startView.points, 'ratio 2');
+    const sizes = await page.$$eval('#stage canvas', (cs) => cs.map((e) => [e.width, e.height]));
+    c.eq(sizes, [[1884, 1210], [1050, 1018], [1050, 1018]], 'canvas backing stores at ratio 2');
+    const row = (300 + 50) * 2;
+    const cols = [];
+    for (let x = (220 + 410) * 2 - 1; x <= (220 + 410) * 2 + 4; x++) cols.push(hexOf(img.device(x, row)));
+    c.eq(cols, ['#FFFFC0', '#008000', '#008000', '#008000', '#008000', '#FFFFC0'], 'the 30-minute grid line at ratio 2');
+    await page.close();
+  }
+
+  {
+    // A browser window twice the size: the stage fills it at scale 2. A wider
+    // one: scale 1, centred, whole.
+    for (const [w, h, s, left, top] of [[1884, 1210, 2, 0, 0], [1200, 605, 1, 129, 0], [942, 1000, 1, 0, 197.5], [471, 302.5, 0.5, 0, 0]]) {
+      const page = await openPage(browser, html, { width: w, height: Math.floor(h) });
+      const r = await page.$eval('#stage', (e) => {
+        const b = e.getBoundingClientRect();
+        return [b.left, b.top, b.width, b.height];
+      });
+      const want = [left, Math.floor(h) === h ? top : 0, 942 * s, 605 * s];
+      c.check(r.every((v, i) => Math.abs(v - want[i]) <= 1), `window ${w}x${h}: stage at ${r}, expected ${want}`);
+      if (s === 2) {
+        const img = await shot(page);
+        for (const p of startView.points) {
+          const got = img.device(left + Math.floor((p.x + 0.5) * s), top + Math.floor((p.y + 0.5) * s));
+          c.check(far(got, rgbOf(p.rgb)) <= (p.tolerance || 0), `scale 2: ${p.what} is ${hexOf(got)}, expected ${p.rgb}`);
+        }
+      }
+      await page.close();
+    }
+  }
+});
