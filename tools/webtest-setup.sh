@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the web tests drive Chromium with (puppeteer-core, pinned by
+# tests/web/package-lock.json) into a folder of the build:
+#   tools/webtest-setup.sh DIR     ->  DIR/node_modules
+# Runs `npm ci` only when the lock file changed since the last install; npm's
+# cache stays in DIR too.
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: tools/webtest-setup.sh DIR" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$1
+mkdir -p "$dir"
+
+for tool in node npm; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "tools/webtest-setup.sh: $tool not found (Debian packages: nodejs npm)" >&2; exit 1; }
+done
+
+stamp=$dir/node_modules/.ichi-lock
+if [ -f "$stamp" ] && cmp -s "$stamp" "$root/tests/web/package-lock.json" && [ -d "$dir/node_modules/puppeteer-core" ]; then
+  exit 0
+fi
+cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$dir/"
+# No post-install scripts: puppeteer-core downloads no browser; Debian's
+# chromium is the one driven.
+(cd "$dir" && npm_config_cache="$dir/.npm-cache" npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+cp "$root/tests/web/package-lock.json" "$stamp"
