@@ -117,5 +117,5 @@ want_paper "101 71" "101 316" "110 80"              # and no further
 what="quit"
 click 884 584                  # 終了
 wait_exit 10
-[ "$exit_status" -eq 0 ] || fail "the program ended with status $exit_status"
+[ "$exit_status" -eq 0 ] || fail "the program ended with status $exit_status: $(tail -n 30 "$work/prog.log")"
 echo "scenarios.sh: all good in $SECONDS s"

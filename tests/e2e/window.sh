@@ -124,6 +124,6 @@ alive
 # 終了: the program is gone at once, with status 0.
 click 884 584
 wait_exit 3
-[ "$exit_status" -eq 0 ] || fail "exit status $exit_status after 終了"
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status after 終了: $(tail -n 30 "$work/prog.log")"
 [ "$exit_ms" -lt 2000 ] || fail "ended ${exit_ms} ms after 終了"
 echo "window.sh: ok (ended ${exit_ms} ms after 終了, ${SECONDS} s in all)"

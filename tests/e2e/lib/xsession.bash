@@ -7,6 +7,12 @@ for tool in Xvfb xdotool import od; do
   command -v "$tool" >/dev/null || { echo "$name: $tool is missing" >&2; exit 1; }
 done
 
+# In a sanitizer build the leak check at exit leaves out the leaks of the
+# system libraries listed in lib/lsan.supp.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
+
 work=$(mktemp -d)
 xvfb_pid=
 prog_pid=
