@@ -17,7 +17,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 SANITIZE   ?= 0
-SOAK_EVENTS  ?= 2000000
+SOAK_EVENTS  ?= 20000000
 FUZZ_SECONDS ?= 60
 
 ifeq ($(SANITIZE),1)
