@@ -18,10 +18,16 @@ QLineF strokeLine(const QLineF& pixels, double width, Qt::PenCapStyle cap) {
     auto whole = [](double v) { return v == std::floor(v); };
     return whole(a) && whole(b) && whole(extent);
   };
-  const double xExtent = vertical ? across : along;
-  const double yExtent = horizontal ? across : along;
-  const double dx = onCentres(pixels.x1(), pixels.x2(), xExtent) ? 1.0 : 0.5;
-  const double dy = onCentres(pixels.y1(), pixels.y2(), yExtent) ? 1.0 : 0.5;
+  // Across the line, as above. Along a flat-ended one the pixels run from
+  // the first end point up to, not including, the second, as the road map's
+  // line controls drew them: a guide line set from x = 249 starts at pixel
+  // 249, right beside the marker it leaves.
+  auto shift = [&](double a, double b, double extent, bool acrossAxis) {
+    if (!acrossAxis && cap == Qt::FlatCap && a == std::floor(a) && b == std::floor(b)) return b < a ? 1.0 : 0.0;
+    return onCentres(a, b, extent) ? 1.0 : 0.5;
+  };
+  const double dx = shift(pixels.x1(), pixels.x2(), vertical ? across : along, vertical);
+  const double dy = shift(pixels.y1(), pixels.y2(), horizontal ? across : along, horizontal);
   return pixels.translated(dx, dy);
 }
 

@@ -16,10 +16,11 @@ namespace ichi {
 // Where to stroke a line of `width` pixels between the pixels (x1, y1) and
 // (x2, y2). Slanted lines run through the pixel centres. A horizontal or
 // vertical one is aliased; where it lies at whole pixels and its edges would
-// fall on pixel centres (even widths, flat ends) it is moved half a pixel
+// fall on pixel centres (even widths, round ends) it is moved half a pixel
 // down or right, onto the edges of the pixels it covers at ratio 1. So at
 // ratio 2 it covers exactly those pixels doubled, not a band shifted by half
-// a pixel.
+// a pixel. A flat end at a whole pixel covers the pixels from the first end
+// point up to the second, the second not included.
 QLineF strokeLine(const QLineF& pixels, double width, Qt::PenCapStyle cap);
 
 struct SceneItem {
