@@ -28,7 +28,7 @@ var Module = (function () {
   let timer = null;
   let tickOffset = 0; // tests move the tick count near its 32-bit wrap
   let holdAt = null, held = false; // tests hold a run at a minute to look at it
-  let lastDelay = -1; // the last timer's delay as armed, for tests
+  let callTick = 0, lastWait = null; // the last deadline, when it was asked for and armed, for tests
   const wakeTimes = [];
   let measuring = false;
 
@@ -347,6 +347,7 @@ var Module = (function () {
   function call(f) {
     if (!M || M._ichi_ended()) return;
     const t0 = measuring ? performance.now() : 0;
+    callTick = tickCount();
     f();
     flush();
     if (measuring) wakeTimes.push(performance.now() - t0);
@@ -367,7 +368,7 @@ var Module = (function () {
     // Unsigned 32-bit difference, read as signed: right across the wrap.
     let delay = ((M._ichi_wait_at() >>> 0) - tickCount()) | 0;
     if (delay < 0) delay = 0;
-    lastDelay = delay;
+    lastWait = { at: M._ichi_wait_at() >>> 0, calledAt: callTick, armedAt: tickCount() };
     if (holdAt !== null && M._ichi_minute() === holdAt) {
       held = true;
       return;
@@ -628,7 +629,7 @@ var Module = (function () {
     ended: () => (M ? M._ichi_ended() === 1 : false),
     timerArmed: () => timer !== null,
     held: () => held,
-    lastDelay: () => lastDelay,
+    lastWait: () => lastWait,
     printed: () => marks.filter((m) => m.kind === 'text').map((m) => m.text),
     holdAt(m) {
       holdAt = m;

@@ -24,8 +24,11 @@ await suite('input', async (c, browser) => {
     await waitingAt(page, 1);
     c.eq([await clockText(page), await nextDisabled(page)], [' 1', false], 'waiting after minute 1: clock, 次 enabled');
 
+    await page.evaluate(() => window.ichiTest.holdAt(2));
     await clickName(page, 'tugihe');
+    await page.waitForFunction(() => window.ichiTest.held());
     c.eq(await nextDisabled(page), true, 'a click on 次 disables it');
+    await page.evaluate(() => window.ichiTest.release());
     await waitingAt(page, 2);
     c.eq(await clockText(page), ' 2', 'one click: one minute');
 
@@ -99,8 +102,10 @@ await suite('input', async (c, browser) => {
       await page.evaluate(() => window.ichiTest.holdAt(0));
       await clickName(page, 'a1');
       await page.waitForFunction(() => window.ichiTest.held());
-      const delay = await page.evaluate(() => window.ichiTest.lastDelay());
-      c.check(delay <= ms && delay >= ms - 2, `speed ${JSON.stringify(text)}: pause ${delay} ms, expected ${ms}`);
+      // The pause began between the click's start and the timer's arming.
+      const w = await page.evaluate(() => window.ichiTest.lastWait());
+      const longest = (w.at - w.calledAt) >>> 0, shortest = (w.at - w.armedAt) | 0;
+      c.check(shortest <= ms && ms <= longest, `speed ${JSON.stringify(text)}: pause between ${shortest} and ${longest} ms, expected ${ms}`);
       await page.keyboard.press('Escape');
       await page.evaluate(() => window.ichiTest.release());
     }
