@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "app/controls.h"
 #include "app/fonts.h"
@@ -50,6 +51,7 @@ Gamen::Gamen(const layout::PanelRow& row, QWidget* parent)
 
 void Gamen::clear() {
   picture_.clear();
+  chains_.clear();
   cache_ = QImage();
   inner_->update();
 }
@@ -69,9 +71,37 @@ void Gamen::setGuide(Guide guide, const PanelLine& line) {
   inner_->update(before | strokeBounds(g.line.p1(), g.line.p2(), g.width).toAlignedRect());
 }
 
+int Gamen::chainFor(Stroke& s) {
+  const bool slanted = s.from.x() != s.to.x() && s.from.y() != s.to.y();
+  if (!slanted) return -1;
+  for (int i = static_cast<int>(chains_.size()) - 1; i >= 0; --i) {
+    Chain& c = chains_[static_cast<std::size_t>(i)];
+    if (c.points.last() == s.from && c.colour == s.colour && c.width == s.width) {
+      c.points << s.to;
+      s.chain = i;
+      return i;
+    }
+  }
+  chains_.push_back(Chain{QPolygonF{s.from, s.to}, s.colour, s.width});
+  s.chain = static_cast<int>(chains_.size()) - 1;
+  s.leads = true;
+  return s.chain;
+}
+
 void Gamen::addMark(Mark mark) {
+  auto* stroke = std::get_if<Stroke>(&mark);
+  const bool extends = stroke && chainFor(*stroke) >= 0 && !stroke->leads;
   picture_.push_back(std::move(mark));
-  if (!cache_.isNull()) {
+  if (!cache_.isNull() && extends) {
+    // The chain is painted again as one path where it grew, over what lies
+    // there, in the picture's order.
+    const Stroke& s = std::get<Stroke>(picture_.back());
+    const QRect area = strokeBounds(s.from, s.to, s.width).toAlignedRect();
+    QPainter p(&cache_);
+    p.setClipRect(area);
+    p.fillRect(area, background());
+    for (const Mark& m : picture_) paintMark(p, m);
+  } else if (!cache_.isNull()) {
     QPainter p(&cache_);
     paintMark(p, picture_.back());
   }
@@ -81,8 +111,19 @@ void Gamen::addMark(Mark mark) {
     inner_->update();
 }
 
+void Gamen::paintChain(QPainter& p, const Chain& c) const {
+  QPainterPath path(centre(c.points.first()));
+  for (qsizetype i = 1; i < c.points.size(); ++i) path.lineTo(centre(c.points[i]));
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(c.colour, c.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+}
+
 void Gamen::paintMark(QPainter& p, const Mark& mark) const {
-  if (const auto* s = std::get_if<Stroke>(&mark)) {
+  if (const auto* s = std::get_if<Stroke>(&mark); s && s->chain >= 0) {
+    if (s->leads) paintChain(p, chains_[static_cast<std::size_t>(s->chain)]);
+  } else if (s) {
     // Straight grid lines stay sharp; slanted graph lines are smoothed.
     const bool axisAligned = s->from.x() == s->to.x() || s->from.y() == s->to.y();
     p.setRenderHint(QPainter::Antialiasing, !axisAligned);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -67,6 +68,17 @@ class Gamen : public QWidget {
     QPointF from, to;
     QColor colour;
     double width;
+    int chain = -1;       // slanted strokes: the chain they belong to
+    bool leads = false;   // the chain's first stroke, where the chain is painted
+  };
+  // Slanted strokes drawn end to start in one colour and width, as a graph
+  // line grows minute by minute. Painted as one path: stroked one by one,
+  // their smoothed edges would blend twice where they meet and the line's
+  // edge would jog at every minute.
+  struct Chain {
+    QPolygonF points;
+    QColor colour;
+    double width;
   };
   struct Text {
     QPointF at;
@@ -79,6 +91,8 @@ class Gamen : public QWidget {
   friend class Canvas;
 
   void paintMark(QPainter& p, const Mark& mark) const;
+  void paintChain(QPainter& p, const Chain& c) const;
+  int chainFor(Stroke& s);  // joins `s` to the chain it continues, or starts one
   void paintText(QPainter& p, const Text& t) const;
   void addMark(Mark mark);
   void paintCanvas(QPainter& p, const QRect& dirty);
@@ -87,6 +101,7 @@ class Gamen : public QWidget {
   QColor background_, foreground_;
   QWidget* inner_;
   std::vector<Mark> picture_;
+  std::vector<Chain> chains_;
   QImage cache_;  // picture_ rendered at cache_.devicePixelRatio()
   std::array<PanelLine, 4> guides_;
   double drawWidth_ = 2;

@@ -94,6 +94,81 @@ class TstRender : public QObject {
       QVERIFY2(px(before) != hex(colour), qPrintable(QStringLiteral("ratio %1: the line starts a pixel early").arg(dpr)));
     }
   }
+
+  // A's line runs at 45 degrees from (70, 40) to (470, 440), one stroke a
+  // minute. Its edge must move one device pixel per device row at any whole
+  // scale, however dark a pixel must be to count as its edge: where two
+  // minutes' strokes meet, their smoothed edges must not blend twice and
+  // jog the edge out and back.
+  void graphLineStepsEvenly() {
+    Form1& f = *f_;
+    {
+      test::Driver d(f);
+      f.sen()->setChecked(true);
+      d.click(f.a1());
+    }
+    for (int dpr : {1, 2, 3}) {
+      const QImage img = f.gamen()->renderPicture(dpr);
+      for (int darkness : {40, 100, 160, 220}) {
+        int previous = -1, rows = 0;
+        for (int row = 45 * dpr; row < 435 * dpr; ++row) {
+          const double y = (row + 0.5) / dpr;
+          // Leave out rows near a distance line and rows whose scan meets a
+          // minute line; the line is x = y + 30.
+          bool grid = static_cast<int>(y) % 100 >= 36 && static_cast<int>(y) % 100 <= 45;
+          for (int x = 70; x <= 470; x += 50) grid = grid || std::abs(y + 30 - x) < 12;
+          if (grid) {
+            previous = -1;
+            continue;
+          }
+          int left = -1;
+          for (int col = static_cast<int>((y + 20) * dpr); col < static_cast<int>((y + 40) * dpr); ++col) {
+            const QRgb px = img.pixel(col, row);
+            if (255 - qGray(px) >= darkness && qGreen(px) - qRed(px) < 40) {
+              left = col;
+              break;
+            }
+          }
+          QVERIFY2(left >= 0, qPrintable(QStringLiteral("ratio %1, row %2: no line").arg(dpr).arg(row)));
+          if (previous >= 0)
+            QVERIFY2(left - previous == 1, qPrintable(QStringLiteral("ratio %1, darkness %2, device row %3: edge moves %4")
+                                                          .arg(dpr).arg(darkness).arg(row).arg(left - previous)));
+          previous = left;
+          ++rows;
+        }
+        QVERIFY(rows > 100 * dpr);  // the scan did cross the line
+      }
+    }
+  }
+
+  // Drawn minute by minute on the screen, the graph is the same picture as
+  // drawn at once: growing a line repaints only where it grew, and leaves
+  // nothing behind that the whole line would not show.
+  void graphGrownEqualsGraphDrawnAtOnce_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("A") << QStringLiteral("a1");
+    QTest::newRow("bus, with its stops") << QStringLiteral("bus1");
+    QTest::newRow("A and B, strokes taking turns") << QStringLiteral("ab1");
+  }
+  void graphGrownEqualsGraphDrawnAtOnce() {
+    QFETCH(QString, scenario);
+    Form1& f = *f_;
+    test::Driver d(f);
+    f.sen()->setChecked(true);
+    auto* b = f.findChild<QAbstractButton*>(scenario);
+    QVERIFY(b);
+    QTest::qWait(0);
+    (void)f.gamen()->inner()->grab();  // the screen's picture exists before the run
+    d.click(b);
+    const QImage shown = f.gamen()->inner()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = f.gamen()->renderPicture(1.0).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), whole.size());
+    // Only the picture: the parked guide lines lie below the visible area.
+    int differ = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != whole.pixel(x, y);
+    QCOMPARE(differ, 0);
+  }
 };
 
 ICHI_TEST_MAIN(TstRender)
