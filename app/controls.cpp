@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include "app/crisptext.h"
+
 namespace ichi {
 namespace {
 
@@ -60,13 +62,13 @@ void ColorButton::paintEvent(QPaintEvent*) {
   const int flags = Qt::AlignCenter | Qt::TextWordWrap;
   if (isEnabled()) {
     p.setPen(Qt::black);
-    p.drawText(textRect, flags, caption);
+    drawCrispText(p, textRect, flags, caption);
   } else {
     // Engraved, as disabled captions look on a classic desktop.
     p.setPen(kLight);
-    p.drawText(textRect.translated(1, 1), flags, caption);
+    drawCrispText(p, textRect.translated(1, 1), flags, caption);
     p.setPen(kShadow);
-    p.drawText(textRect, flags, caption);
+    drawCrispText(p, textRect, flags, caption);
   }
   if (hasFocus()) {
     QStyleOptionFocusRect opt;
@@ -96,7 +98,7 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
   const QRect textRect(8, 0, fm.horizontalAdvance(caption_) + 2, fm.height());
   p.fillRect(textRect, background_);
   p.setPen(captionColor_);
-  p.drawText(textRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, caption_);
+  drawCrispText(p, textRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, caption_);
 }
 
 }  // namespace ichi

@@ -4,6 +4,8 @@
 #include <QPen>
 #include <cmath>
 
+#include "app/crisptext.h"
+
 namespace ichi {
 
 QLineF strokeLine(const QLineF& pixels, double width, Qt::PenCapStyle cap) {
@@ -39,7 +41,7 @@ void SceneItem::paint(QPainter& p) const {
       p.setFont(font);
       p.setPen(textColor);
       const int align = Qt::AlignTop | (centred ? Qt::AlignHCenter : Qt::AlignLeft);
-      p.drawText(rect, align | (autoSize ? Qt::TextDontClip : 0), text);
+      drawCrispText(p, rect, align | (autoSize ? Qt::TextDontClip : 0), text);
       break;
     }
     case Kind::Rectangle: {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -51,6 +52,64 @@ class TstRender : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
   }
   void cleanup() { f_.reset(); }
+
+  // The bold captions (the scenario buttons' 12 b, the frames' 15.75 b, the
+  // road's 20.25 b names) carry as much more ink than the same caption set
+  // regular on a scaled screen as they do at scale 1.
+  void boldStaysBoldWhenScaled_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("area");  // where the caption is, in the item
+    QTest::newRow("a1 Ａさん") << QStringLiteral("a1") << QRect(4, 4, 57, 25);
+    QTest::newRow("bus2 バ　ス") << QStringLiteral("bus2") << QRect(4, 4, 57, 25);
+    QTest::newRow("Frame1 自動") << QStringLiteral("Frame1") << QRect(9, 0, 40, 22);
+    QTest::newRow("Frame2 手動") << QStringLiteral("Frame2") << QRect(9, 0, 40, 22);
+    QTest::newRow("Label5 Ａ") << QStringLiteral("Label5") << QRect(0, 0, 33, 27);
+    QTest::newRow("Label8 公園") << QStringLiteral("Label8") << QRect(0, 0, 40, 19);
+  }
+  void boldStaysBoldWhenScaled() {
+    QFETCH(QString, name);
+    QFETCH(QRect, area);
+    Form1& f = *f_;
+    QWidget* widget = f.findChild<QWidget*>(name);
+    const SceneItem* item = f.sceneItem(name);
+    QVERIFY(widget || item);
+    const QFont bold = widget ? widget->font() : item->font;
+    QVERIFY(bold.bold());
+    QFont regular = bold;
+    regular.setBold(false);
+
+    // Ink: how far the caption's pixels lie from the background, summed,
+    // per window pixel.
+    auto ink = [&](const QFont& font, qreal dpr) {
+      QImage img((QSizeF(area.size()) * dpr).toSize(), QImage::Format_RGB32);
+      img.setDevicePixelRatio(dpr);
+      img.fill(Qt::white);
+      if (widget) {
+        widget->setFont(font);
+        widget->render(&img, QPoint(), QRegion(area));
+        widget->setFont(bold);
+      } else {
+        SceneItem it = *item;
+        it.font = font;
+        it.rect.moveTopLeft(QPointF(0, 0));
+        QPainter p(&img);
+        it.paint(p);
+      }
+      const int ground = qGray(img.pixel(0, img.height() - 1));
+      double sum = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) sum += std::abs(qGray(img.pixel(x, y)) - ground);
+      return sum / (dpr * dpr);
+    };
+    auto extra = [&](qreal dpr) { return ink(bold, dpr) / ink(regular, dpr) - 1.0; };
+    const double atOne = extra(1.0);
+    QVERIFY2(atOne > 0.1, qPrintable(QStringLiteral("bold adds only %1 at scale 1").arg(atOne)));
+    for (qreal dpr : {1.5, 2.0, 3.0}) {
+      const double share = extra(dpr) / atOne;
+      QVERIFY2(share > 0.9 && share < 1.1, qPrintable(QStringLiteral("scale %1: bold adds %2 % of the ink it adds at scale 1")
+                                                          .arg(dpr).arg(qRound(100 * share))));
+    }
+  }
 
   // A guide line covers the pixels from its first end point on, so it meets
   // the marker it leaves without a gap: A's starts at its centre x = 249,
