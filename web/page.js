@@ -30,6 +30,7 @@ var Module = (function () {
   let holdAt = null, held = false; // tests hold a run at a minute to look at it
   let callTick = 0, lastWait = null; // the last deadline, when it was asked for and armed, for tests
   const wakeTimes = [];
+  let clocks = []; // the clock's texts in the order they were shown, for tests
   let measuring = false;
 
   function tickCount() {
@@ -194,22 +195,94 @@ var Module = (function () {
     sceneItems = L.stacking.map((n) => byName.get(n)).filter(Boolean).reverse();
   }
 
-  function drawScene() {
+  // What an item can touch when drawn, in window px: [left, top, right, bottom].
+  function itemBounds(kind, r, i) {
+    if (kind === 'label') {
+      const h = Math.max(r.h, px(r.points) * 1.25);
+      return [r.x - 1, r.y - 1, r.x + r.w + 1, r.y + h + 1];
+    }
+    if (kind === 'shape') return [r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1];
+    if (kind === 'marker') return [r.x - 1, markerTops[i] - 1, r.x + r.w + 1, markerTops[i] + r.h + 2];
+    const g = kind === 'guide' ? guides[i] : r;
+    const [l, t, w, h] = lineRect(g.x1, g.y1, g.x2, g.y2, r.width, false);
+    return [l - 2, t - 2, l + w + 2, t + h + 2];
+  }
+  const overlaps = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+
+  // The scene is drawn whole when the stage is (re)built, and after that only
+  // where a marker or a guide line was or now is, in stacking order.
+  let sceneDamage = [], sceneMoved = new Set();
+  let movableBounds = new Map(); // item -> where it was last drawn
+
+  function drawScene(rects) {
     sceneDirty = false;
     const ctx = sceneCanvas.getContext('2d');
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = L.background;
-    ctx.fillRect(0, 0, sceneCanvas.width, sceneCanvas.height);
-    for (const [kind, r, i] of sceneItems) {
-      if (kind === 'label') drawLabel(ctx, r);
-      else if (kind === 'shape') drawShape(ctx, r);
-      else if (kind === 'marker') drawShape(ctx, r, markerTops[i]);
-      else if (kind === 'line') strokeLine(ctx, r.x1, r.y1, r.x2, r.y2, r.width, r.colour, { dashed: r.dashed });
-      else if (kind === 'guide') {
-        const g = guides[i];
-        strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, r.width, r.colour);
+    const whole = [0, 0, L.width, L.height];
+    for (const area of rects || [whole]) {
+      // Whole device pixels, so that the edges of the area blend with nothing.
+      const l = Math.floor(area[0] * ratio), t = Math.floor(area[1] * ratio);
+      const r = Math.ceil(area[2] * ratio), b = Math.ceil(area[3] * ratio);
+      if (r <= l || b <= t) continue;
+      const window = [l / ratio, t / ratio, r / ratio, b / ratio];
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(l, t, r - l, b - t);
+      ctx.clip();
+      ctx.fillStyle = L.background;
+      ctx.fillRect(l, t, r - l, b - t);
+      for (const item of sceneItems) {
+        const [kind, row, i] = item;
+        const bounds = itemBounds(kind, row, i);
+        if (kind === 'marker' || kind === 'guide') movableBounds.set(item, bounds);
+        if (!overlaps(bounds, window)) continue;
+        if (kind === 'label') drawLabel(ctx, row);
+        else if (kind === 'shape') drawShape(ctx, row);
+        else if (kind === 'marker') drawShape(ctx, row, markerTops[i]);
+        else if (kind === 'line') strokeLine(ctx, row.x1, row.y1, row.x2, row.y2, row.width, row.colour, { dashed: row.dashed });
+        else if (kind === 'guide') {
+          const g = guides[i];
+          strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, row.width, row.colour);
+        }
       }
+      ctx.restore();
     }
+  }
+
+  // A movable item is about to change: where it was needs drawing again, and
+  // where it will be.
+  function damage(kind, index) {
+    for (const item of sceneItems) {
+      if (item[0] !== kind || item[2] !== index) continue;
+      const was = movableBounds.get(item);
+      if (was) sceneDamage.push(was);
+      sceneMoved.add(item);
+      sceneDirty = true;
+    }
+  }
+
+  function repairScene() {
+    const rects = sceneDamage;
+    for (const item of sceneMoved) rects.push(itemBounds(item[0], item[1], item[2]));
+    sceneDamage = [];
+    sceneMoved = new Set();
+    drawScene(mergeRects(rects));
+  }
+
+  // Fewer, larger areas: any two that overlap become their union.
+  function mergeRects(rects) {
+    const out = [];
+    for (let r of rects) {
+      for (let i = 0; i < out.length; ) {
+        if (overlaps(out[i], r)) {
+          r = [Math.min(r[0], out[i][0]), Math.min(r[1], out[i][1]), Math.max(r[2], out[i][2]), Math.max(r[3], out[i][3])];
+          out.splice(i, 1);
+          i = 0;
+        } else i++;
+      }
+      out.push(r);
+    }
+    return out;
   }
 
   // ---- the graph panel: its picture, then its guide lines ------------------
@@ -284,16 +357,16 @@ var Module = (function () {
   const board = {
     tickCount,
     setMarkerTop(o, top) {
+      damage('marker', o);
       markerTops[o] = top;
-      sceneDirty = true;
     },
     markerLeft(o) {
       return L.markers[o].x;
     },
     setGuide(g, x1, x2, y1, y2) {
-      guides[g] = { x1, x2, y1, y2 };
-      if (L.guides[g].in === 'window') sceneDirty = true;
+      if (L.guides[g].in === 'window') damage('guide', g);
       else guidesDirty = true;
+      guides[g] = { x1, x2, y1, y2 };
     },
     setText(t, text) {
       texts[t].value = text;
@@ -338,8 +411,9 @@ var Module = (function () {
   let M = null; // the module, once it runs
 
   function flush() {
-    if (sceneDirty) drawScene();
+    if (sceneDirty) repairScene();
     if (guidesDirty) drawGuides();
+    if (clocks.length < 1000 && texts[0].value !== clocks[clocks.length - 1]) clocks.push(texts[0].value);
   }
 
   // After every call into the program: show what it drew, then arm the one
@@ -630,6 +704,7 @@ var Module = (function () {
     timerArmed: () => timer !== null,
     held: () => held,
     lastWait: () => lastWait,
+    clocks: () => clocks.slice(),
     printed: () => marks.filter((m) => m.kind === 'text').map((m) => m.text),
     holdAt(m) {
       holdAt = m;

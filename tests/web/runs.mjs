@@ -105,6 +105,22 @@ await suite('runs', async (c, browser) => {
   }
 
   {
+    // A tab brought back after a long time in the background: its timer comes
+    // late and the tick count is far past the deadline. The run goes on and
+    // shows every minute it owes, one by one.
+    const page = await openPage(browser, html);
+    await runTo(page, { scenario: 'a1', boxes: ['sen'], until: 20 });
+    await page.evaluate(() => {
+      window.ichiTest.setTickOffset(10 * 60 * 1000);
+      window.ichiTest.release();
+    });
+    await page.waitForFunction(() => window.ichiTest.depth() === 0);
+    const shown = await page.evaluate(() => window.ichiTest.clocks());
+    c.eq(shown, ['0', ...Array.from({ length: 81 }, (_, m) => ' ' + m)], 'after the background: every minute shown once, in order');
+    await page.close();
+  }
+
+  {
     // The tick count wraps at 2^32 in the middle of a run.
     const page = await openPage(browser, html);
     await page.evaluate(() => window.ichiTest.setTickOffset(2 ** 32 - 300 - Math.floor(performance.now())));
