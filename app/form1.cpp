@@ -16,6 +16,7 @@
 #include "app/controls.h"
 #include "app/fonts.h"
 #include "app/gamen.h"
+#include "app/sunkenbox.h"
 
 namespace ichi {
 namespace {
@@ -186,6 +187,7 @@ void Form1::buildControls() {
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t->setFont(japaneseFont(r.points));
     t->setTextMargins(0, 0, 0, 0);
+    makeSunken(t);
     texts_[static_cast<int>(r.id)] = t;
   }
 

@@ -111,6 +111,52 @@ class TstRender : public QObject {
     }
   }
 
+  // Each text box has the classic sunken 2-px border: an outer shadow line
+  // above and left and a light one below and right, and inside them a dark
+  // line above-left and a face-coloured one below-right. The corners are
+  // square. Text1 on the window; Text3 brought into the panel.
+  void textBoxesAreSunken_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("at");  // on the window
+    QTest::newRow("Text1") << QStringLiteral("Text1") << QRect(784, 8, 73, 33);
+    QTest::newRow("Text3 in the panel") << QStringLiteral("Text3") << QRect(410 + 208, 50 + 300, 65, 28);
+  }
+  void textBoxesAreSunken() {
+    QFETCH(QString, name);
+    QFETCH(QRect, at);
+    Form1& f = *f_;
+    f.moveText(TextBox::FirstValue, 208, 300);
+    const QRgb shadow = hex(0x808080), light = hex(0xFFFFFF), dark = hex(0x404040), face = hex(0xD4D0C8);
+    const int midX = at.left() + at.width() / 2, midY = at.top() + at.height() / 2;
+    struct Expect {
+      QPoint p;
+      QRgb colour;
+      const char* what;
+    };
+    const Expect expect[] = {
+        {{midX, at.top()}, shadow, "outer top"},
+        {{at.left(), midY}, shadow, "outer left"},
+        {at.topLeft(), shadow, "top-left corner"},
+        {{midX, at.bottom()}, light, "outer bottom"},
+        {{at.right(), midY}, light, "outer right"},
+        {at.bottomRight(), light, "bottom-right corner"},
+        {{midX, at.top() + 1}, dark, "inner top"},
+        {{at.left() + 1, midY}, dark, "inner left"},
+        {{at.left() + 1, at.top() + 1}, dark, "inner top-left corner"},
+        {{midX, at.bottom() - 1}, face, "inner bottom"},
+        {{at.right() - 1, midY}, face, "inner right"},
+        {{at.left() + 2, at.top() + 2}, hex(0xFFFFFF), "white inside"},
+    };
+    for (qreal dpr : {1.0, 2.0}) {
+      const QImage img = renderAt(f, dpr);
+      for (const Expect& e : expect)
+        QVERIFY2(img.pixel(devicePixel(e.p, dpr)) == e.colour,
+                 qPrintable(QStringLiteral("ratio %1, %2 at (%3, %4): %5, not %6")
+                                .arg(dpr).arg(QLatin1String(e.what)).arg(e.p.x()).arg(e.p.y())
+                                .arg(hexOf(img.pixel(devicePixel(e.p, dpr)))).arg(hexOf(e.colour))));
+    }
+  }
+
   // A guide line covers the pixels from its first end point on, so it meets
   // the marker it leaves without a gap: A's starts at its centre x = 249,
   // the bus's at 377, right beside the bus's right edge (352 + 25), where a
