@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the web tests drive Chromium with (puppeteer-core, pinned by
 # tests/web/package-lock.json) into a folder of the build:
-#   tools/webtest-setup.sh DIR     ->  DIR/node_modules
+#   tools/webtest-setup.sh DIR [PAGE]     ->  DIR/node_modules
+# With PAGE given and missing (a build without the web page), there is
+# nothing to test: it exits 77, which CTest reports as skipped.
 # Runs `npm ci` only when the lock file changed since the last install; npm's
 # cache stays in DIR too.
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-  echo "usage: tools/webtest-setup.sh DIR" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: tools/webtest-setup.sh DIR [PAGE]" >&2
   exit 2
+fi
+if [ $# -eq 2 ] && [ ! -f "$2" ]; then
+  echo "SKIP: no page at $2; build it with make web"
+  exit 77
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1

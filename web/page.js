@@ -577,6 +577,17 @@ var Module = (function () {
       list.selectedIndex = -1;
       speed.focus();
     });
+    // Alt+↓ or F4 opens the list from the keyboard, as in a desktop combo box.
+    speed.addEventListener('keydown', (e) => {
+      if ((e.altKey && e.key === 'ArrowDown') || e.key === 'F4') {
+        e.preventDefault();
+        try {
+          list.showPicker();
+        } catch (_) {
+          list.focus();
+        }
+      }
+    });
     const arrow = document.createElement('span');
     arrow.className = 'arrow';
     arrow.setAttribute('aria-hidden', 'true');
@@ -693,6 +704,17 @@ var Module = (function () {
     start();
     document.addEventListener('keydown', onKey);
     window.addEventListener('resize', () => fit(false));
+    // Moving the window to a screen of another pixel ratio changes no size.
+    const watchRatio = () => {
+      const q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      const changed = () => {
+        q.removeEventListener('change', changed);
+        fit(false);
+        watchRatio();
+      };
+      q.addEventListener('change', changed);
+    };
+    watchRatio();
   }
 
   // What the tests look at and hold; the rules stay in the core.
