@@ -44,7 +44,8 @@ def characters(layout, sources):
     # minus, the units; and all of printable ASCII, which a pupil may type.
     chars.update("0123456789 -(m)(分)")
     chars.update(chr(c) for c in range(0x20, 0x7F))
-    # The page's own messages (every non-ASCII character of its files).
+    # The page's own messages: the non-ASCII characters of its markup and of
+    # its script's string literals (not of its comments).
     for text in sources:
         chars.update(c for c in text if ord(c) > 0x7F)
     chars.discard("\n")
@@ -195,7 +196,8 @@ def main():
 
     _, notice = face_index(os.path.join(FONT_DIR, FACES["normal"]))
     licence = notice + "\n\n" + licence_text()
-    text = characters(layout, [page, script, licence])
+    literals = re.findall(r"'(?:[^'\\\n]|\\.)*'|\"(?:[^\"\\\n]|\\.)*\"|`(?:[^`\\]|\\.)*`", script)
+    text = characters(layout, [page, licence] + literals)
     faces = []
     for weight, name in FACES.items():
         data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))
