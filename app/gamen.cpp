@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "app/controls.h"
 #include "app/fonts.h"
@@ -143,12 +144,21 @@ void Gamen::paintText(QPainter& p, const Text& t) const {
   // an em wide and whose blank is under a third of one. Setting digits and
   // blanks in cells of those widths keeps the minutes under their ticks and
   // the metres clear of the axis with whichever Gothic face is installed.
+  // Digits wider than their cell are condensed, all by the same factor, so
+  // that neighbours keep a clear gap; other text that would run past the
+  // panel's right edge is condensed to end short of it.
   const QFont font = japaneseFont(t.points);
   const double em = font.pixelSize();
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setFont(font);
   p.setPen(foreground());
   const QFontMetricsF fm(font);
+  const double cell = em * 0.5;
+  const double gap = std::max(2.0, em * 0.08);
+  double widestDigit = 0;
+  for (char d = '0'; d <= '9'; ++d) widestDigit = std::max(widestDigit, fm.boundingRect(QLatin1Char(d)).width());
+  const double digitScale = widestDigit > cell - gap ? (cell - gap) / widestDigit : 1.0;
+  const double right = innerSize().width() - gap;
   double x = t.at.x();
   const double y = t.at.y();
   const int n = t.text.size();
@@ -158,15 +168,27 @@ void Gamen::paintText(QPainter& p, const Text& t) const {
       x += em * 0.315;
       ++i;
     } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-      p.drawText(QRectF(x, y, em * 0.5, fm.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, QString(c));
-      x += em * 0.5;
+      // The ink centred in its cell.
+      const QRectF ink = fm.boundingRect(c);
+      p.save();
+      p.translate(x + cell / 2, y);
+      p.scale(digitScale, 1.0);
+      p.drawText(QPointF(-(ink.left() + ink.right()) / 2, fm.ascent()), QString(c));
+      p.restore();
+      x += cell;
       ++i;
     } else {
       int j = i;
       while (j < n && t.text.at(j) != QLatin1Char(' ') && !t.text.at(j).isDigit()) ++j;
       const QString run = t.text.mid(i, j - i);
-      p.drawText(QPointF(x, y + fm.ascent()), run);
-      x += fm.horizontalAdvance(run);
+      const double advance = fm.horizontalAdvance(run);
+      const double scale = x + advance > right && right > x ? (right - x) / advance : 1.0;
+      p.save();
+      p.translate(x, y);
+      p.scale(scale, 1.0);
+      p.drawText(QPointF(0, fm.ascent()), run);
+      p.restore();
+      x += advance * scale;
       i = j;
     }
   }

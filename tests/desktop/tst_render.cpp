@@ -157,6 +157,61 @@ class TstRender : public QObject {
     }
   }
 
+  // The numbers drawGrid prints stand clear: every digit of a number is its
+  // own run of ink columns with clear columns between, none touches the
+  // panel's edges or the distance axis (x = 69), the minutes stand under
+  // their ticks, and "(分)" ends short of the right edge.
+  void axisNumbersStandClear() {
+    Form1& f = *f_;
+    for (int dpr : {1, 2}) {
+      const QImage img = f.gamen()->renderPicture(dpr);
+      // Runs of columns holding ink, in panel pixels [first, last], over
+      // the rows [top, bottom) and the columns [left, right).
+      auto runs = [&](int left, int right, int top, int bottom) {
+        QList<QPair<double, double>> found;
+        int start = -1;
+        for (int col = left * dpr; col <= right * dpr; ++col) {
+          bool ink = false;
+          for (int row = top * dpr; col < right * dpr && row < bottom * dpr && !ink; ++row)
+            ink = qGray(img.pixel(col, row)) < 200;
+          if (ink && start < 0) start = col;
+          if (!ink && start >= 0) {
+            found.append({double(start) / dpr, double(col) / dpr - 1.0 / dpr});
+            start = -1;
+          }
+        }
+        return found;
+      };
+      const QString at = QStringLiteral(" at ratio %1").arg(dpr);
+      // 1000 .. 4000, each 15 px above its line, left of the axis.
+      for (int m = 1; m <= 4; ++m) {
+        const int top = 425 - 100 * m;
+        const auto digits = runs(0, 69, top, top + 30);
+        QVERIFY2(digits.size() == 4, qPrintable(QStringLiteral("%1 shows %2 runs of ink").arg(1000 * m).arg(digits.size()) + at));
+        QVERIFY2(digits.first().first >= 1, qPrintable(QStringLiteral("%1 touches the left edge").arg(1000 * m) + at));
+        QVERIFY2(digits.last().second < 68, qPrintable(QStringLiteral("%1 touches the axis").arg(1000 * m) + at));
+      }
+      // 0 .. 80 along the time axis: 0 left of the axis, then two digits
+      // each, centred under the ticks at 70 + 50·k.
+      const auto minutes = runs(40, 480, 445, 480);
+      QVERIFY2(minutes.size() == 17, qPrintable(QStringLiteral("the minutes show %1 runs of ink").arg(minutes.size()) + at));
+      QVERIFY(minutes.first().second < 69);
+      for (int k = 1; k <= 8; ++k) {
+        const double centre = (minutes[2 * k - 1].first + minutes[2 * k].second) / 2;
+        QVERIFY2(std::abs(centre - (70 + 50 * k)) <= 6,
+                 qPrintable(QStringLiteral("%1 is centred at %2").arg(10 * k).arg(centre) + at));
+      }
+      // "(分)" and "(m)" end short of what lies to their right.
+      const auto unit = runs(488, f.gamen()->innerSize().width(), 455, 480);
+      QVERIFY(!unit.isEmpty());
+      QVERIFY2(unit.last().second < f.gamen()->innerSize().width() - 1,
+               qPrintable(QStringLiteral("(分) reaches %1").arg(unit.last().second) + at));
+      const auto metres = runs(30, 69, 5, 30);
+      QVERIFY(!metres.isEmpty());
+      QVERIFY2(metres.last().second < 68, qPrintable(QStringLiteral("(m) reaches %1").arg(metres.last().second) + at));
+    }
+  }
+
   // A guide line covers the pixels from its first end point on, so it meets
   // the marker it leaves without a gap: A's starts at its centre x = 249,
   // the bus's at 377, right beside the bus's right edge (352 + 25), where a
