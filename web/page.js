@@ -294,33 +294,55 @@ var Module = (function () {
     }
     // Digits in half-em cells and blanks of 0.315 em keep the minutes under
     // their grid lines and the metres clear of the axis in any Gothic face.
+    // Digits wider than their cell are condensed, all alike, so neighbours
+    // keep a gap, each centred by its ink; other text that would run past
+    // the panel's right edge is condensed to end short of it.
     ctx.save();
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     const size = px(m.points);
     ctx.font = fontOf(m.points, false);
     ctx.fillStyle = L.panel.foreground;
     ctx.textBaseline = 'alphabetic';
-    const ascent = size * BASELINE_EM;
-    const y = m.y + ascent;
+    ctx.textAlign = 'left';
+    const cell = size * DIGIT_EM;
+    const gap = Math.max(2, size * 0.08);
+    const ink = {};
+    let widest = 0;
+    for (let d = 0; d <= 9; d++) {
+      const t = ctx.measureText(String(d));
+      ink[d] = [t.actualBoundingBoxLeft, t.actualBoundingBoxRight];
+      widest = Math.max(widest, t.actualBoundingBoxLeft + t.actualBoundingBoxRight);
+    }
+    const digitScale = widest > cell - gap ? (cell - gap) / widest : 1;
+    const right = L.panel.w - 2 * L.panel.border - gap;
+    const y = m.y + size * BASELINE_EM;
     let x = m.x;
     const s = m.text;
+    const drawScaled = (text, at, scale) => {
+      ctx.save();
+      ctx.translate(at, y);
+      ctx.scale(scale, 1);
+      ctx.fillText(text, 0, 0);
+      ctx.restore();
+    };
     for (let i = 0; i < s.length; ) {
       const c = s[i];
       if (c === ' ') {
         x += size * SPACE_EM;
         i++;
       } else if (c >= '0' && c <= '9') {
-        ctx.textAlign = 'center';
-        ctx.fillText(c, x + (size * DIGIT_EM) / 2, y);
-        x += size * DIGIT_EM;
+        const [left, rightInk] = ink[c];
+        drawScaled(c, x + cell / 2 - ((rightInk - left) / 2) * digitScale, digitScale);
+        x += cell;
         i++;
       } else {
         let j = i;
         while (j < s.length && s[j] !== ' ' && !(s[j] >= '0' && s[j] <= '9')) j++;
         const run = s.slice(i, j);
-        ctx.textAlign = 'left';
-        ctx.fillText(run, x, y);
-        x += ctx.measureText(run).width;
+        const advance = ctx.measureText(run).width;
+        const scale = x + advance > right && right > x ? (right - x) / advance : 1;
+        drawScaled(run, x, scale);
+        x += advance * scale;
         i = j;
       }
     }
