@@ -16,6 +16,7 @@
 #include "app/controls.h"
 #include "app/fonts.h"
 #include "app/gamen.h"
+#include "app/speedbox.h"
 #include "app/sunkenbox.h"
 
 namespace ichi {
@@ -192,7 +193,7 @@ void Form1::buildControls() {
   }
 
   const layout::ComboRow& c = layout::combo();
-  combo_ = new QComboBox(this);
+  combo_ = new SpeedBox(this);
   combo_->setObjectName(qs(c.name));
   combo_->setEditable(true);
   combo_->setInsertPolicy(QComboBox::NoInsert);
