@@ -4,6 +4,7 @@
 #include <QStyleFactory>
 
 #include "app/fonts.h"
+#include "app/icon.h"
 
 namespace ichi {
 
@@ -17,6 +18,8 @@ void prepareApplication(QApplication& app) {
   // which must read exactly "３.１次関数 (by Rivelo)".
   // Ties the window to the installed desktop entry (its icon in the dock).
   app.setDesktopFileName(QStringLiteral("ichijikansu"));
+  // And its own icon, for window systems that take it from the window.
+  app.setWindowIcon(programIcon());
 }
 
 }  // namespace ichi

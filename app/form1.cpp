@@ -16,6 +16,7 @@
 #include "app/controls.h"
 #include "app/fonts.h"
 #include "app/gamen.h"
+#include "app/help.h"
 #include "app/speedbox.h"
 #include "app/sunkenbox.h"
 
@@ -277,9 +278,18 @@ void Form1::closeEvent(QCloseEvent* e) {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp && key->key() != Qt::Key_Escape) return false;
+  if (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp && key->key() != Qt::Key_Escape &&
+      key->key() != Qt::Key_F1)
+    return false;
   const auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
+  if (key->key() == Qt::Key_F1) {
+    if (!help_) help_ = new HelpWindow(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return true;
+  }
   if (key->key() == Qt::Key_Escape) {
     // Every run stops where it is; the picture stays.
     program_.stop();

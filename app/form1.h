@@ -29,6 +29,7 @@ namespace ichi {
 class CaptionFrame;
 class ColorButton;
 class Gamen;
+class HelpWindow;
 
 class Form1 : public QWidget, public Board {
   Q_OBJECT
@@ -68,6 +69,9 @@ class Form1 : public QWidget, public Board {
   QLineEdit* Text4() const { return text(TextBox::SecondValue); }
   QComboBox* Combo1() const { return combo_; }
   Gamen* gamen() const { return gamen_; }
+
+  // The help window F1 opens; null until then.
+  HelpWindow* help() const { return help_; }
 
   // The rules this window shows.
   const Program& program() const { return program_; }
@@ -110,7 +114,7 @@ class Form1 : public QWidget, public Board {
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   // A presenter remote's PageDown presses 次, whichever control has the focus;
-  // Esc stops every run.
+  // Esc stops every run; F1 opens the help window.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -134,6 +138,7 @@ class Form1 : public QWidget, public Board {
   std::array<QLineEdit*, 4> texts_{};
   QComboBox* combo_ = nullptr;
   Gamen* gamen_ = nullptr;
+  HelpWindow* help_ = nullptr;
 
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;
