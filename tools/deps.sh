@@ -6,7 +6,8 @@
 #               tree does not configure without it) and rsvg-convert (the
 #               PNG icons are rendered during the build)
 #   web         Debian's emscripten, fonttools and brotli for the embedded
-#               font subset, the Noto Sans CJK JP face it is cut from
+#               font subset, the Noto Sans CJK JP face it is cut from, and
+#               g++ (a small native program prints the layout for the page)
 #   test        build + web, plus what the tests drive and check: Xvfb,
 #               xdotool, ImageMagick, the packaging tools, Chromium, Node.js
 #               and npm (the browser tests install puppeteer-core with npm)
@@ -33,7 +34,7 @@ for set in "$@"; do
       need+=(g++ cmake make qt6-base-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
-    web | test) need+=(emscripten python3-fonttools python3-brotli fonts-noto-cjk) ;;&
+    web | test) need+=(g++ emscripten python3-fonttools python3-brotli fonts-noto-cjk) ;;&
     test) need+=(chromium); want_node=1 ;;
     build | package | screenshot | web) ;;
     fuzz) need+=(clang libclang-rt-14-dev) ;;
