@@ -101,7 +101,9 @@ void Gamen::addMark(Mark mark) {
     QPainter p(&cache_);
     p.setClipRect(area);
     p.fillRect(area, background());
-    for (const Mark& m : picture_) paintMark(p, m);
+    // Only what can reach the area: the axis texts are the costly marks.
+    for (const Mark& m : picture_)
+      if (markBounds(m).intersects(area)) paintMark(p, m, area);
   } else if (!cache_.isNull()) {
     QPainter p(&cache_);
     paintMark(p, picture_.back());
@@ -112,18 +114,44 @@ void Gamen::addMark(Mark mark) {
     inner_->update();
 }
 
-void Gamen::paintChain(QPainter& p, const Chain& c) const {
-  QPainterPath path(centre(c.points.first()));
-  for (qsizetype i = 1; i < c.points.size(); ++i) path.lineTo(centre(c.points[i]));
+QRectF Gamen::markBounds(const Mark& mark) const {
+  if (const auto* s = std::get_if<Stroke>(&mark)) {
+    if (s->chain < 0) return strokeBounds(s->from, s->to, s->width);
+    if (!s->leads) return QRectF();  // painted with its chain
+    const Chain& c = chains_[static_cast<std::size_t>(s->chain)];
+    const double m = c.width / 2.0 + 2.0;
+    return c.points.boundingRect().translated(0.5, 0.5).adjusted(-m, -m, m, m);
+  }
+  // No glyph is wider than an em or reaches more than 1.5 em below its top.
+  const Text& t = std::get<Text>(mark);
+  const double em = japaneseFont(t.points).pixelSize();
+  return QRectF(t.at, QSizeF(em * t.text.size(), em * 1.5)).adjusted(-2, -2, 2, 2);
+}
+
+void Gamen::paintChain(QPainter& p, const Chain& c, const QRectF& within) const {
+  // Inside `within`, the segments that reach it give the same stroke as the
+  // whole chain (round joins and caps: a union of capsules); a graph line
+  // runs left to right, so they are one run of the chain.
+  qsizetype first = 0, last = c.points.size() - 1;
+  if (within.isValid()) {
+    const double m = c.width / 2.0 + 2.0;
+    auto reaches = [&](qsizetype i) {
+      return QRectF(centre(c.points[i]), centre(c.points[i + 1])).normalized().adjusted(-m, -m, m, m).intersects(within);
+    };
+    while (first < last && !reaches(first)) ++first;
+    while (last > first && !reaches(last - 1)) --last;
+  }
+  QPainterPath path(centre(c.points[first]));
+  for (qsizetype i = first + 1; i <= last; ++i) path.lineTo(centre(c.points[i]));
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(QPen(c.colour, c.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(path);
 }
 
-void Gamen::paintMark(QPainter& p, const Mark& mark) const {
+void Gamen::paintMark(QPainter& p, const Mark& mark, const QRectF& within) const {
   if (const auto* s = std::get_if<Stroke>(&mark); s && s->chain >= 0) {
-    if (s->leads) paintChain(p, chains_[static_cast<std::size_t>(s->chain)]);
+    if (s->leads) paintChain(p, chains_[static_cast<std::size_t>(s->chain)], within);
   } else if (s) {
     // Straight grid lines stay sharp; slanted graph lines are smoothed.
     const bool axisAligned = s->from.x() == s->to.x() || s->from.y() == s->to.y();

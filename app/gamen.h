@@ -90,8 +90,10 @@ class Gamen : public QWidget {
   class Canvas;
   friend class Canvas;
 
-  void paintMark(QPainter& p, const Mark& mark) const;
-  void paintChain(QPainter& p, const Chain& c) const;
+  // `within`: only that area is being painted (null: all of it).
+  void paintMark(QPainter& p, const Mark& mark, const QRectF& within = QRectF()) const;
+  void paintChain(QPainter& p, const Chain& c, const QRectF& within) const;
+  QRectF markBounds(const Mark& mark) const;  // all a mark can paint
   int chainFor(Stroke& s);  // joins `s` to the chain it continues, or starts one
   void paintText(QPainter& p, const Text& t) const;
   void addMark(Mark mark);
