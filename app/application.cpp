@@ -4,7 +4,6 @@
 #include <QStyleFactory>
 
 #include "app/fonts.h"
-#include "app/icon.h"
 
 namespace ichi {
 
@@ -16,10 +15,10 @@ void prepareApplication(QApplication& app) {
   app.setApplicationName(QStringLiteral("ichijikansu"));
   // No display name: the window system would append it to the caption,
   // which must read exactly "３.１次関数 (by Rivelo)".
-  // Ties the window to the installed desktop entry (its icon in the dock).
+  // Ties the window to the installed desktop entry (its icon in the dock);
+  // the window sets its own icon too, for window systems that take it from
+  // the window.
   app.setDesktopFileName(QStringLiteral("ichijikansu"));
-  // And its own icon, for window systems that take it from the window.
-  app.setWindowIcon(programIcon());
 }
 
 }  // namespace ichi

@@ -17,6 +17,7 @@
 #include "app/fonts.h"
 #include "app/gamen.h"
 #include "app/help.h"
+#include "app/icon.h"
 #include "app/speedbox.h"
 #include "app/sunkenbox.h"
 
@@ -319,6 +320,12 @@ void Form1::moveItem(SceneItem& it, const std::function<void(SceneItem&)>& chang
 }
 
 void Form1::paintEvent(QPaintEvent* e) {
+  if (!iconSet_) {
+    // The icon once the window shows: decoding its sizes would hold up the
+    // first picture by more than a tenth of the whole start-up.
+    iconSet_ = true;
+    QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });
+  }
   QPainter p(this);
   p.fillRect(e->rect(), rgb(layout::kWindowBackground));
   const QRectF dirty = e->rect();

@@ -143,6 +143,7 @@ class Form1 : public QWidget, public Board {
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;
   bool quitting_ = false;
+  bool iconSet_ = false;
   Program program_{*this};
 };
 

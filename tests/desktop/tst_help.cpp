@@ -96,8 +96,8 @@ class TstHelp : public QObject {
 
   // The window shows the program's icon, in sizes from 16 to 256 pixels.
   void windowHasTheProgramIcon() {
+    QTRY_VERIFY(!f_->windowIcon().isNull());  // set once the window has shown
     const QIcon icon = f_->windowIcon();
-    QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)));
     QVERIFY(sizes.contains(QSize(256, 256)));
