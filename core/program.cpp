@@ -139,7 +139,7 @@ void Program::drive() {
     const plan::Plan& plan = plan::of(r.scenario);
     const plan::Phase& phase = plan.phases[r.phase];
     switch (r.at) {
-      case Run::At::Bound: {
+      case Run::At::Bound:
         if (minute_ > phase.last) {
           if (r.phase + 1u < plan.phases.size()) {
             ++r.phase;
@@ -150,32 +150,20 @@ void Program::drive() {
           continue;
         }
         doMinute(r, phase);
-        // The speed read, after all the minute's drawing: a pause of 0 or
-        // less serves no events and goes straight on.
-        const std::int32_t ms = speedTextToMs(board_.speedText());
-        if (ms > 0) {
-          r.at = Run::At::Pause;
+        startPause(r);
+        continue;
+      case Run::At::Pause:
+        // Compared unsigned: right across the 32-bit wrap of the tick count.
+        if (board_.tickCount() - r.pauseStart < r.pauseMs) return;
+        if (plan::isManual(r.scenario) && phase.waitsForNext && minute_ < phase.last) {
+          // Events get one pass before `advance` is looked at, even when it
+          // is already set.
+          setNext(true);
+          r.at = Run::At::FirstPass;
           r.pauseStart = board_.tickCount();
-          r.pauseMs = static_cast<std::uint32_t>(ms);
           return;
         }
-        [[fallthrough]];
-      }
-      case Run::At::Pause:
-        if (r.at == Run::At::Pause && board_.tickCount() - r.pauseStart < r.pauseMs)
-          return;  // compared unsigned: right across the 32-bit wrap
-        if (plan::isManual(r.scenario) && phase.waitsForNext) {
-          if (minute_ >= phase.last) {
-            setNext(false);
-          } else {
-            // Events get one pass before `advance` is looked at, even when
-            // it is already set.
-            setNext(true);
-            r.at = Run::At::FirstPass;
-            r.pauseStart = board_.tickCount();
-            return;
-          }
-        }
+        if (plan::isManual(r.scenario) && phase.waitsForNext) setNext(false);  // the last minute
         stepOn(r);
         continue;
       case Run::At::FirstPass:
@@ -189,6 +177,15 @@ void Program::drive() {
         continue;
     }
   }
+}
+
+void Program::startPause(Run& r) {
+  // The speed read, after all the minute's drawing. A pause of 0 or less is
+  // over at once: the run goes straight on without serving any event.
+  const std::int32_t ms = speedTextToMs(board_.speedText());
+  r.at = Run::At::Pause;
+  r.pauseStart = board_.tickCount();
+  r.pauseMs = ms > 0 ? static_cast<std::uint32_t>(ms) : 0;
 }
 
 void Program::doMinute(Run& r, const plan::Phase& phase) {

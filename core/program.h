@@ -84,6 +84,7 @@ class Program {
   void startRun(Scenario s);
   void drive();  // runs the top run until it waits, popping runs that end
   void doMinute(Run& r, const plan::Phase& p);
+  void startPause(Run& r);  // the speed read and the pause it asks for
   void stepOn(Run& r);  // minute + 1, back to the loop's test
   void setNext(bool enabled);
 
