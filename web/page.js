@@ -21,6 +21,7 @@ var Module = (function () {
   let buttons = [], checks = [], texts = [], guides = [], markerTops = [];
   let sceneCanvas, pictureCanvas, guideCanvas;
   let marks = []; // the graph panel's picture since it was last cleared
+  let chains = []; // its slanted lines, each grown minute by minute as one path
   let pen = { width: 2, x: 0, y: 0, points: 9 };
   let sceneDirty = false, guidesDirty = false;
 
@@ -287,9 +288,62 @@ var Module = (function () {
 
   // ---- the graph panel: its picture, then its guide lines ------------------
 
-  function paintMark(ctx, m) {
+  function paintChain(ctx, c, within) {
+    // Inside `within` the segments that reach it stroke the same as the whole
+    // line (round joins and caps); a graph line runs left to right, so they
+    // are one run of its points.
+    let first = 0, last = c.points.length - 1;
+    if (within) {
+      const reaches = (i) => meets(segmentBounds(c.points[i], c.points[i + 1], c.width), within);
+      while (first < last && !reaches(first)) first++;
+      while (last > first && !reaches(last - 1)) last--;
+    }
+    ctx.save();
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.lineWidth = c.width;
+    ctx.lineCap = 'round';
+    ctx.lineJoin = 'round';
+    ctx.strokeStyle = c.colour;
+    ctx.beginPath();
+    ctx.moveTo(c.points[first][0] + 0.5, c.points[first][1] + 0.5);
+    for (let i = first + 1; i <= last; i++) ctx.lineTo(c.points[i][0] + 0.5, c.points[i][1] + 0.5);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  function segmentBounds(a, b, width) {
+    const m = width / 2 + 2;
+    return {
+      l: Math.min(a[0], b[0]) + 0.5 - m,
+      t: Math.min(a[1], b[1]) + 0.5 - m,
+      r: Math.max(a[0], b[0]) + 0.5 + m,
+      b: Math.max(a[1], b[1]) + 0.5 + m,
+    };
+  }
+
+  const meets = (a, b) => a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+
+  // All that a mark can paint, in panel pixels (null: nothing of its own).
+  function markBounds(m) {
     if (m.kind === 'line') {
-      strokeLine(ctx, m.x1, m.y1, m.x2, m.y2, m.width, m.colour, { round: true });
+      if (m.chain === undefined) return segmentBounds([m.x1, m.y1], [m.x2, m.y2], m.width);
+      if (!m.leads) return null; // painted with its chain
+      const c = chains[m.chain];
+      const xs = c.points.map((p) => p[0]), ys = c.points.map((p) => p[1]);
+      return segmentBounds([Math.min(...xs), Math.min(...ys)], [Math.max(...xs), Math.max(...ys)], c.width);
+    }
+    // No glyph is wider than an em or reaches more than 1.5 em below its top.
+    const size = px(m.points);
+    return { l: m.x - 2, t: m.y - 2, r: m.x + size * m.text.length + 2, b: m.y + size * 1.5 + 2 };
+  }
+
+  function paintMark(ctx, m, within) {
+    if (m.kind === 'line') {
+      if (m.chain !== undefined) {
+        if (m.leads) paintChain(ctx, chains[m.chain], within);
+      } else {
+        strokeLine(ctx, m.x1, m.y1, m.x2, m.y2, m.width, m.colour, { round: true });
+      }
       return;
     }
     // Digits in half-em cells and blanks of 0.315 em keep the minutes under
@@ -357,9 +411,54 @@ var Module = (function () {
     for (const m of marks) paintMark(ctx, m);
   }
 
+  // A slanted line that goes on from where one ended joins it: painted as
+  // one path, its smoothed edges are not blended twice at every minute's
+  // joint.
+  function joinChain(m) {
+    if (m.kind !== 'line' || m.x1 === m.x2 || m.y1 === m.y2) return false;
+    for (let i = chains.length - 1; i >= 0; i--) {
+      const c = chains[i], end = c.points[c.points.length - 1];
+      if (end[0] === m.x1 && end[1] === m.y1 && c.colour === m.colour && c.width === m.width) {
+        c.points.push([m.x2, m.y2]);
+        m.chain = i;
+        return true;
+      }
+    }
+    chains.push({ points: [[m.x1, m.y1], [m.x2, m.y2]], colour: m.colour, width: m.width });
+    m.chain = chains.length - 1;
+    m.leads = true;
+    return false;
+  }
+
   function addMark(m) {
+    const grows = joinChain(m);
     marks.push(m);
-    paintMark(pictureCanvas.getContext('2d'), m);
+    const ctx = pictureCanvas.getContext('2d');
+    if (!grows) {
+      paintMark(ctx, m);
+      return;
+    }
+    // Where the line grew, the picture is painted again in its order.
+    const seg = segmentBounds([m.x1, m.y1], [m.x2, m.y2], m.width);
+    const area = {
+      l: Math.floor(seg.l * ratio) / ratio,
+      t: Math.floor(seg.t * ratio) / ratio,
+      r: Math.ceil(seg.r * ratio) / ratio,
+      b: Math.ceil(seg.b * ratio) / ratio,
+    };
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const [dx, dy, dw, dh] = [area.l * ratio, area.t * ratio, (area.r - area.l) * ratio, (area.b - area.t) * ratio];
+    ctx.beginPath();
+    ctx.rect(dx, dy, dw, dh);
+    ctx.clip();
+    ctx.fillStyle = L.panel.background;
+    ctx.fillRect(dx, dy, dw, dh);
+    for (const k of marks) {
+      const b = markBounds(k);
+      if (b && meets(b, area)) paintMark(ctx, k, area);
+    }
+    ctx.restore();
   }
 
   function drawGuides() {
@@ -408,6 +507,7 @@ var Module = (function () {
     },
     clearPanel() {
       marks = [];
+      chains = [];
       repaintPicture();
     },
     setPanelLineWidth(w) {
@@ -665,6 +765,7 @@ var Module = (function () {
     markerTops = L.markers.map((m) => m.y);
     guides = L.guides.map((g) => ({ x1: g.x1, x2: g.x2, y1: g.y1, y2: g.y2 }));
     marks = [];
+    chains = [];
     buildSceneList();
     fit(true);
   }

@@ -1,6 +1,6 @@
 // The page as a file: no request but itself, its title, its font and
 // licence; the stage fitted to the browser window and sharp at ratio 2;
-// 終了 and starting again.
+// 終了 and starting again; A's line even at ratio 2.
 import { pathToFileURL } from 'node:url';
 import { statSync } from 'node:fs';
 import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, runTo, clockText, readJson, rgbOf, far, hexOf } from './lib.mjs';
@@ -107,6 +107,32 @@ await suite('page', async (c, browser) => {
     const cols = [];
     for (let x = (220 + 410) * 2 - 1; x <= (220 + 410) * 2 + 4; x++) cols.push(hexOf(img.device(x, row)));
     c.eq(cols, ['#FFFFC0', '#008000', '#008000', '#008000', '#008000', '#FFFFC0'], 'the 30-minute grid line at ratio 2');
+    await page.close();
+  }
+
+  {
+    // A's line at ratio 2 falls one device pixel per device row: its left
+    // edge steps evenly, with no jog where one minute's stroke meets the
+    // next (smoothed edges blended twice there read darker).
+    const page = await openPage(browser, html, { deviceScaleFactor: 2 });
+    await runTo(page, { scenario: 'a1', boxes: ['sen'], speed: '0' });
+    const img = await shot(page);
+    for (const dark of [64, 128]) {
+      let prev = null, even = 0, rows = 0;
+      // Panel rows 60-420; the line runs through x = y + 30 there.
+      for (let py = (50 + 60) * 2; py <= (50 + 420) * 2; py++) {
+        const centre = Math.floor((py / 2 - 50 + 30 + 410) * 2);
+        let left = null;
+        for (let px = centre - 20; px <= centre + 20 && left === null; px++)
+          if (img.device(px, py).every((v) => v < dark)) left = px;
+        if (prev !== null && left !== null) {
+          rows++;
+          if (left - prev === 1) even++;
+        }
+        prev = left;
+      }
+      c.check(rows > 700 && even >= 0.95 * rows, `ratio 2, darker than ${dark}: ${even} of ${rows} rows of A's line step one device pixel`);
+    }
     await page.close();
   }
 
