@@ -59,6 +59,22 @@ struct Look {
   }
   friend bool operator==(const Look& a, const Look& b) { return a.describe() == b.describe(); }
 };
+
+// Everything the program and its board show now.
+inline Look lookAt(const Program& program, const RecordingBoard& board) {
+  Look l;
+  l.minute = program.minute();
+  l.advance = program.advance();
+  l.depth = program.depth();
+  l.next = board.next;
+  l.top = board.top;
+  l.guide = board.guide;
+  l.box = board.box;
+  l.strokes = board.strokes.size();
+  l.prints = board.prints.size();
+  l.clears = board.clears;
+  return l;
+}
 inline void PrintTo(const Look& l, std::ostream* os) { *os << l.describe(); }
 
 // A graph as the pupil reads it: straight pieces. Strokes that continue one
@@ -161,20 +177,7 @@ class Harness {
   // Once, at the first event pass that shows minute m.
   void atMinute(int m, std::function<void()> f) { hooks_[m].push_back(std::move(f)); }
 
-  Look look() const {
-    Look l;
-    l.minute = program.minute();
-    l.advance = program.advance();
-    l.depth = program.depth();
-    l.next = board.next;
-    l.top = board.top;
-    l.guide = board.guide;
-    l.box = board.box;
-    l.strokes = board.strokes.size();
-    l.prints = board.prints.size();
-    l.clears = board.clears;
-    return l;
-  }
+  Look look() const { return lookAt(program, board); }
 
   // Serves the program until no run is left, the program has ended, or a
   // step wait waits with 次 disabled and nobody acts (stuck).

@@ -165,24 +165,26 @@ TEST(Layout, TextsComboPanel) {
 }
 
 TEST(Layout, MarkersAndGuides) {
-  const MarkerRow& a = marker(Object::WalkerA);
-  EXPECT_EQ(a.name, "Shape1(1)");
-  EXPECT_EQ(a.shape, Shape::Circle);
-  expectRect(a.at, 224, 64, 50, 50, "A");
-  EXPECT_EQ(a.fill, 0x00FFFFu);
-  EXPECT_EQ(a.border, 0x000040u);
-  const MarkerRow& b = marker(Object::WalkerB);
-  EXPECT_EQ(b.name, "Shape1(0)");
-  EXPECT_EQ(b.shape, Shape::Circle);
-  expectRect(b.at, 280, 64, 50, 50, "B");
-  EXPECT_EQ(b.fill, 0xFFFF00u);
-  EXPECT_EQ(b.border, 0x404000u);
-  const MarkerRow& bus = marker(Object::Bus);
-  EXPECT_EQ(bus.name, "Shape1(2)");
-  EXPECT_EQ(bus.shape, Shape::Rectangle);
-  expectRect(bus.at, 352, 464, 25, 50, "bus");
-  EXPECT_EQ(bus.fill, 0xFF8000u);
-  EXPECT_EQ(bus.border, 0x804040u);
+  struct WantMarker {
+    Object object;
+    std::string_view name;
+    Shape shape;
+    int x, y, w, h;
+    Rgb fill, border;
+  };
+  const WantMarker markersWanted[] = {
+      {Object::WalkerA, "Shape1(1)", Shape::Circle, 224, 64, 50, 50, 0x00FFFF, 0x000040},
+      {Object::WalkerB, "Shape1(0)", Shape::Circle, 280, 64, 50, 50, 0xFFFF00, 0x404000},
+      {Object::Bus, "Shape1(2)", Shape::Rectangle, 352, 464, 25, 50, 0xFF8000, 0x804040},
+  };
+  for (const WantMarker& w : markersWanted) {
+    const MarkerRow& m = marker(w.object);
+    EXPECT_EQ(m.name, w.name);
+    EXPECT_EQ(m.shape, w.shape) << w.name;
+    expectRect(m.at, w.x, w.y, w.w, w.h, w.name);
+    EXPECT_EQ(m.fill, w.fill) << w.name;
+    EXPECT_EQ(m.border, w.border) << w.name;
+  }
 
   // Every guide line with its colour and parked place; the panel-side
   // colours of B's and the bus's lines and of the time line included.

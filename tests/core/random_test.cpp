@@ -273,20 +273,7 @@ class Session {
 
   // ---- invariants ----------------------------------------------------------
 
-  Look look() const {
-    Look l;
-    l.minute = program_.minute();
-    l.advance = program_.advance();
-    l.depth = program_.depth();
-    l.next = board_.next;
-    l.top = board_.top;
-    l.guide = board_.guide;
-    l.box = board_.box;
-    l.strokes = board_.strokes.size();
-    l.prints = board_.prints.size();
-    l.clears = board_.clears;
-    return l;
-  }
+  Look look() const { return lookAt(program_, board_); }
 
   static const char* name(Button b) { return layout::button(b).name.data(); }
 
