@@ -6,25 +6,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/ichijikansu.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/ichijikansu.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# PNG renderings beside the SVG, for desktops and docks that ignore SVG and
-# for the window's own icon: <datadir>/icons/hicolor/NxN/apps/ichijikansu.png.
-set(ICHI_ICON_SIZES 16 22 24 32 48 64 128 256)
-find_program(ICHI_RSVG_CONVERT rsvg-convert)
+# The PNG renderings (app/CMakeLists.txt) beside the SVG:
+# <datadir>/icons/hicolor/NxN/apps/ichijikansu.png.
 if(ICHI_RSVG_CONVERT)
-  set(ICHI_ICON_PNGS "")
   foreach(size ${ICHI_ICON_SIZES})
-    set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/ichijikansu.png)
-    add_custom_command(OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
-      COMMAND ${ICHI_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${PROJECT_SOURCE_DIR}/data/icons/ichijikansu.svg
-      DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/ichijikansu.svg
-      COMMENT "Icon ${size}x${size}" VERBATIM)
-    list(APPEND ICHI_ICON_PNGS ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/ichijikansu.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
-  add_custom_target(ichi_icons ALL DEPENDS ${ICHI_ICON_PNGS})
-else()
-  message(WARNING "rsvg-convert (Debian: librsvg2-bin) not found: the PNG icons are neither built nor installed")
 endif()
 
 # /usr/share/doc/ichijikansu: the licence in Debian's machine-readable form,
