@@ -23,6 +23,7 @@
 #include "support/onscreen.h"
 #include "support/testmain.h"
 #include "support/drive.h"
+#include "support/window.h"
 
 using namespace ichi;
 using ichi::test::onScreen;
@@ -113,9 +114,8 @@ class TestForm1 : public QObject {
 
  private slots:
   void init() {
-    f_ = std::make_unique<Form1>();
-    f_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+    f_ = test::shownWindow();
+    QVERIFY(f_);
   }
   void cleanup() { f_.reset(); }
 

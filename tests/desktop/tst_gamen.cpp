@@ -11,6 +11,7 @@
 #include "app/gamen.h"
 #include "support/onscreen.h"
 #include "support/testmain.h"
+#include "support/window.h"
 
 using namespace ichi;
 
@@ -71,9 +72,8 @@ class TestGamen : public QObject {
 
  private slots:
   void init() {
-    f_ = std::make_unique<Form1>();
-    f_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+    f_ = test::shownWindow();
+    QVERIFY(f_);
   }
   void cleanup() { f_.reset(); }
 

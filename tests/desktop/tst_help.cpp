@@ -13,6 +13,7 @@
 #include "app/help.h"
 #include "support/drive.h"
 #include "support/testmain.h"
+#include "support/window.h"
 
 using namespace ichi;
 
@@ -22,9 +23,8 @@ class TstHelp : public QObject {
 
  private slots:
   void init() {
-    f_ = std::make_unique<Form1>();
-    f_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+    f_ = test::shownWindow();
+    QVERIFY(f_);
   }
   void cleanup() { f_.reset(); }
 

@@ -13,6 +13,7 @@
 #include "app/form1.h"
 #include "app/gamen.h"
 #include "support/drive.h"
+#include "support/window.h"
 
 using namespace ichi;
 
@@ -67,9 +68,8 @@ class TstHidpi : public QObject {
  private slots:
   void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), qreal(kScale)); }
   void init() {
-    f_ = std::make_unique<Form1>();
-    f_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+    f_ = test::shownWindow();
+    QVERIFY(f_);
   }
   void cleanup() { f_.reset(); }
 

@@ -15,6 +15,7 @@
 #include "app/gamen.h"
 #include "support/drive.h"
 #include "support/testmain.h"
+#include "support/window.h"
 
 using namespace ichi;
 
@@ -47,9 +48,8 @@ class TstRender : public QObject {
 
  private slots:
   void init() {
-    f_ = std::make_unique<Form1>();
-    f_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+    f_ = test::shownWindow();
+    QVERIFY(f_);
   }
   void cleanup() { f_.reset(); }
 

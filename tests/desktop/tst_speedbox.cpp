@@ -13,6 +13,7 @@
 #include "app/form1.h"
 #include "core/layout.h"
 #include "support/testmain.h"
+#include "support/window.h"
 
 using namespace ichi;
 
@@ -61,9 +62,8 @@ class TstSpeedBox : public QObject {
 
  private slots:
   void init() {
-    f_ = std::make_unique<Form1>();
-    f_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+    f_ = test::shownWindow();
+    QVERIFY(f_);
   }
   void cleanup() { f_.reset(); }
 
