@@ -1,0 +1,44 @@
+#pragma once
+// A problem as data: a road, a span of minutes and three travellers, each
+// with a timetable of (minute, metres from the station) points. A traveller
+// moves in a straight line between points and stands still before the first
+// and after the last. The window's own problem is defaultProblem().
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/rational.h"
+
+namespace ichi {
+
+struct TimePoint {
+  Rational minute;
+  Rational metres;  // from the station
+  friend bool operator==(const TimePoint&, const TimePoint&) = default;
+};
+
+struct Traveller {
+  std::string name;  // UTF-8, at most four characters
+  std::vector<TimePoint> points;  // in time order, at least one
+  friend bool operator==(const Traveller&, const Traveller&) = default;
+};
+
+struct Problem {
+  std::string title;
+  Rational road;     // metres from the station to the park, > 0
+  Rational minutes;  // the span the graph shows, > 0
+  // The three lanes of the road map, left to right as the window has them:
+  // index 0 is the first traveller (A), 1 the second (B), 2 the third (the bus).
+  std::array<Traveller, 3> travellers;
+  friend bool operator==(const Problem&, const Problem&) = default;
+};
+
+// Where a timetable puts its traveller at minute t: exact.
+Rational metresAt(const std::vector<TimePoint>& points, Rational t);
+
+// 4000 m, 80 minutes: A at 50 m a minute, B ten minutes later at 75, the bus
+// at 200 with ten-minute stops at both ends.
+const Problem& defaultProblem();
+
+}  // namespace ichi
