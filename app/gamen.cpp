@@ -157,7 +157,7 @@ void Gamen::paintMark(QPainter& p, const Mark& mark, const QRectF& within) const
     const bool axisAligned = s->from.x() == s->to.x() || s->from.y() == s->to.y();
     p.setRenderHint(QPainter::Antialiasing, !axisAligned);
     p.setPen(QPen(s->colour, s->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QLineF line = strokeLine(QLineF(s->from, s->to), s->width, Qt::RoundCap);
+    const QLineF line = strokeLine(QLineF(s->from, s->to), s->width);
     if (s->from == s->to)
       p.drawPoint(line.p1());  // a round dot, as the first point of a run
     else
@@ -236,11 +236,8 @@ void Gamen::paintCanvas(QPainter& p, const QRect& dirty) {
   if (cache_.isNull() || cache_.devicePixelRatio() != dpr) cache_ = renderPicture(dpr);
   p.drawImage(dirty, cache_, QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr));
   p.setRenderHint(QPainter::Antialiasing, false);
-  for (const PanelLine& g : guides_) {
-    if (!g.colour.isValid()) continue;
-    p.setPen(QPen(g.colour, g.width, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(strokeLine(g.line, g.width, Qt::FlatCap));
-  }
+  for (const PanelLine& g : guides_)
+    if (g.colour.isValid()) paintLineControl(p, g.line, g.width, false, g.colour);
 }
 
 void Gamen::paintEvent(QPaintEvent*) {

@@ -5,32 +5,37 @@
 #include <cmath>
 
 #include "app/crisptext.h"
+#include "core/pixels.h"
 
 namespace ichi {
 
-QLineF strokeLine(const QLineF& pixels, double width, Qt::PenCapStyle cap) {
+QLineF strokeLine(const QLineF& pixels, double width) {
   const bool horizontal = pixels.y1() == pixels.y2();
   const bool vertical = pixels.x1() == pixels.x2();
   if (!horizontal && !vertical) return pixels.translated(0.5, 0.5);
-  const double across = width / 2.0;
-  const double along = cap == Qt::FlatCap ? 0.0 : width / 2.0;
   // A line at whole pixels whose edges, a whole number of pixels away, fall
   // on pixel centres. A line at a half pixel keeps its half-pixel place.
-  auto onCentres = [](double a, double b, double extent) {
+  auto shift = [&](double a, double b) {
     auto whole = [](double v) { return v == std::floor(v); };
-    return whole(a) && whole(b) && whole(extent);
+    return whole(a) && whole(b) && whole(width / 2.0) ? 1.0 : 0.5;
   };
-  // Across the line, as above. Along a flat-ended one the pixels run from
-  // the first end point up to, not including, the second, as the road map's
-  // line controls drew them: a guide line set from x = 249 starts at pixel
-  // 249, right beside the marker it leaves.
-  auto shift = [&](double a, double b, double extent, bool acrossAxis) {
-    if (!acrossAxis && cap == Qt::FlatCap && a == std::floor(a) && b == std::floor(b)) return b < a ? 1.0 : 0.0;
-    return onCentres(a, b, extent) ? 1.0 : 0.5;
-  };
-  const double dx = shift(pixels.x1(), pixels.x2(), vertical ? across : along, vertical);
-  const double dy = shift(pixels.y1(), pixels.y2(), horizontal ? across : along, horizontal);
-  return pixels.translated(dx, dy);
+  return pixels.translated(shift(pixels.x1(), pixels.x2()), shift(pixels.y1(), pixels.y2()));
+}
+
+void paintLineControl(QPainter& p, const QLineF& line, double width, bool dashed, const QColor& colour) {
+  const QTransform device = p.deviceTransform();
+  const double ratio = device.type() <= QTransform::TxScale && device.m11() > 0 ? device.m11() : 1.0;
+  const auto cover = pixels::lineControl(line.x1(), line.y1(), line.x2(), line.y2(), static_cast<int>(width), dashed, ratio);
+  if (cover.empty() && line.x1() != line.x2() && line.y1() != line.y2()) {
+    // Slanted: not a line control's shape, drawn smoothly through the centres.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, width, dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(line.translated(0.5, 0.5));
+    p.restore();
+    return;
+  }
+  for (const pixels::Rect& r : cover) p.fillRect(QRectF(r.x / ratio, r.y / ratio, r.w / ratio, r.h / ratio), colour);
 }
 
 void SceneItem::paint(QPainter& p) const {
@@ -63,9 +68,7 @@ void SceneItem::paint(QPainter& p) const {
       break;
     }
     case Kind::Line: {
-      QPen pen(border, borderWidth, dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
-      p.setPen(pen);
-      p.drawLine(strokeLine(line, borderWidth, Qt::FlatCap));
+      paintLineControl(p, line, borderWidth, dashed, border);
       break;
     }
   }

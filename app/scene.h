@@ -13,15 +13,18 @@ class QPainter;
 
 namespace ichi {
 
-// Where to stroke a line of `width` pixels between the pixels (x1, y1) and
-// (x2, y2). Slanted lines run through the pixel centres. A horizontal or
-// vertical one is aliased; where it lies at whole pixels and its edges would
-// fall on pixel centres (even widths, round ends) it is moved half a pixel
-// down or right, onto the edges of the pixels it covers at ratio 1. So at
-// ratio 2 it covers exactly those pixels doubled, not a band shifted by half
-// a pixel. A flat end at a whole pixel covers the pixels from the first end
-// point up to the second, the second not included.
-QLineF strokeLine(const QLineF& pixels, double width, Qt::PenCapStyle cap);
+// Where to stroke a round-ended line of `width` pixels between the pixels
+// (x1, y1) and (x2, y2), as the panel's picture draws them. Slanted lines
+// run through the pixel centres. A horizontal or vertical one is aliased;
+// where it lies at whole pixels and its edges would fall on pixel centres
+// (even widths) it is moved half a pixel down or right, onto the edges of
+// the pixels it covers at ratio 1. So at ratio 2 it covers exactly those
+// pixels doubled, not a band shifted by half a pixel.
+QLineF strokeLine(const QLineF& pixels, double width);
+
+// A line control (the road ends, the lane dividers, the guide lines): the
+// device pixels the core's rule gives, filled whole.
+void paintLineControl(QPainter& p, const QLineF& line, double width, bool dashed, const QColor& colour);
 
 struct SceneItem {
   enum class Kind { Label, Rectangle, Oval, Line };
