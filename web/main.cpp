@@ -11,9 +11,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/board.h"
 #include "core/layout.h"
+#include "core/pixels.h"
 #include "core/program.h"
 
 namespace {
@@ -82,6 +84,7 @@ class WebBoard final : public ichi::Board {
 
 WebBoard board;
 std::unique_ptr<ichi::Program> program;
+std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
 
 }  // namespace
 
@@ -117,6 +120,17 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t ichi_wait_at() { return program ? program->wa
 EMSCRIPTEN_KEEPALIVE int ichi_ended() { return program && program->ended() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int ichi_minute() { return program ? program->minute() : 0; }
 EMSCRIPTEN_KEEPALIVE int ichi_depth() { return program ? static_cast<int>(program->depth()) : 0; }
+// The device pixels a line control covers, by the rule both screens share:
+// how many rectangles, then part k (x, y, w, h) of rectangle i.
+EMSCRIPTEN_KEEPALIVE int ichi_line_cover(double x1, double y1, double x2, double y2, int width, int dashed, double ratio) {
+  cover = ichi::pixels::lineControl(x1, y1, x2, y2, width, dashed != 0, ratio);
+  return static_cast<int>(cover.size());
+}
+EMSCRIPTEN_KEEPALIVE int ichi_cover_part(int i, int k) {
+  if (i < 0 || i >= static_cast<int>(cover.size())) return 0;
+  const ichi::pixels::Rect& r = cover[static_cast<std::size_t>(i)];
+  return k == 0 ? r.x : k == 1 ? r.y : k == 2 ? r.w : r.h;
+}
 EMSCRIPTEN_KEEPALIVE int ichi_next_enabled() { return program && program->nextEnabled() ? 1 : 0; }
 
 }  // extern "C"

@@ -44,21 +44,30 @@ var Module = (function () {
 
   // ---- crisp strokes ---------------------------------------------------------
 
-  // Where a horizontal or vertical line of `w` window px covers whole pixels:
-  // it runs through the pixels (x1, y1) .. (x2, y2), and across it covers `w`
-  // rows (or columns) centred on them (for even widths one more below/right).
-  // Flat ends stop at the end pixels; round ends go on by half the width.
-  function lineRect(x1, y1, x2, y2, w, round) {
+  // Where a horizontal or vertical round-ended line of `w` window px, as
+  // the panel's picture draws them, covers whole pixels: it runs through the
+  // pixels (x1, y1) .. (x2, y2) and on by half the width, and across it
+  // covers `w` rows (or columns) centred on them (for even widths one more
+  // below/right).
+  function lineRect(x1, y1, x2, y2, w) {
     const before = Math.floor((w - 1) / 2);
-    const along = round ? before : 0;
-    const alongAfter = round ? w - 1 - before : 0;
+    const after = w - 1 - before;
     const snap = (v) => Math.floor(v + 0.5);
     if (y1 === y2) {
       const a = snap(Math.min(x1, x2)), b = snap(Math.max(x1, x2));
-      return [a - along, snap(y1) - before, b - a + 1 + along + alongAfter, w];
+      return [a - before, snap(y1) - before, b - a + 1 + before + after, w];
     }
     const a = snap(Math.min(y1, y2)), b = snap(Math.max(y1, y2));
-    return [snap(x1) - before, a - along, w, b - a + 1 + along + alongAfter];
+    return [snap(x1) - before, a - before, w, b - a + 1 + before + after];
+  }
+
+  // The device pixels of a line control (the road ends, the lane dividers,
+  // the guide lines), by the core's rule, which the desktop fills too.
+  function lineCover(x1, y1, x2, y2, w, dashed) {
+    const n = M._ichi_line_cover(x1, y1, x2, y2, w, dashed ? 1 : 0, ratio);
+    const out = [];
+    for (let i = 0; i < n; i++) out.push([0, 1, 2, 3].map((k) => M._ichi_cover_part(i, k)));
+    return out;
   }
 
   // A rectangle in window px, filled on whole device pixels.
@@ -73,28 +82,21 @@ var Module = (function () {
     const round = !!(opts && opts.round);
     ctx.fillStyle = colour;
     ctx.strokeStyle = colour;
-    if (x1 === x2 && y1 === y2 && round) {
+    if (!round && (x1 === x2 || y1 === y2)) {
+      for (const [l, t, rw, rh] of lineCover(x1, y1, x2, y2, w, opts && opts.dashed)) ctx.fillRect(l, t, rw, rh);
+      return;
+    }
+    if (x1 === x2 && y1 === y2) {
       // A zero-length line still leaves its dot, as the first point of a run.
-      const [l, t] = lineRect(x1, y1, x2, y2, w, true);
+      const [l, t] = lineRect(x1, y1, x2, y2, w);
       ctx.beginPath();
       ctx.arc((l + w / 2) * ratio, (t + w / 2) * ratio, (w / 2) * ratio, 0, 2 * Math.PI);
       ctx.fill();
       return;
     }
     if (x1 === x2 || y1 === y2) {
-      const [l, t, rw, rh] = lineRect(x1, y1, x2, y2, w, round);
-      if (opts && opts.dashed) {
-        // 4 on, 2 off, as a dashed line control draws at one pixel.
-        const vertical = x1 === x2;
-        const len = vertical ? rh : rw;
-        for (let s = 0; s < len; s += 6) {
-          const n = Math.min(4, len - s);
-          if (vertical) fillSnapped(ctx, l, t + s, rw, n);
-          else fillSnapped(ctx, l + s, t, n, rh);
-        }
-      } else {
-        fillSnapped(ctx, l, t, rw, rh);
-      }
+      const [l, t, rw, rh] = lineRect(x1, y1, x2, y2, w);
+      fillSnapped(ctx, l, t, rw, rh);
       return;
     }
     // Slanted: smoothed, through the pixel centres.
@@ -205,8 +207,8 @@ var Module = (function () {
     if (kind === 'shape') return [r.x - 1, r.y - 1, r.x + r.w + 1, r.y + r.h + 1];
     if (kind === 'marker') return [r.x - 1, markerTops[i] - 1, r.x + r.w + 1, markerTops[i] + r.h + 2];
     const g = kind === 'guide' ? guides[i] : r;
-    const [l, t, w, h] = lineRect(g.x1, g.y1, g.x2, g.y2, r.width, false);
-    return [l - 2, t - 2, l + w + 2, t + h + 2];
+    const m = r.width / 2 + 2;
+    return [Math.min(g.x1, g.x2) - m, Math.min(g.y1, g.y2) - m, Math.max(g.x1, g.x2) + m + 1, Math.max(g.y1, g.y2) + m + 1];
   }
   const overlaps = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
 
