@@ -253,7 +253,8 @@ void Form1::arm() {
   if (quitting_) return;
   const Wait w = program_.wait();
   if (w.kind != Wait::Kind::Tick) return;  // 次, another click, or nothing
-  // Signed: a deadline already passed gives a negative distance.
+  // Signed: a deadline already passed gives a negative distance. A zero
+  // timer still fires only after the posted repaints: the minute shows first.
   const auto left = static_cast<std::int32_t>(w.at - tickCount());
   timer_.start(std::max<std::int32_t>(0, left));
 }

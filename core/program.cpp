@@ -151,6 +151,10 @@ void Program::drive() {
         }
         doMinute(r, phase);
         startPause(r);
+        // A pause of 1 ms or more serves the events (and lets the minute be
+        // painted) at least once, even when its deadline has already passed
+        // because the drawing took that long.
+        if (r.pauseMs > 0) return;
         continue;
       case Run::At::Pause:
         // Compared unsigned: right across the 32-bit wrap of the tick count.

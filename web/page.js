@@ -25,8 +25,10 @@ var Module = (function () {
   let pen = { width: 2, x: 0, y: 0, points: 9 };
   let sceneDirty = false, guidesDirty = false;
 
-  // The one timer the program asks for.
+  // The one timer the program asks for: a timeout, or first the frame that
+  // shows what was drawn ({ frame, id }).
   let timer = null;
+  let owed = false; // drawn since the last frame
   let tickOffset = 0; // tests move the tick count near its 32-bit wrap
   let holdAt = null, held = false; // tests hold a run at a minute to look at it
   let callTick = 0, lastWait = null; // the last deadline, when it was asked for and armed, for tests
@@ -548,6 +550,7 @@ var Module = (function () {
     callTick = tickCount();
     f();
     flush();
+    owed = true;
     if (measuring) wakeTimes.push(performance.now() - t0);
     if (M._ichi_ended()) {
       ended();
@@ -556,30 +559,49 @@ var Module = (function () {
     arm();
   }
 
+  function disarm() {
+    if (timer === null) return;
+    if (timer.frame) cancelAnimationFrame(timer.id);
+    else clearTimeout(timer.id);
+    timer = null;
+  }
+
   function arm() {
-    if (timer !== null) {
-      clearTimeout(timer);
-      timer = null;
-    }
+    disarm();
     held = false;
     if (M._ichi_wait_kind() !== 1) return; // idle, or waiting for 次: clicks only
-    // Unsigned 32-bit difference, read as signed: right across the wrap.
-    let delay = ((M._ichi_wait_at() >>> 0) - tickCount()) | 0;
-    if (delay < 0) delay = 0;
-    lastWait = { at: M._ichi_wait_at() >>> 0, calledAt: callTick, armedAt: tickCount() };
+    const at = M._ichi_wait_at() >>> 0;
+    lastWait = { at, calledAt: callTick, armedAt: tickCount() };
     if (holdAt !== null && M._ichi_minute() === holdAt) {
       held = true;
       return;
     }
-    timer = setTimeout(() => {
+    const wake = () => {
       timer = null;
       call(() => M._ichi_wake());
-    }, delay);
+    };
+    const atDeadline = () => {
+      // Unsigned 32-bit difference, read as signed: right across the wrap.
+      const delay = Math.max(0, (at - tickCount()) | 0);
+      timer = { frame: false, id: setTimeout(wake, delay) };
+    };
+    // A pass of events is also the browser's chance to paint: the wait ends
+    // no sooner than the next frame, which shows what the minute drew (the
+    // frame's paint follows its callbacks, before any timeout). A hidden tab
+    // paints nothing and has no frames.
+    if (owed && !document.hidden) {
+      timer = {
+        frame: true,
+        id: requestAnimationFrame(() => {
+          owed = false;
+          atDeadline();
+        }),
+      };
+    } else atDeadline();
   }
 
   function ended() {
-    if (timer !== null) clearTimeout(timer);
-    timer = null;
+    disarm();
     el.endNotice.hidden = false;
     el.restart.focus();
   }
@@ -828,6 +850,10 @@ var Module = (function () {
     el.restart.addEventListener('click', start);
     start();
     document.addEventListener('keydown', onKey);
+    // A tab hidden while its wait stands on a frame would get none.
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden && timer !== null && timer.frame) arm();
+    });
     window.addEventListener('resize', () => fit(false));
     // Moving the window to a screen of another pixel ratio changes no size.
     const watchRatio = () => {

@@ -644,6 +644,41 @@ TEST(Pacing, ZeroOrLessServesNoEvents) {
   EXPECT_EQ(h.program.minute(), 81);
 }
 
+// A pause of 1 ms or more gives the events a pass before it ends, even when
+// the clock has already passed its deadline by the time the pause begins (the
+// drawing took longer than the pause): every minute of the run is served, and
+// so painted. Speeds that round to 0 still serve nothing.
+TEST(Pacing, APauseAlreadyOverStillServesTheEventsOnce) {
+  struct Row {
+    const char* speed;
+    std::uint32_t msPerRead;
+    Trail passes;
+  };
+  const Row rows[] = {
+      {"1", 1, span(0, 80, 1)},
+      {"1", 7, span(0, 80, 1)},
+      {"1.5", 3, span(0, 80, 1)},  // 2 ms, over before the first look
+      {"0.4", 3, {}},
+  };
+  for (const Row& r : rows) {
+    Harness h;
+    h.board.tickAll();
+    h.speed(r.speed);
+    h.board.msPerRead = r.msPerRead;
+    h.click(Button::a1);
+    if (!r.passes.empty()) {
+      EXPECT_EQ(h.program.minute(), 0) << r.speed << " " << r.msPerRead;
+      const Wait w = h.program.wait();
+      EXPECT_EQ(w.kind, Wait::Kind::Tick) << r.speed;
+      EXPECT_LE(static_cast<std::int32_t>(w.at - h.board.now), 0) << "already due: " << r.speed;
+    }
+    EXPECT_EQ(h.pump(), Harness::Stop::Idle);
+    EXPECT_EQ(ranges(h.trail), ranges(r.passes)) << r.speed << " " << r.msPerRead;
+    EXPECT_EQ(h.program.minute(), 81) << r.speed;
+    EXPECT_EQ(h.board.graph().size(), 81u) << r.speed;
+  }
+}
+
 // The speed box is read after each minute's drawing: a change acts from the
 // next minute on.
 TEST(Pacing, SpeedChangeActsFromTheNextMinute) {

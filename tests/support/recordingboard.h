@@ -51,6 +51,7 @@ class RecordingBoard : public Board {
 
   // What the test sets.
   std::uint32_t now = 0;
+  std::uint32_t msPerRead = 0;  // the clock moves on by this after every read (slow drawing)
   std::array<bool, 5> checked{};
   std::string speed = "100";
   void tickAll(bool on = true) { checked.fill(on); }
@@ -95,7 +96,9 @@ class RecordingBoard : public Board {
 
   std::uint32_t tickCount() override {
     ++tickReads;
-    return now;
+    const std::uint32_t t = now;
+    now += msPerRead;
+    return t;
   }
   void setMarkerTop(Object o, double t) override {
     top[static_cast<int>(o)] = t;

@@ -1,7 +1,7 @@
 // Whole runs on the page: the end of each automatic scenario, minute 40 of
 // Ａさん with every aid, 初期画面 in the middle of a run, a run across the
 // tick count's 32-bit wrap. Points are panel pixels unless said otherwise.
-import { htmlPath, openPage, shot, runTo, checkPoints, suite, onPanel, clickName, clockText } from './lib.mjs';
+import { htmlPath, openPage, shot, runTo, checkPoints, suite, onPanel, clickName, clockText, setSpeed } from './lib.mjs';
 
 const html = htmlPath();
 const ink = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: 'ink', tolerance: 60 });
@@ -131,6 +131,85 @@ await suite('runs', async (c, browser) => {
     c.check(after < before, `the tick count wrapped during the run (${before} -> ${after})`);
     c.eq(await clockText(page), ' 80', 'across the wrap: the run ends at minute 80');
     checkPoints(c, await shot(page), [ink("A's line at minute 60", 370, 340)], 'across the wrap');
+    await page.close();
+  }
+
+  {
+    // At speed 1 the drawing of a minute often takes longer than its pause:
+    // still, every minute reaches the screen. Each frame's clock is read as
+    // the frame is made, after anything drawn before it.
+    const page = await openPage(browser, html);
+    await setSpeed(page, '1');
+    await page.evaluate(() => {
+      const clock = document.querySelector('[data-name="Text1"]');
+      window.framesSeen = [];
+      const look = () => {
+        window.framesSeen.push(clock.value);
+        requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    await clickName(page, 'a1');
+    await page.waitForFunction(() => window.ichiTest.depth() === 0);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const seen = new Set(await page.evaluate(() => window.framesSeen));
+    const missing = Array.from({ length: 81 }, (_, m) => ' ' + m).filter((t) => !seen.has(t));
+    c.eq(missing, [], 'a1 at speed 1: minutes no frame showed');
+    c.eq(page.errors, [], 'speed 1: no script errors');
+    await page.close();
+  }
+
+  {
+    // Clicks during the pauses (初期画面, a nested run) each arm the program's
+    // wait anew: at no moment does more than one timer or frame callback of
+    // the page stand, and none is left once the runs are over.
+    const page = await openPage(browser, html);
+    await setSpeed(page, '50');
+    await page.evaluate(() => {
+      // Only the page's own: puppeteer's waits use frame callbacks too.
+      const live = new Set();
+      window.timers = { live, most: 0 };
+      const add = (key) => {
+        if (!new Error().stack.includes(location.href)) return;
+        live.add(key);
+        window.timers.most = Math.max(window.timers.most, live.size);
+      };
+      const [st, ct, raf, caf] = [setTimeout, clearTimeout, requestAnimationFrame, cancelAnimationFrame];
+      window.setTimeout = (f, d) => {
+        const id = st(() => {
+          live.delete('t' + id);
+          f();
+        }, d);
+        add('t' + id);
+        return id;
+      };
+      window.clearTimeout = (id) => {
+        live.delete('t' + id);
+        ct(id);
+      };
+      window.requestAnimationFrame = (f) => {
+        const id = raf((t) => {
+          live.delete('f' + id);
+          f(t);
+        });
+        add('f' + id);
+        return id;
+      };
+      window.cancelAnimationFrame = (id) => {
+        live.delete('f' + id);
+        caf(id);
+      };
+    });
+    await clickName(page, 'a1');
+    for (let i = 0; i < 6; i++) {
+      const m = await page.evaluate(() => window.ichiTest.minute());
+      await page.waitForFunction((m) => window.ichiTest.minute() !== m && window.ichiTest.waitKind() === 'tick', {}, m);
+      await clickName(page, i === 3 ? 'b1' : 'syoki');
+    }
+    await page.waitForFunction(() => window.ichiTest.depth() === 0, { timeout: 60000 });
+    const t = await page.evaluate(() => [window.timers.most, window.timers.live.size]);
+    c.eq(t, [1, 0], 'clicks in pauses: the most timers standing at once, and those left at the end');
+    c.eq(page.errors, [], 'timers: no script errors');
     await page.close();
   }
 });
