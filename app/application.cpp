@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 #include "app/fonts.h"
+#include "app/form1.h"
 
 namespace ichi {
 
@@ -19,6 +22,20 @@ void prepareApplication(QApplication& app) {
   // the window sets its own icon too, for window systems that take it from
   // the window.
   app.setDesktopFileName(QStringLiteral("ichijikansu"));
+}
+
+int runProgram(int argc, char** argv, const std::function<void(QWidget&)>& beforeShow) {
+  // Fontconfig reads its configuration and font caches once, a good part of
+  // the start-up; it does so on a thread while the application connects to
+  // the window system, and before any font is asked for.
+  std::thread fontconfig([] { FcInit(); });
+  QApplication app(argc, argv);
+  fontconfig.join();
+  prepareApplication(app);
+  Form1 window;
+  if (beforeShow) beforeShow(window);
+  window.show();
+  return app.exec();
 }
 
 }  // namespace ichi

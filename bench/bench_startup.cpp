@@ -1,33 +1,33 @@
 // Start-up time (process start to the window's first paint) and resident
 // memory after start-up of the program, side by side with a minimal Qt
-// Widgets program, each the median of several runs on the same platform.
+// Widgets program, each the median of interleaved runs. Both run under X, on
+// an Xvfb server of their own, as a user starts them; without Xvfb, on the
+// platform the bench itself was given. Under valgrind, the instructions each
+// executes from its start to its end after the first paint, a figure that a
+// busy machine does not blur.
 // Run with no arguments; with "--program" it is itself the measured program:
-// the same start as the program's main, plus the probe.
+// the program's own start, with the probe put on its window.
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "app/application.h"
-#include "app/form1.h"
 #include "startup_probe.h"
 
 namespace {
 
-constexpr int kRuns = 9;
-constexpr double kTimeGoal = 1.5, kMemoryGoal = 1.3;
+constexpr int kRuns = 15;
+constexpr double kTimeGoal = 1.15, kMemoryGoal = 1.10;
 
 int measuredProgram(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ichi::prepareApplication(app);
-  ichi::Form1 window;
-  ichi::bench::FirstPaint probe(window);
-  window.show();
-  return app.exec();
+  return ichi::runProgram(argc, argv, [](QWidget& window) { new ichi::bench::FirstPaint(window); });
 }
 
 struct Sample {
@@ -35,9 +35,9 @@ struct Sample {
   long kib = -1;
 };
 
-Sample once(const QString& program, const QStringList& args) {
+Sample once(const QString& program, const QStringList& args, const QProcessEnvironment& base) {
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = base;
   env.insert(QStringLiteral("ICHI_BENCH_T0"), QString::number(ichi::bench::monotonicMs() * 1e6, 'f', 0));
   p.setProcessEnvironment(env);
   p.start(program, args);
@@ -49,6 +49,49 @@ Sample once(const QString& program, const QStringList& args) {
   std::sscanf(p.readAllStandardOutput().constData(), "startup_ms %lf rss_kib %ld", &s.ms, &s.kib);
   return s;
 }
+
+// Instructions executed by the process (not by any child it forks), or -1.
+double instructions(const QString& valgrind, const QString& program, const QStringList& args,
+                    const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(valgrind, QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
+                                program} + args);
+  if (!p.waitForFinished(300000) || p.exitCode() != 0) return -1;
+  const QString log = QString::fromLocal8Bit(p.readAllStandardError());
+  const QRegularExpressionMatch command = QRegularExpression(QStringLiteral("==(\\d+)== Command:")).match(log);
+  if (!command.hasMatch()) return -1;
+  const QRegularExpressionMatch total =
+      QRegularExpression(QStringLiteral("==%1== Collected : (\\d+)").arg(command.captured(1))).match(log);
+  return total.hasMatch() ? total.captured(1).toDouble() : -1;
+}
+
+// An X server on a display no one else uses (Xvfb picks it), until the bench ends.
+class PrivateX {
+ public:
+  PrivateX() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return;
+    server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    // Xvfb writes the display's number once it accepts clients.
+    while (!server_.canReadLine() && server_.waitForReadyRead(10000)) {
+    }
+    const QByteArray line = server_.readLine().trimmed();
+    if (!line.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(line);
+  }
+  ~PrivateX() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.terminate();
+    server_.waitForFinished(5000);
+  }
+  QString display() const { return display_; }
+
+ private:
+  QProcess server_;
+  QString display_;
+};
 
 template <typename T>
 T median(std::vector<T> v) {
@@ -63,26 +106,52 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString self = QCoreApplication::applicationFilePath();
   const QString minimal = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("minimal_qt"));
-  once(self, {QStringLiteral("--program")});  // warm the file cache
-  once(minimal, {});
+  const QStringList programArgs{QStringLiteral("--program")};
+
+  PrivateX x;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"));
+  if (!x.display().isEmpty()) {
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    platform = QStringLiteral("xcb on Xvfb ") + x.display();
+  } else {
+    platform += QStringLiteral(" (no Xvfb)");
+  }
+
+  once(self, programArgs, env);  // warm the file cache
+  once(minimal, {}, env);
   std::vector<double> ms[2];
   std::vector<long> kib[2];
   for (int i = 0; i < kRuns; ++i) {  // alternating, so that drift hits both alike
-    const Sample a = once(self, {QStringLiteral("--program")});
-    const Sample b = once(minimal, {});
+    const Sample a = once(self, programArgs, env);
+    const Sample b = once(minimal, {}, env);
     if (a.ms < 0 || b.ms < 0) return 1;
     ms[0].push_back(a.ms), kib[0].push_back(a.kib);
     ms[1].push_back(b.ms), kib[1].push_back(b.kib);
   }
   const double t0 = median(ms[0]), t1 = median(ms[1]);
   const double m0 = median(kib[0]) / 1024.0, m1 = median(kib[1]) / 1024.0;
-  std::printf("start-up to the first paint of the window, median of %d runs (QT_QPA_PLATFORM=%s)\n", kRuns,
-              qgetenv("QT_QPA_PLATFORM").constData());
+  std::printf("start-up to the first paint of the window, median of %d runs (%s)\n", kRuns, qPrintable(platform));
   std::printf("  %-22s %9s %12s\n", "", "start-up", "resident");
   std::printf("  %-22s %7.1f ms %8.1f MiB\n", "the program", t0, m0);
   std::printf("  %-22s %7.1f ms %8.1f MiB\n", "minimal Qt Widgets", t1, m1);
   std::printf("  %-22s %7.2f x  %8.2f x\n", "ratio", t0 / t1, m0 / m1);
   std::printf("  %-22s %7.2f x  %8.2f x   %s\n", "goal: at most", kTimeGoal, kMemoryGoal,
               t0 / t1 <= kTimeGoal && m0 / m1 <= kMemoryGoal ? "met" : "NOT MET");
+
+  // ICHI_BENCH_CALLGRIND=0 leaves the instruction counts out.
+  const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+  if (valgrind.isEmpty() || qEnvironmentVariable("ICHI_BENCH_CALLGRIND") == QLatin1String("0")) return 0;
+  const double i0 = instructions(valgrind, self, programArgs, env);
+  const double i1 = instructions(valgrind, minimal, {}, env);
+  if (i0 < 0 || i1 < 0) {
+    std::printf("instructions: valgrind did not run the programs to their end\n");
+    return 0;
+  }
+  std::printf("instructions to the end after the first paint (callgrind)\n");
+  std::printf("  %-22s %9.1f M\n", "the program", i0 / 1e6);
+  std::printf("  %-22s %9.1f M\n", "minimal Qt Widgets", i1 / 1e6);
+  std::printf("  %-22s %9.2f x\n", "ratio", i0 / i1);
   return 0;
 }

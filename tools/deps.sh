@@ -2,9 +2,9 @@
 # Makes sure the Debian packages a make target needs are installed.
 #   tools/deps.sh SET...   installs the union of the sets, in one apt-get run
 # Sets:
-#   build       compiler, CMake, Qt 6, the Japanese font, GoogleTest (the
-#               tree does not configure without it) and rsvg-convert (the
-#               PNG icons are rendered during the build)
+#   build       compiler, CMake, Qt 6, fontconfig's headers, the Japanese
+#               font, GoogleTest (the tree does not configure without it)
+#               and rsvg-convert (the PNG icons are rendered during the build)
 #   web         Debian's emscripten, fonttools and brotli for the embedded
 #               font subset, the Noto Sans CJK JP face it is cut from, and
 #               g++ (a small native program prints the layout for the page)
@@ -31,7 +31,7 @@ want_node=0
 for set in "$@"; do
   case $set in
     build | package | screenshot | test)
-      need+=(g++ cmake make qt6-base-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
+      need+=(g++ cmake make qt6-base-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
     web | test) need+=(g++ emscripten python3-fonttools python3-brotli fonts-noto-cjk) ;;&
