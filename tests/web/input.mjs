@@ -1,7 +1,7 @@
 // Input as pupils give it: a manual run stepped by clicks, taps and PageDown
 // (held keys and quick double presses count once), Esc, the speed box's list
 // and the speed texts a pupil may type.
-import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText } from './lib.mjs';
+import { htmlPath, openPage, skipCheck, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText } from './lib.mjs';
 
 const html = htmlPath();
 const ink = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: 'ink', tolerance: 60 });
@@ -37,11 +37,25 @@ await suite('input', async (c, browser) => {
     c.eq(await clockText(page), ' 3', 'PageDown: one minute');
 
     // A held key: the first press counts, its repeats do not.
+    await page.evaluate(() => {
+      window.__repeats = [];
+      document.addEventListener('keydown', (e) => window.__repeats.push(e.repeat), true);
+    });
     await page.keyboard.down('PageDown');
     await waitingAt(page, 4);
     await page.keyboard.down('PageDown'); // auto-repeat, while 次 is enabled again
-    c.eq(await state(page), [4, 'next'], 'a key repeat does not press 次');
+    const repeats = await page.evaluate(() => window.__repeats);
+    let m = 4;
+    if (repeats.length === 2 && repeats[1]) c.eq(await state(page), [m, 'next'], 'a key repeat does not press 次');
+    else {
+      skipCheck(page, 'a key repeat from the engine', `its driver sends a held key's presses as ${JSON.stringify(repeats)}`);
+      // A driver that sends the second press as a new one: that one steps.
+      if (repeats.length === 2) await waitingAt(page, ++m);
+    }
     await page.keyboard.up('PageDown');
+    // A repeat as the engine would send it reaches the page and is ignored.
+    await page.evaluate(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'PageDown', repeat: true, bubbles: true })));
+    c.eq(await state(page), [m, 'next'], 'a keydown marked as a repeat does not press 次');
 
     // Two quick clicks: the second finds 次 disabled.
     const box = await page.$eval('[data-name="tugihe"]', (e) => {
@@ -49,16 +63,22 @@ await suite('input', async (c, browser) => {
       return [r.left + r.width / 2, r.top + r.height / 2];
     });
     await page.mouse.click(box[0], box[1], { clickCount: 2 });
-    await waitingAt(page, 5);
-    c.eq(await state(page), [5, 'next'], 'a double click is one step');
+    await waitingAt(page, ++m);
+    c.eq(await state(page), [m, 'next'], 'a double click is one step');
 
     // A finger's tap.
-    await page.touchscreen.tap(box[0], box[1]);
-    await waitingAt(page, 6);
-    c.eq(await state(page), [6, 'next'], 'a tap is one step');
+    if (page.can.touch) {
+      await page.touchscreen.tap(box[0], box[1]);
+      await waitingAt(page, ++m);
+      c.eq(await state(page), [m, 'next'], 'a tap is one step');
+    } else {
+      skipCheck(page, "a finger's tap", page.can.whyNoTouch);
+      await page.mouse.click(box[0], box[1]);
+      await waitingAt(page, ++m);
+    }
     c.eq(await page.evaluate(() => [document.scrollingElement.scrollTop, window.visualViewport.scale]), [0, 1], 'no scroll, no zoom');
 
-    checkPoints(c, await shot(page), [ink("A's line at minute 5", 95, 65), paper('nothing at minute 8', 111, 86)], 'a2 at minute 6');
+    checkPoints(c, await shot(page), [ink("A's line at minute 5", 95, 65), paper(`nothing at minute ${m + 2}`, 111 + 5 * (m - 6), 86 + 5 * (m - 6))], `a2 at minute ${m}`);
 
     // Esc stops the run where it is: the picture stays, 次 is disabled.
     await page.keyboard.press('Escape');
@@ -66,8 +86,8 @@ await suite('input', async (c, browser) => {
     c.eq(await nextDisabled(page), true, 'Esc: 次 disabled');
     checkPoints(c, await shot(page), [ink('the line stays', 95, 65)], 'after Esc');
     await page.keyboard.press('PageDown');
-    c.eq(await state(page), [6, 'idle'], 'PageDown after Esc does nothing');
-    c.eq(page.errors, [], 'no script errors');
+    c.eq(await state(page), [m, 'idle'], 'PageDown after Esc does nothing');
+    c.eq(await page.errors(), [], 'no script errors');
     await page.close();
   }
 
@@ -78,7 +98,9 @@ await suite('input', async (c, browser) => {
     c.eq(options, ['10', '50', '100', '150', '200', '250'], 'the speed list');
     await page.select('.combo select', '250');
     c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.value), '250', 'picking 250 from the list');
-    await page.click('[data-name="Combo1"]', { clickCount: 3 });
+    // Clicked into, its text selected, and typed over.
+    await page.click('[data-name="Combo1"]');
+    await page.$eval('[data-name="Combo1"]', (e) => e.select());
     await page.keyboard.type('5');
     c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.value), '5', 'a typed 5 stays 5');
     await page.close();
@@ -117,7 +139,7 @@ await suite('input', async (c, browser) => {
       c.eq([await page.evaluate(() => window.ichiTest.depth()), await clockText(page)], [0, ' 80'], `speed ${JSON.stringify(text)}: the run is over at once`);
     }
     checkPoints(c, await shot(page), [ink("A's line at minute 40", 270, 240), ink("A's line at minute 75", 445, 415)], 'a run with no pause');
-    c.eq(page.errors, [], 'speeds: no script errors');
+    c.eq(await page.errors(), [], 'speeds: no script errors');
     await page.close();
   }
 });

@@ -1,12 +1,16 @@
-// What every web test shares: Debian's Chromium, headless, driven by
-// puppeteer-core; the page opened from file://; pixels read from
-// screenshots in the window's own coordinates.
+// What every web test shares: the page opened from file:// in one of three
+// engines, driven through one small API so that a test does not care which;
+// pixels read from screenshots in the window's own coordinates.
+//   ICHI_WEB_ENGINE=chromium  Debian's Chromium, headless, puppeteer-core (CDP)
+//   ICHI_WEB_ENGINE=firefox   Debian's Firefox ESR, headless, puppeteer-core (WebDriver BiDi)
+//   ICHI_WEB_ENGINE=webkit    WebKitGTK's MiniBrowser under Xvfb, W3C WebDriver (webdriver.mjs)
 import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync, existsSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
+import { startWebKit, miniBrowserPath, onPath, keyValue } from './webdriver.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -21,6 +25,13 @@ function loadPuppeteer() {
 }
 
 export const SKIP = 77;
+export const ENGINES = ['chromium', 'firefox', 'webkit'];
+
+export function engineName() {
+  const e = process.env.ICHI_WEB_ENGINE || 'chromium';
+  if (!ENGINES.includes(e)) throw new Error(`ICHI_WEB_ENGINE=${e}: expected one of ${ENGINES.join(', ')}`);
+  return e;
+}
 
 export function htmlPath() {
   const p = process.argv[2] || process.env.ICHI_WEB_HTML;
@@ -31,61 +42,312 @@ export function htmlPath() {
   return resolve(p);
 }
 
-export function chromiumPath() {
-  for (const p of [process.env.ICHI_CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser'].filter(Boolean))
-    if (existsSync(p)) return p;
-  console.log('SKIP: no chromium (Debian package: chromium)');
+function skip(reason) {
+  console.log('SKIP: ' + reason);
   process.exit(SKIP);
 }
 
-export async function launch({ extraArgs = [] } = {}) {
-  const puppeteer = loadPuppeteer();
-  const profile = mkdtempSync(join(tmpdir(), 'ichi-chromium-'));
-  const args = [
-    '--disable-gpu',
-    '--no-first-run',
-    '--no-default-browser-check',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--disable-extensions',
-    '--disable-features=Translate,MediaRouter,OptimizationHints',
-    '--font-render-hinting=none',
-    '--hide-scrollbars',
-    ...extraArgs,
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    userDataDir: profile,
-    args,
-    defaultViewport: null,
-  });
-  const close = async () => {
-    try {
-      await browser.close();
-    } finally {
-      rmSync(profile, { recursive: true, force: true });
-    }
+function firstFile(paths, missing) {
+  for (const p of paths.filter(Boolean)) if (existsSync(p)) return p;
+  skip(missing);
+}
+
+export const chromiumPath = () =>
+  firstFile([process.env.ICHI_CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser'], 'no chromium (Debian package: chromium)');
+export const firefoxPath = () =>
+  firstFile([process.env.ICHI_FIREFOX, '/usr/bin/firefox-esr', '/usr/bin/firefox'], 'no Firefox (Debian package: firefox-esr)');
+
+// Says on the test's output that one check does not run in this engine, and why.
+export function skipCheck(page, what, why) {
+  console.log(`skipped in ${page.engine}: ${what} (${why})`);
+}
+
+// The engine-neutral page:
+//   engine, goto(url), setViewport({width, height, deviceScaleFactor, hasTouch}),
+//   evaluate(fn, ...args), waitForFunction(fn, options, ...args), $eval, $$eval,
+//   mouse.click(x, y, {clickCount}), click(selector, {clickCount}),
+//   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
+//   select(selector, value), screenshot() -> PNG bytes, title(),
+//   errors() -> script errors seen, requests (URLs the engine saw asked for,
+//   or null where it cannot see them), can.touch (taps reach the page), close().
+const inPage = (fn) => `return (${fn}).apply(null, arguments);`;
+
+// The same behaviour for every engine, written once over evaluate.
+function common(page) {
+  page.$eval = (sel, fn, ...args) =>
+    page.evaluate(
+      (sel, src, ...a) => {
+        const e = document.querySelector(sel);
+        if (!e) throw new Error('no element ' + sel);
+        return (0, eval)('(' + src + ')')(e, ...a);
+      },
+      sel,
+      String(fn),
+      ...args,
+    );
+  page.$$eval = (sel, fn, ...args) =>
+    page.evaluate((sel, src, ...a) => (0, eval)('(' + src + ')')([...document.querySelectorAll(sel)], ...a), sel, String(fn), ...args);
+  page.click = async (sel, options = {}) => {
+    const [x, y] = await page.$eval(sel, (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await page.mouse.click(x, y, options);
   };
-  return { browser, close };
+  // As a list's choice is made: the value set, then input and change.
+  page.select = (sel, value) =>
+    page.$eval(
+      sel,
+      (e, v) => {
+        e.value = v;
+        e.dispatchEvent(new Event('input', { bubbles: true }));
+        e.dispatchEvent(new Event('change', { bubbles: true }));
+        return e.value;
+      },
+      value,
+    );
+  page.title = () => page.evaluate(() => document.title);
+  return page;
+}
+
+// Chromium and Firefox: a puppeteer page, its own API already this one.
+function puppeteerPage(engine, p) {
+  const errors = [];
+  p.on('pageerror', (e) => errors.push(String(e)));
+  p.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  const requests = engine === 'chromium' ? [] : null;
+  // Firefox's BiDi network events leave out file:// loads, so what it would
+  // report is not the whole truth: it reports nothing instead.
+  if (requests) p.on('request', (r) => requests.push(r.url()));
+  const page = {
+    engine,
+    requests,
+    can:
+      engine === 'firefox'
+        ? { touch: false, whyNoTouch: 'headless Firefox refuses synthesised touches over BiDi (NS_ERROR_ILLEGAL_VALUE)' }
+        : { touch: true },
+    goto: (url) => p.goto(url, { waitUntil: 'load' }),
+    setViewport: (v) => p.setViewport({ deviceScaleFactor: 1, ...v }),
+    evaluate: (fn, ...args) => p.evaluate(fn, ...args),
+    waitForFunction: (fn, options = {}, ...args) => p.waitForFunction(fn, { polling: 'raf', ...options }, ...args),
+    mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, o) },
+    touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y) },
+    keyboard: {
+      press: (k) => p.keyboard.press(k),
+      down: (k) => p.keyboard.down(k),
+      up: (k) => p.keyboard.up(k),
+      type: (t) => p.keyboard.type(t),
+    },
+    screenshot: async () => Buffer.from(await p.screenshot({ type: 'png', captureBeyondViewport: false })),
+    errors: async () => errors.slice(),
+    close: () => p.close(),
+    puppeteer: p,
+  };
+  return common(page);
+}
+
+// WebKit: one MiniBrowser window per pixel ratio, each page a fresh load in it.
+function webdriverPage(engine, wk, release) {
+  const s = wk.session;
+  const keysDown = new Set();
+  const page = {
+    engine,
+    requests: null,
+    can: { touch: true },
+    async goto(url) {
+      await s.cmd('POST', '/url', { url });
+      // Script errors from here on; one in start-up shows as a page that never gets ready.
+      await page.evaluate(() => {
+        window.__ichiErrors = [];
+        window.addEventListener('error', (e) => window.__ichiErrors.push(String(e.message)));
+        window.addEventListener('unhandledrejection', (e) => window.__ichiErrors.push(String(e.reason)));
+        const original = console.error;
+        console.error = (...a) => {
+          window.__ichiErrors.push(a.map(String).join(' '));
+          original.apply(console, a);
+        };
+      });
+    },
+    async setViewport({ width, height, deviceScaleFactor = 1 }) {
+      if (deviceScaleFactor !== wk.dpr) throw new Error(`this WebKit window has ratio ${wk.dpr}; open a page with deviceScaleFactor ${deviceScaleFactor}`);
+      // The window's frame and toolbar take what the page does not get.
+      for (let i = 0; i < 3; i++) {
+        const [iw, ih, ow, oh] = await page.evaluate(() => [innerWidth, innerHeight, outerWidth, outerHeight]);
+        if (iw === Math.floor(width) && ih === Math.floor(height)) return;
+        await s.cmd('POST', '/window/rect', { width: Math.floor(width) + ow - iw, height: Math.floor(height) + oh - ih });
+      }
+      const [iw, ih] = await page.evaluate(() => [innerWidth, innerHeight]);
+      if (iw !== Math.floor(width) || ih !== Math.floor(height)) throw new Error(`WebKit window is ${iw}x${ih}, not ${width}x${height}`);
+    },
+    evaluate: (fn, ...args) => s.execute(inPage(fn), args),
+    async waitForFunction(fn, options = {}, ...args) {
+      const until = Date.now() + (options.timeout ?? 30000);
+      // Asked again on each of the page's frames until true, as puppeteer does.
+      const r = await s.execute(
+        `const [src, until, ...a] = arguments; const f = (0, eval)('(' + src + ')');
+         return new Promise((resolve, reject) => {
+           const again = () => {
+             let v;
+             try { v = f(...a); } catch (e) { reject(e); return; }
+             if (v) resolve(v); else if (Date.now() > until) resolve(null); else requestAnimationFrame(again);
+           };
+           again();
+         });`,
+        [String(fn), until, ...args],
+      );
+      if (!r) throw new Error(`waitForFunction timed out: ${String(fn).slice(0, 120)}`);
+      return r;
+    },
+    mouse: {
+      async click(x, y, { clickCount = 1 } = {}) {
+        const acts = [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }];
+        for (let i = 0; i < clickCount; i++) acts.push({ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 });
+        await s.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: acts }]);
+      },
+    },
+    touchscreen: {
+      async tap(x, y) {
+        await s.actions([
+          {
+            type: 'pointer',
+            id: 'finger',
+            parameters: { pointerType: 'touch' },
+            actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }],
+          },
+        ]);
+      },
+    },
+    keyboard: {
+      press: (k) => s.actions([{ type: 'key', id: 'keys', actions: [{ type: 'keyDown', value: keyValue(k) }, { type: 'keyUp', value: keyValue(k) }] }]),
+      async down(k) {
+        keysDown.add(k);
+        await s.actions([{ type: 'key', id: 'keys', actions: [{ type: 'keyDown', value: keyValue(k) }] }]);
+      },
+      async up(k) {
+        keysDown.delete(k);
+        await s.actions([{ type: 'key', id: 'keys', actions: [{ type: 'keyUp', value: keyValue(k) }] }]);
+      },
+      type: (t) =>
+        s.actions([{ type: 'key', id: 'keys', actions: [...t].flatMap((ch) => [{ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch }]) }]),
+    },
+    screenshot: async () => Buffer.from(await s.cmd('GET', '/screenshot'), 'base64'),
+    errors: () => page.evaluate(() => (window.__ichiErrors || []).slice()),
+    async close() {
+      if (keysDown.size) await s.cmd('DELETE', '/actions');
+      await s.cmd('POST', '/url', { url: 'about:blank' });
+      release();
+    },
+  };
+  return common(page);
+}
+
+// Starts the engine: { engine, version, pid (the root of its processes),
+// newPage({deviceScaleFactor}), close() }.
+export async function launch({ extraArgs = [], engine = engineName() } = {}) {
+  if (engine === 'webkit') return launchWebKit();
+  const puppeteer = loadPuppeteer();
+  const profile = mkdtempSync(join(tmpdir(), `ichi-${engine}-`));
+  let options;
+  if (engine === 'chromium') {
+    const args = [
+      '--disable-gpu',
+      '--no-first-run',
+      '--no-default-browser-check',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-extensions',
+      '--disable-features=Translate,MediaRouter,OptimizationHints',
+      '--font-render-hinting=none',
+      '--hide-scrollbars',
+      ...extraArgs,
+    ];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    options = { executablePath: chromiumPath(), headless: true, userDataDir: profile, args, defaultViewport: null };
+  } else {
+    options = {
+      browser: 'firefox',
+      executablePath: firefoxPath(),
+      headless: true,
+      userDataDir: profile,
+      defaultViewport: null,
+      args: extraArgs,
+      extraPrefsFirefox: {
+        // No updates, reports or first-run pages while the tests run.
+        'app.update.disabledForTesting': true,
+        'datareporting.policy.dataSubmissionEnabled': false,
+        'browser.shell.checkDefaultBrowser': false,
+        // Touch events, for the tests' taps.
+        'dom.w3c_touch_events.enabled': 1,
+      },
+    };
+  }
+  const browser = await puppeteer.launch(options);
+  return {
+    engine,
+    version: await browser.version(),
+    pid: browser.process() ? browser.process().pid : null,
+    async newPage({ deviceScaleFactor = 1 } = {}) {
+      const p = await browser.newPage();
+      const page = puppeteerPage(engine, p);
+      await page.setViewport({ ...VIEW, deviceScaleFactor });
+      return page;
+    },
+    async close() {
+      try {
+        await browser.close();
+      } finally {
+        rmSync(profile, { recursive: true, force: true });
+      }
+    },
+  };
+}
+
+async function launchWebKit() {
+  if (!onPath('WebKitWebDriver')) skip('no WebKitWebDriver (Debian package: webkit2gtk-driver)');
+  if (!miniBrowserPath()) skip('no MiniBrowser (Debian package: webkit2gtk-driver)');
+  if (!onPath('Xvfb')) skip('no Xvfb (Debian package: xvfb)');
+  // One window per pixel ratio: GDK_SCALE sets it when MiniBrowser starts.
+  const windows = new Map();
+  let open = false;
+  const windowFor = async (dpr) => {
+    if (!windows.has(dpr)) {
+      if (!Number.isInteger(dpr)) throw new Error(`WebKit: no ratio ${dpr}, only whole ones (GDK_SCALE)`);
+      const wk = await startWebKit({ env: dpr === 1 ? {} : { GDK_SCALE: String(dpr) } });
+      wk.dpr = dpr;
+      windows.set(dpr, wk);
+    }
+    return windows.get(dpr);
+  };
+  const first = await windowFor(1);
+  return {
+    engine: 'webkit',
+    version: first.version,
+    pid: first.pid,
+    async newPage({ deviceScaleFactor = 1 } = {}) {
+      if (open) throw new Error('WebKit: one page at a time; close the last one first');
+      const wk = await windowFor(deviceScaleFactor);
+      open = true;
+      const page = webdriverPage('webkit', wk, () => (open = false));
+      await page.setViewport({ ...VIEW, deviceScaleFactor });
+      return page;
+    },
+    async close() {
+      for (const wk of windows.values()) await wk.close();
+    },
+  };
 }
 
 export const VIEW = { width: 942, height: 605 };
 
 // A fresh tab at the window's size with the page loaded and started.
 export async function openPage(browser, html, { deviceScaleFactor = 1, width = VIEW.width, height = VIEW.height } = {}) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
-  });
+  const page = await browser.newPage({ deviceScaleFactor });
   await page.setViewport({ width, height, deviceScaleFactor });
-  await page.goto(pathToFileURL(html).href, { waitUntil: 'load' });
+  await page.goto(pathToFileURL(html).href);
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
-  page.errors = errors;
   return page;
 }
 
@@ -93,7 +355,7 @@ export async function openPage(browser, html, { deviceScaleFactor = 1, width = V
 
 // A screenshot as RGB pixels, read with the window's own coordinates.
 export async function shot(page) {
-  const png = Buffer.from(await page.screenshot({ type: 'png', captureBeyondViewport: false }));
+  const png = await page.screenshot();
   const img = decodePng(png);
   const dpr = await page.evaluate(() => window.devicePixelRatio);
   return {
@@ -194,6 +456,10 @@ export async function setSpeed(page, text) {
 
 export const clockText = (page) => page.$eval('[data-name="Text1"]', (e) => e.value);
 
+// JSON with each object's keys in order: engines hand back objects in their own key order.
+const canonical = (v) =>
+  JSON.stringify(v, (_, x) => (x && typeof x === 'object' && !Array.isArray(x) ? Object.fromEntries(Object.entries(x).sort(([a], [b]) => (a < b ? -1 : 1))) : x));
+
 // A tiny test runner: named cases, each failure reported, exit code 1 on any.
 export function checker() {
   const failures = [];
@@ -206,7 +472,7 @@ export function checker() {
     },
     eq(actual, expected, message) {
       checks++;
-      if (JSON.stringify(actual) !== JSON.stringify(expected))
+      if (canonical(actual) !== canonical(expected))
         failures.push(`${message}: got ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
     },
     report(name) {
@@ -247,16 +513,18 @@ export function checkPoints(c, img, points, label) {
   }
 }
 
-// Runs `body(c, browser)` with a fresh browser and reports; exit 1 on failure.
+// Runs `body(c, browser)` with a fresh browser of the engine the run asks
+// for (ICHI_WEB_ENGINE) and reports; exit 1 on failure.
 export async function suite(name, body) {
   const c = checker();
-  const { browser, close } = await launch();
+  const browser = await launch();
+  console.log(`${name} in ${browser.engine} (${browser.version})`);
   try {
     await body(c, browser);
   } catch (e) {
     c.failures.push('threw: ' + (e && e.stack ? e.stack : e));
   } finally {
-    await close();
+    await browser.close();
   }
-  process.exit(c.report(name) ? 0 : 1);
+  process.exit(c.report(`${name} in ${browser.engine}`) ? 0 : 1);
 }

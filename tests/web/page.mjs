@@ -3,7 +3,7 @@
 // 終了 and starting again; A's line even at ratio 2.
 import { pathToFileURL } from 'node:url';
 import { statSync } from 'node:fs';
-import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, runTo, clockText, readJson, rgbOf, far, hexOf } from './lib.mjs';
+import { htmlPath, openPage, skipCheck, shot, checkPoints, suite, onPanel, clickName, runTo, clockText, readJson, rgbOf, far, hexOf } from './lib.mjs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -16,20 +16,23 @@ const CAPTION = '３.１次関数 (by Rivelo)';
 await suite('page', async (c, browser) => {
   {
     // From file://, the file is the only request, and nothing else is fetched
-    // during a run either.
-    const page = await browser.newPage();
-    const requests = [];
-    page.on('request', (r) => requests.push(r.url()));
-    const cdp = await page.createCDPSession();
-    await cdp.send('Network.enable');
-    const network = [];
-    cdp.on('Network.requestWillBeSent', (e) => network.push(e.request.url.slice(0, 60)));
-    await page.setViewport({ width: 942, height: 605 });
-    await page.goto(pathToFileURL(html).href, { waitUntil: 'load' });
-    await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
+    // or refused during a run either: the page lists no resource it loaded and
+    // no request its policy turned away. Where the engine shows its requests
+    // (Chromium), they are the file alone.
+    const page = await openPage(browser, html);
+    await page.evaluate(() => {
+      window.__refused = [];
+      document.addEventListener('securitypolicyviolation', (e) => window.__refused.push(e.blockedURI || e.violatedDirective));
+    });
     await runTo(page, { scenario: 'a1', boxes: ['sen', 'iti', 'atai2', 'jikan', 'atai'] });
-    c.eq(requests, [pathToFileURL(html).href], 'the only request is the file itself');
-    c.eq(network, [pathToFileURL(html).href.slice(0, 60)], 'the network sees the file only');
+    const seen = await page.evaluate(() => ({
+      resources: performance.getEntriesByType('resource').map((e) => e.name.slice(0, 60)),
+      refused: window.__refused,
+      policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content.split(';')[0],
+    }));
+    c.eq(seen, { resources: [], refused: [], policy: "default-src 'none'" }, 'nothing loaded or refused but the file');
+    if (page.requests) c.eq(page.requests, [pathToFileURL(html).href], 'the only request is the file itself');
+    else skipCheck(page, 'the list of requests', 'the engine does not report file:// requests to its driver');
     c.eq(await page.title(), CAPTION, 'the title is the caption');
     const font = await page.evaluate(async () => {
       const faces = [...document.fonts].filter((f) => f.family.replace(/"/g, '') === 'IchiGothic');
@@ -90,7 +93,7 @@ await suite('page', async (c, browser) => {
     checkPoints(c, await shot(page), startView.points, 'started again');
     await runTo(page, { scenario: 'a1', boxes: ['sen'] });
     checkPoints(c, await shot(page), [{ what: "A's line again", x: onPanel(270, 240)[0], y: onPanel(270, 240)[1], rgb: 'ink', tolerance: 60 }], 'a run after starting again');
-    c.eq(page.errors, [], '終了: no script errors');
+    c.eq(await page.errors(), [], '終了: no script errors');
     await page.close();
   }
 

@@ -14,7 +14,7 @@ await suite('pupil view', async (c, browser) => {
     const page = await openPage(browser, html);
     if (v.scenario) await runTo(page, { scenario: v.scenario, boxes: v.boxes, until: v.until });
     checkPoints(c, await shot(page), v.points, v.name);
-    c.eq(page.errors, [], `${v.name}: no script errors`);
+    c.eq(await page.errors(), [], `${v.name}: no script errors`);
     await page.close();
   }
 });

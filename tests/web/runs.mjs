@@ -46,7 +46,7 @@ await suite('runs', async (c, browser) => {
     c.eq(await clockText(page), e.clock, `${e.scenario}: the clock at the end`);
     c.eq(await page.evaluate(() => document.querySelector('[data-name="tugihe"]').disabled), true, `${e.scenario}: 次 disabled`);
     checkPoints(c, await shot(page), e.points, `${e.scenario} at the end`);
-    c.eq(page.errors, [], `${e.scenario}: no script errors`);
+    c.eq(await page.errors(), [], `${e.scenario}: no script errors`);
     await page.close();
   }
 

@@ -10,12 +10,13 @@ const html = htmlPath();
 const outDir = process.argv[3] || '.';
 const [scenario, ...boxes] = process.argv.slice(4);
 mkdirSync(outDir, { recursive: true });
-const { browser, close } = await launch();
+const browser = await launch();
 try {
   for (const [file, dpr] of [['start.png', 1], ['start@2x.png', 2]]) {
     const page = await openPage(browser, html, { deviceScaleFactor: dpr });
-    writeFileSync(join(outDir, file), await page.screenshot({ type: 'png' }));
-    if (page.errors.length) console.log('page errors:', page.errors);
+    writeFileSync(join(outDir, file), await page.screenshot());
+    const errors = await page.errors();
+    if (errors.length) console.log('page errors:', errors);
     await page.close();
   }
   if (scenario) {
@@ -26,10 +27,10 @@ try {
       await page.evaluate(() => window.ichiTest.holdAt(40));
       await clickName(page, scenario);
       await page.waitForFunction(() => window.ichiTest.held() || window.ichiTest.depth() === 0);
-      writeFileSync(join(outDir, file), await page.screenshot({ type: 'png' }));
+      writeFileSync(join(outDir, file), await page.screenshot());
       await page.close();
     }
   }
 } finally {
-  await close();
+  await browser.close();
 }
