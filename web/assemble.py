@@ -190,14 +190,18 @@ def main():
 
     with open(a.layout, encoding="utf-8") as f:
         layout = json.load(f)
-    page, css, script = read("page.html"), read("page.css"), read("page.js")
+    page = read("page.html")
+    # The page's modules by job, each its own file; page.js, which starts the
+    # program, last.
+    css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
+    script = "\n".join(read(n) for n in ("menu.js", "export.js", "page.js"))
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
 
     _, notice = face_index(os.path.join(FONT_DIR, FACES["normal"]))
     licence = notice + "\n\n" + licence_text()
     literals = re.findall(r"'(?:[^'\\\n]|\\.)*'|\"(?:[^\"\\\n]|\\.)*\"|`(?:[^`\\]|\\.)*`", script)
-    text = characters(layout, [page, licence] + literals)
+    text = characters(layout, [page, css, licence] + literals)
     faces = []
     for weight, name in FACES.items():
         data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))

@@ -21,6 +21,7 @@ var Module = (function () {
   let buttons = [], checks = [], texts = [], guides = [], markerTops = [];
   let sceneCanvas, pictureCanvas, guideCanvas;
   let marks = []; // the graph panel's picture since it was last cleared
+  let blank = []; // the picture at start-up
   let chains = []; // its slanted lines, each grown minute by minute as one path
   let pen = { width: 2, x: 0, y: 0, points: 9 };
   let sceneDirty = false, guidesDirty = false;
@@ -350,16 +351,29 @@ var Module = (function () {
       }
       return;
     }
-    // Digits in half-em cells and blanks of 0.315 em keep the minutes under
-    // their grid lines and the metres clear of the axis in any Gothic face.
-    // Digits wider than their cell are condensed, all alike, so neighbours
-    // keep a gap, each centred by its ink; other text that would run past
-    // the panel's right edge is condensed to end short of it.
     ctx.save();
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.fillStyle = L.panel.foreground;
+    for (const r of textRuns(ctx, m)) {
+      ctx.save();
+      ctx.translate(r.x, r.y);
+      ctx.scale(r.scale, 1);
+      ctx.fillText(r.text, 0, 0);
+      ctx.restore();
+    }
+    ctx.restore();
+  }
+
+  // Where a printed text's pieces go, in panel px, each with its horizontal
+  // scale; `ctx` measures and is left with the text's font.
+  // Digits in half-em cells and blanks of 0.315 em keep the minutes under
+  // their grid lines and the metres clear of the axis in any Gothic face.
+  // Digits wider than their cell are condensed, all alike, so neighbours
+  // keep a gap, each centred by its ink; other text that would run past
+  // the panel's right edge is condensed to end short of it.
+  function textRuns(ctx, m) {
     const size = px(m.points);
     ctx.font = fontOf(m.points, false);
-    ctx.fillStyle = L.panel.foreground;
     ctx.textBaseline = 'alphabetic';
     ctx.textAlign = 'left';
     const cell = size * DIGIT_EM;
@@ -376,13 +390,7 @@ var Module = (function () {
     const y = m.y + size * BASELINE_EM;
     let x = m.x;
     const s = m.text;
-    const drawScaled = (text, at, scale) => {
-      ctx.save();
-      ctx.translate(at, y);
-      ctx.scale(scale, 1);
-      ctx.fillText(text, 0, 0);
-      ctx.restore();
-    };
+    const runs = [];
     for (let i = 0; i < s.length; ) {
       const c = s[i];
       if (c === ' ') {
@@ -390,7 +398,7 @@ var Module = (function () {
         i++;
       } else if (c >= '0' && c <= '9') {
         const [left, rightInk] = ink[c];
-        drawScaled(c, x + cell / 2 - ((rightInk - left) / 2) * digitScale, digitScale);
+        runs.push({ text: c, x: x + cell / 2 - ((rightInk - left) / 2) * digitScale, y, scale: digitScale });
         x += cell;
         i++;
       } else {
@@ -399,12 +407,12 @@ var Module = (function () {
         const run = s.slice(i, j);
         const advance = ctx.measureText(run).width;
         const scale = x + advance > right && right > x ? (right - x) / advance : 1;
-        drawScaled(run, x, scale);
+        runs.push({ text: run, x, y, scale });
         x += advance * scale;
         i = j;
       }
     }
-    ctx.restore();
+    return runs;
   }
 
   function repaintPicture() {
@@ -675,7 +683,10 @@ var Module = (function () {
       n.setAttribute('aria-label', b.accessibleName);
       n.dataset.name = b.name;
       n.dataset.index = String(b.index);
-      n.addEventListener('click', () => call(() => M._ichi_click(b.index)));
+      n.addEventListener('click', () => {
+        call(() => M._ichi_click(b.index));
+        noteScene(b);
+      });
       containers[b.in].appendChild(n);
       buttons[b.index] = n;
       named.set(b.name, n);
@@ -821,6 +832,8 @@ var Module = (function () {
     el.endNotice.hidden = true;
     M._ichi_start();
     flush();
+    scene = null;
+    blank = marks.slice(); // the grid, its axes and numbers: a page for predictions
     arm();
     document.documentElement.dataset.ready = '1';
     performance.mark('ichi-ready');
@@ -828,6 +841,7 @@ var Module = (function () {
 
   function onKey(e) {
     if (!M) return;
+    if (IchiMenu.key(e)) return;
     if (e.key === 'PageDown') {
       // The presenter remote's "next": once per press, never by key repeat.
       e.preventDefault();
@@ -849,6 +863,8 @@ var Module = (function () {
     el.restart = document.getElementById('restart');
     el.restart.addEventListener('click', start);
     start();
+    IchiExport.install(panelView);
+    IchiMenu.install(MENU, menuHooks);
     document.addEventListener('keydown', onKey);
     // A tab hidden while its wait stands on a frame would get none.
     document.addEventListener('visibilitychange', () => {
@@ -867,6 +883,82 @@ var Module = (function () {
     };
     watchRatio();
   }
+
+  // ---- the teacher's menu: copy, save and print the graph --------------------
+
+  // The panel as it shows now, for export.js: painted again at any pixel
+  // ratio from the same marks, and what lies over it.
+  let scene = null; // the button of the run the picture was last started for
+
+  function noteScene(b) {
+    if (/(Auto|Manual)$/.test(b.role)) scene = b;
+    else if (b.role === 'resetButton') scene = null;
+  }
+
+  const panelView = {
+    layout: () => L,
+    ratio: () => ratio,
+    // The run the picture shows, as the window names it: 「Ａさん（手動）」.
+    scene() {
+      if (!scene) return '初期画面';
+      return scene.caption.replace(/\u3000/g, '') + (/Manual$/.test(scene.role) ? '（手動）' : '（自動）');
+    },
+    clock: () => texts[0].value,
+    // Paints the picture and its guide lines on `ctx` (identity transform)
+    // at `r` device px per window px, on `paper` (the panel's own by default).
+    paint(ctx, r, paper, only) {
+      const was = ratio;
+      ratio = r;
+      try {
+        ctx.fillStyle = paper || L.panel.background;
+        ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+        for (const m of only || marks) paintMark(ctx, m);
+        if (only) return;
+        L.guides.forEach((g, i) => {
+          if (g.in === 'gamen') strokeLine(ctx, guides[i].x1, guides[i].y1, guides[i].x2, guides[i].y2, g.width, g.colour);
+        });
+      } finally {
+        ratio = was;
+      }
+    },
+    marks: () => marks,
+    chains: () => chains,
+    guides: () => L.guides.map((g, i) => ({ ...guides[i], width: g.width, colour: g.colour, in: g.in })).filter((g) => g.in === 'gamen'),
+    // The value boxes inside the panel, where and what they show.
+    boxes: () =>
+      L.texts
+        .filter((t) => t.in === 'gamen')
+        .map((t) => {
+          const n = texts[t.index];
+          return { x: parseFloat(n.style.left), y: parseFloat(n.style.top), w: t.w, h: t.h, text: n.value, font: fontOf(t.points, false) };
+        }),
+    textRuns,
+    lineRect,
+    fontOf,
+    foreground: () => L.panel.foreground,
+    blank: () => blank,
+  };
+
+  // The menu's items, each with its key; the same keys work without it.
+  const MENU = [
+    { id: 'copy', label: 'グラフをコピー', key: 'Ctrl+C' },
+    { id: 'savePng', label: 'グラフを保存（PNG）', key: 'Ctrl+S' },
+    { id: 'saveSvg', label: 'グラフを保存（SVG）', key: 'Ctrl+Shift+S' },
+    { id: 'print', label: 'グラフを印刷', key: 'Ctrl+P' },
+    { id: 'printBlank', label: '白紙のグラフを印刷', key: 'Ctrl+Shift+P' },
+  ];
+
+  const menuHooks = {
+    enabled: () => !!M && !M._ichi_ended(),
+    checked: () => false,
+    run(id) {
+      if (id === 'copy') IchiExport.copy();
+      else if (id === 'savePng') IchiExport.savePng();
+      else if (id === 'saveSvg') IchiExport.saveSvg();
+      else if (id === 'print') IchiExport.print(false);
+      else if (id === 'printBlank') IchiExport.print(true);
+    },
+  };
 
   // What the tests look at and hold; the rules stay in the core.
   window.ichiTest = {

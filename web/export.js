@@ -1,0 +1,231 @@
+// The graph for a teacher's worksheet or slide: copied as a PNG, saved as
+// PNG or SVG, printed on one A4 page. Every picture is painted again from
+// the marks the panel keeps (page.js's panelView), so what is saved is what
+// the screen shows, at any resolution.
+'use strict';
+
+var IchiExport = (function () {
+  const TITLE = '１次関数の利用';
+  const AXES = '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）';
+  const PRINT_RATIO = 4; // about 300 dpi across the printed width
+  const PNG_NAME = 'ichijikansu-graph.png', SVG_NAME = 'ichijikansu-graph.svg';
+
+  let view = null;
+  let status = null, statusTimer = null;
+  let printBox = null;
+  let blankNext = false; // the next print is the blank graph
+
+  function size() {
+    const p = view.layout().panel;
+    return [p.w - 2 * p.border, p.h - 2 * p.border];
+  }
+
+  // At least twice the window's pixels, and never fewer than the screen shows.
+  function exportRatio() {
+    return Math.max(2, Math.ceil(view.ratio() - 1e-9));
+  }
+
+  // ---- PNG -------------------------------------------------------------------
+
+  // The value boxes over the picture: sunken white boxes, their text on the right.
+  function paintBoxes(ctx, r) {
+    ctx.save();
+    ctx.setTransform(r, 0, 0, r, 0, 0);
+    for (const b of view.boxes()) {
+      const edge = (colour, x, y, w, h) => {
+        ctx.fillStyle = colour;
+        ctx.fillRect(x, y, w, h);
+      };
+      edge('#FFFFFF', b.x, b.y, b.w, b.h);
+      edge('#808080', b.x, b.y, b.w, 1);
+      edge('#808080', b.x, b.y, 1, b.h);
+      edge('#FFFFFF', b.x, b.y + b.h - 1, b.w, 1);
+      edge('#FFFFFF', b.x + b.w - 1, b.y, 1, b.h);
+      edge('#404040', b.x + 1, b.y + 1, b.w - 2, 1);
+      edge('#404040', b.x + 1, b.y + 1, 1, b.h - 2);
+      edge('#D4D0C8', b.x + 1, b.y + b.h - 2, b.w - 2, 1);
+      edge('#D4D0C8', b.x + b.w - 2, b.y + 1, 1, b.h - 2);
+      ctx.font = b.font;
+      ctx.fillStyle = '#000000';
+      ctx.textAlign = 'right';
+      ctx.textBaseline = 'middle';
+      ctx.fillText(b.text, b.x + b.w - 3, b.y + b.h / 2);
+    }
+    ctx.restore();
+  }
+
+  // The panel painted at `r` device px per window px. `blank`: the grid, its
+  // axes and numbers only.
+  function canvasOf(r, { paper = null, blank = false } = {}) {
+    const [w, h] = size();
+    const c = document.createElement('canvas');
+    c.width = Math.round(w * r);
+    c.height = Math.round(h * r);
+    const ctx = c.getContext('2d');
+    view.paint(ctx, r, paper, blank ? view.blank() : null);
+    if (!blank) paintBoxes(ctx, r);
+    return c;
+  }
+
+  const pngOf = (canvas) => new Promise((resolve, reject) => canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('toBlob'))), 'image/png'));
+
+  // ---- SVG -------------------------------------------------------------------
+
+  const esc = (s) => String(s).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+  const num = (v) => String(Math.round(v * 1000) / 1000);
+
+  // A line as the panel paints it: axis-aligned ones on the same whole
+  // pixels, slanted ones through the pixel centres.
+  function svgLine(out, x1, y1, x2, y2, w, colour, round) {
+    if (x1 === x2 && y1 === y2 && round) {
+      const [l, t] = view.lineRect(x1, y1, x2, y2, w, true);
+      out.push(`<circle cx="${num(l + w / 2)}" cy="${num(t + w / 2)}" r="${num(w / 2)}" fill="${colour}"/>`);
+    } else if (x1 === x2 || y1 === y2) {
+      const [l, t, rw, rh] = view.lineRect(x1, y1, x2, y2, w, round);
+      out.push(`<rect x="${num(l)}" y="${num(t)}" width="${num(rw)}" height="${num(rh)}" fill="${colour}"/>`);
+    } else {
+      const cap = round ? 'round' : 'butt';
+      out.push(`<line x1="${num(x1 + 0.5)}" y1="${num(y1 + 0.5)}" x2="${num(x2 + 0.5)}" y2="${num(y2 + 0.5)}" stroke="${colour}" stroke-width="${w}" stroke-linecap="${cap}"/>`);
+    }
+  }
+
+  function svgText() {
+    const [w, h] = size();
+    const L = view.layout();
+    const measure = document.createElement('canvas').getContext('2d');
+    const chains = view.chains();
+    const out = [
+      `<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="${h}" viewBox="0 0 ${w} ${h}">`,
+      `<title>${esc(TITLE)}</title>`,
+      `<rect width="${w}" height="${h}" fill="${L.panel.background}"/>`,
+    ];
+    for (const m of view.marks()) {
+      if (m.kind === 'line') {
+        if (m.chain === undefined) svgLine(out, m.x1, m.y1, m.x2, m.y2, m.width, m.colour, true);
+        else if (m.leads) {
+          const c = chains[m.chain];
+          const pts = c.points.map((p) => num(p[0] + 0.5) + ',' + num(p[1] + 0.5)).join(' ');
+          out.push(`<polyline points="${pts}" fill="none" stroke="${c.colour}" stroke-width="${c.width}" stroke-linecap="round" stroke-linejoin="round"/>`);
+        }
+        continue;
+      }
+      const font = view.fontOf(m.points, false);
+      const runs = view.textRuns(measure, m);
+      const sizePx = parseFloat(font.match(/(\d+(?:\.\d+)?)px/)[1]);
+      const family = esc(font.slice(font.indexOf('px ') + 3));
+      for (const r of runs) {
+        const scale = r.scale === 1 ? '' : ` scale(${num(r.scale)} 1)`;
+        out.push(`<text transform="translate(${num(r.x)} ${num(r.y)})${scale}" font-size="${sizePx}" font-family="${family}" fill="${view.foreground()}">${esc(r.text)}</text>`);
+      }
+    }
+    for (const g of view.guides()) svgLine(out, g.x1, g.y1, g.x2, g.y2, g.width, g.colour, false);
+    for (const b of view.boxes()) {
+      const sizePx = parseFloat(b.font.match(/(\d+(?:\.\d+)?)px/)[1]);
+      const family = esc(b.font.slice(b.font.indexOf('px ') + 3));
+      out.push(`<rect x="${b.x}" y="${b.y}" width="${b.w}" height="${b.h}" fill="#FFFFFF" stroke="#808080" stroke-width="1"/>`);
+      out.push(`<text x="${b.x + b.w - 3}" y="${num(b.y + b.h / 2)}" dominant-baseline="central" text-anchor="end" font-size="${sizePx}" font-family="${family}" fill="#000000">${esc(b.text)}</text>`);
+    }
+    out.push('</svg>');
+    return out.join('\n') + '\n';
+  }
+
+  // ---- delivering -------------------------------------------------------------
+
+  function tell(text) {
+    if (!status) {
+      status = document.createElement('div');
+      status.id = 'export-status';
+      status.setAttribute('role', 'status');
+      document.body.appendChild(status);
+    }
+    status.textContent = text;
+    status.hidden = false;
+    clearTimeout(statusTimer);
+    statusTimer = setTimeout(() => {
+      status.hidden = true;
+    }, 2500);
+  }
+
+  async function download(blob, name) {
+    const url = URL.createObjectURL(await blob);
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    a.hidden = true;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // Ctrl+C: on the clipboard where the browser lets the page write images
+  // (a user's gesture, a secure context); else the same PNG as a download.
+  function copy() {
+    const png = pngOf(canvasOf(exportRatio()));
+    const fallback = () =>
+      download(png, PNG_NAME).then(
+        () => tell('クリップボードに書けないため、グラフを画像ファイルとして保存しました'),
+        () => tell('グラフをコピーできませんでした'),
+      );
+    let written = null;
+    try {
+      if (window.isSecureContext && navigator.clipboard && navigator.clipboard.write && typeof ClipboardItem === 'function')
+        written = navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
+    } catch (_) {
+      written = null;
+    }
+    if (!written) return fallback();
+    return written.then(() => tell('グラフをコピーしました'), fallback);
+  }
+
+  function savePng() {
+    return download(pngOf(canvasOf(exportRatio())), PNG_NAME).then(() => tell('グラフを PNG で保存しました'));
+  }
+
+  function saveSvg() {
+    return download(new Blob([svgText()], { type: 'image/svg+xml' }), SVG_NAME).then(() => tell('グラフを SVG で保存しました'));
+  }
+
+  // ---- printing ---------------------------------------------------------------
+
+  // What the printed page shows; filled just before the browser prints.
+  function preparePrint() {
+    const blank = blankNext;
+    blankNext = false;
+    if (!printBox) {
+      printBox = document.createElement('section');
+      printBox.id = 'print';
+      printBox.setAttribute('aria-hidden', 'true');
+      document.body.appendChild(printBox);
+    }
+    const h = document.createElement('h2');
+    h.textContent = TITLE;
+    const what = document.createElement('p');
+    what.className = 'what';
+    what.textContent = blank ? '予想を書き込むグラフ' : '場面：' + view.scene() + '　時間：' + view.clock().trim() + ' 分';
+    const axes = document.createElement('p');
+    axes.className = 'axes';
+    axes.textContent = AXES;
+    const c = canvasOf(PRINT_RATIO, { paper: '#FFFFFF', blank });
+    printBox.replaceChildren(h, what, c, axes);
+    printBox.dataset.blank = blank ? '1' : '0';
+  }
+
+  function print(blank) {
+    blankNext = !!blank;
+    preparePrint();
+    blankNext = !!blank; // beforeprint fills it again, the same way
+    window.print();
+  }
+
+  function install(panelView) {
+    view = panelView;
+    // The browser's own print command too prints the graph.
+    window.addEventListener('beforeprint', preparePrint);
+    window.addEventListener('afterprint', () => {
+      blankNext = false;
+    });
+  }
+
+  return { install, copy, savePng, saveSvg, print, svgText, canvasOf, exportRatio, preparePrint };
+})();
