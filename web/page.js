@@ -625,16 +625,21 @@ var Module = (function () {
       d.style.background = f.background;
       d.setAttribute('role', 'group');
       d.setAttribute('aria-label', f.caption);
-      const edge = document.createElement('div');
-      edge.className = 'edge';
-      edge.style.top = Math.round(px(f.points) * 0.6) + 'px';
+      // The etched edge, piece by piece where the core puts it.
+      for (const e of f.edge) {
+        const piece = document.createElement('div');
+        piece.className = 'edge';
+        place(piece, e);
+        piece.style.background = e.tone === 'shadow' ? '#808080' : '#FFFFFF';
+        d.appendChild(piece);
+      }
       const cap = document.createElement('span');
       cap.className = 'caption';
       cap.textContent = f.caption;
       cap.style.color = f.captionColour;
       cap.style.background = f.background;
       cap.style.font = fontOf(f.points, f.bold);
-      d.append(edge, cap);
+      d.append(cap);
       stage.appendChild(d);
       containers[f.name] = d;
     }
