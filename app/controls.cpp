@@ -1,11 +1,13 @@
 #include "app/controls.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
 #include "app/crisptext.h"
+#include "core/pixels.h"
 
 namespace ichi {
 namespace {
@@ -90,11 +92,11 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), background_);
   p.setFont(font());
   const QFontMetrics fm = p.fontMetrics();
-  const int edgeY = fm.height() / 2;
-  // Etched border: a shadow line with a light line inside it.
-  const QRect outer = rect().adjusted(0, edgeY, -1, -1);
-  paintEdge(p, outer, 0, kShadow, kShadow);
-  paintEdge(p, outer.translated(1, 1), 0, kLight, kLight);
+  // Etched border: a shadow line with a light line inside it, through the
+  // middle of the caption, where the core's rule puts it for the page too.
+  const int captionPixels = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
+  for (const pixels::EdgePiece& e : pixels::etchedEdge(width(), height(), pixels::frameEdgeTop(captionPixels)))
+    p.fillRect(QRect(e.at.x, e.at.y, e.at.w, e.at.h), e.tone == pixels::Tone::Shadow ? kShadow : kLight);
   const QRect textRect(8, 0, fm.horizontalAdvance(caption_) + 2, fm.height());
   p.fillRect(textRect, background_);
   p.setPen(captionColor_);

@@ -191,6 +191,7 @@ void Form1::buildControls() {
     t->setFont(japaneseFont(r.points));
     t->setTextMargins(0, 0, 0, 0);
     makeSunken(t);
+    keepTextWhole(t);
     texts_[static_cast<int>(r.id)] = t;
   }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "app/controls.h"
 #include "app/fonts.h"
@@ -72,18 +73,45 @@ void Gamen::setGuide(Guide guide, const PanelLine& line) {
   inner_->update(before | strokeBounds(g.line.p1(), g.line.p2(), g.width).toAlignedRect());
 }
 
+bool Gamen::Chain::retrace(QPointF to) {
+  const qsizetype n = points.size();
+  if (n < 2) return false;
+  const QPointF a = points[n - 2], b = points[n - 1], d = b - a;
+  const double length2 = QPointF::dotProduct(d, d);
+  auto offLine = [&](QPointF p) {
+    const QPointF v = p - a;
+    return std::abs(d.x() * v.y() - d.y() * v.x()) > 1e-9 * length2;
+  };
+  if (length2 == 0 || offLine(pen) || offLine(to)) return false;
+  const double from = QPointF::dotProduct(pen - a, d) / length2, at = QPointF::dotProduct(to - a, d) / length2;
+  if (from >= 1 && at >= from) return false;  // straight on from the end: an ordinary point
+  if (at > 1) {
+    points[n - 1] = to;  // back out past the end it came from
+  } else if (at < 0) {
+    if (n != 2) return false;
+    points = QPolygonF{b, to};  // past the start: one longer segment
+  }
+  pen = to;
+  return true;
+}
+
 int Gamen::chainFor(Stroke& s) {
   const bool slanted = s.from.x() != s.to.x() && s.from.y() != s.to.y();
   if (!slanted) return -1;
   for (int i = static_cast<int>(chains_.size()) - 1; i >= 0; --i) {
     Chain& c = chains_[static_cast<std::size_t>(i)];
-    if (c.points.last() == s.from && c.colour == s.colour && c.width == s.width) {
-      c.points << s.to;
+    if (c.pen != s.from || c.colour != s.colour || c.width != s.width) continue;
+    if (c.retrace(s.to)) {
       s.chain = i;
       return i;
     }
+    if (c.points.last() != c.pen) break;  // the path does not end where the line goes on
+    c.points << s.to;
+    c.pen = s.to;
+    s.chain = i;
+    return i;
   }
-  chains_.push_back(Chain{QPolygonF{s.from, s.to}, s.colour, s.width});
+  chains_.push_back(Chain{QPolygonF{s.from, s.to}, s.to, s.colour, s.width});
   s.chain = static_cast<int>(chains_.size()) - 1;
   s.leads = true;
   return s.chain;

@@ -74,11 +74,17 @@ class Gamen : public QWidget {
   // Slanted strokes drawn end to start in one colour and width, as a graph
   // line grows minute by minute. Painted as one path: stroked one by one,
   // their smoothed edges would blend twice where they meet and the line's
-  // edge would jog at every minute.
+  // edge would jog at every minute. A line that turns back along itself
+  // (after 初期画面 during a run it goes back to minute 6 and on again over
+  // the same ground) keeps the path it has: its edge is blended once there.
   struct Chain {
-    QPolygonF points;
+    QPolygonF points;  // the path painted
+    QPointF pen;       // where the line was last drawn to: on the path
     QColor colour;
     double width;
+    // Takes in a stroke from `pen` to `to` that runs back along the path's
+    // last segment, or ends on it, or goes on from there along the same line.
+    bool retrace(QPointF to);
   };
   struct Text {
     QPointF at;

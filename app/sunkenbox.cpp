@@ -1,10 +1,13 @@
 #include "app/sunkenbox.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <algorithm>
+#include <cmath>
 
 #include "app/controls.h"
 
@@ -43,6 +46,24 @@ void makeSunken(QLineEdit* box) {
     return s;
   }();
   box->setStyle(style);
+}
+
+void keepTextWhole(QLineEdit* box) {
+  const QFont base = box->font();
+  auto fit = [box, base] {
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const QMargins m = box->textMargins();
+    // Inside the frame QLineEdit keeps 2 px clear on each side of its text,
+    // and the cursor needs one more.
+    const double room = box->width() - 2 * frame - 5 - m.left() - m.right();
+    const double natural = QFontMetricsF(base).horizontalAdvance(box->text());
+    QFont f = base;
+    if (natural > room && room > 0) f.setStretch(std::max(50, static_cast<int>(std::floor(100.0 * room / natural))));
+    if (box->font().stretch() != f.stretch()) box->setFont(f);
+  };
+  // Only once a text is written: the value boxes start out of sight, and a
+  // narrowed font made for nothing would cost the start-up a font load.
+  QObject::connect(box, &QLineEdit::textChanged, box, fit);
 }
 
 }  // namespace ichi

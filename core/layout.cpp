@@ -1,6 +1,9 @@
 #include "core/layout.h"
 
+#include <cmath>
 #include <string>
+
+#include "core/pixels.h"
 
 namespace ichi::layout {
 namespace {
@@ -253,6 +256,16 @@ std::string makeJson() {
     j.key("caption"), j.str(r.caption), j.key("background"), j.colour(r.background);
     j.key("captionColour"), j.colour(r.captionColour);
     j.font(r.font);
+    // The etched edge, piece by piece, as the desktop paints it.
+    const int captionPixels = static_cast<int>(std::lround((r.font.points > 0 ? r.font.points : kDefaultPoints) * 4.0 / 3.0));
+    j.key("edge"), j.open('[');
+    for (const pixels::EdgePiece& e : pixels::etchedEdge(r.at.w, r.at.h, pixels::frameEdgeTop(captionPixels))) {
+      j.open('{');
+      j.rect(Rect{e.at.x, e.at.y, e.at.w, e.at.h});
+      j.key("tone"), j.str(e.tone == pixels::Tone::Shadow ? "shadow" : "light");
+      j.close('}');
+    }
+    j.close(']');
   });
   list<CheckRow>(j, "checks", kChecks, [&](const CheckRow& r) {
     j.key("name"), j.str(r.name), j.key("role"), j.str(r.role);

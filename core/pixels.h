@@ -6,8 +6,6 @@
 
 #include <vector>
 
-#include "core/layout.h"
-
 namespace ichi::pixels {
 
 // Device pixels x .. x + w - 1, y .. y + h - 1.

@@ -634,6 +634,30 @@ var Module = (function () {
     return text.slice(0, dot + 1) + '\n' + text.slice(dot + 1);
   }
 
+  // The face a check box shows, as the desktop draws it: a white 14-px box
+  // a pixel below the control's top, with a black tick while it is ticked
+  // (the style shows the tick by the box's own state). The box itself lies
+  // under it, unseen, for the mouse, the keyboard and screen readers.
+  const SVG = 'http://www.w3.org/2000/svg';
+  function checkFace(c) {
+    const face = document.createElement('span');
+    face.className = 'checkface';
+    face.setAttribute('aria-hidden', 'true');
+    place(face, { x: c.x, y: c.y + 1, w: 14, h: 14 });
+    const svg = document.createElementNS(SVG, 'svg');
+    svg.setAttribute('width', '14');
+    svg.setAttribute('height', '14');
+    svg.setAttribute('viewBox', '0 0 14 14');
+    const tick = document.createElementNS(SVG, 'path');
+    tick.setAttribute('d', 'M3.4 6.6 L6 10.8 L10.3 3.2');
+    tick.setAttribute('fill', 'none');
+    tick.setAttribute('stroke', '#000');
+    tick.setAttribute('stroke-width', '2');
+    svg.appendChild(tick);
+    face.appendChild(svg);
+    return face;
+  }
+
   function build() {
     const stage = document.getElementById('stage');
     stage.textContent = '';
@@ -655,16 +679,21 @@ var Module = (function () {
       d.style.background = f.background;
       d.setAttribute('role', 'group');
       d.setAttribute('aria-label', f.caption);
-      const edge = document.createElement('div');
-      edge.className = 'edge';
-      edge.style.top = Math.round(px(f.points) * 0.6) + 'px';
+      // The etched edge, piece by piece where the core puts it.
+      for (const e of f.edge) {
+        const piece = document.createElement('div');
+        piece.className = 'edge';
+        place(piece, e);
+        piece.style.background = e.tone === 'shadow' ? '#808080' : '#FFFFFF';
+        d.appendChild(piece);
+      }
       const cap = document.createElement('span');
       cap.className = 'caption';
       cap.textContent = f.caption;
       cap.style.color = f.captionColour;
       cap.style.background = f.background;
       cap.style.font = fontOf(f.points, f.bold);
-      d.append(edge, cap);
+      d.append(cap);
       stage.appendChild(d);
       containers[f.name] = d;
     }
@@ -702,7 +731,7 @@ var Module = (function () {
       n.setAttribute('aria-label', c.accessibleName);
       n.title = c.tooltip;
       n.dataset.name = c.name;
-      stage.appendChild(n);
+      stage.append(n, checkFace(c));
       checks[c.index] = n;
       named.set(c.name, n);
     }

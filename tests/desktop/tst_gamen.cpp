@@ -1,7 +1,7 @@
 // The graph panel by pixel: its border and background, the empty graph the
 // reset draws (grid, thickened axes, numbers under their ticks, unit labels),
 // the width of graph lines, the dot of a zero-length line, what lies over the
-// picture, and a picture that survives being covered.
+// picture, a picture that survives being covered, and a line gone over twice.
 
 #include <QLineEdit>
 #include <QtTest>
@@ -9,6 +9,7 @@
 
 #include "app/form1.h"
 #include "app/gamen.h"
+#include "support/drive.h"
 #include "support/onscreen.h"
 #include "support/testmain.h"
 #include "support/window.h"
@@ -296,6 +297,30 @@ class TestGamen : public QObject {
     g()->repaint();
     g()->inner()->repaint();
     QCOMPARE(panelOnScreen(), before);
+  }
+
+  // After 初期画面 during a run the line goes back from minute 40 to minute
+  // 6 and then on over the same ground: there its smoothed edge is the edge
+  // it has where it was drawn once, not blended twice.
+  void lineBackOverItself() {
+    f_->sen()->setChecked(true);
+    test::Driver d(*f_);
+    d.atMinute(40, [&] { QTest::mouseClick(f_->syoki(), Qt::LeftButton); });
+    d.click(f_->a1());
+    QCOMPARE(f_->program().depth(), std::size_t(0));
+    const QImage s = panelOnScreen();
+    // Along a row across the line: at minute 25 (x 195, y 165) it was drawn
+    // back and then on again, at minute 55 (345, 315) only on.
+    auto across = [&](int x, int y) {
+      QStringList row;
+      for (int dx = -7; dx <= 7; ++dx) row << s.pixelColor(x + dx + 2, y + 2).name();
+      return row;
+    };
+    const QStringList twice = across(195, 165), once = across(345, 315);
+    QCOMPARE(once.at(7), QStringLiteral("#000000"));
+    QVERIFY(once.at(0) == kBackground.name() && once.at(14) == kBackground.name());
+    QVERIFY2(once.count(kBackground.name()) + once.count(QStringLiteral("#000000")) < once.size(), "no smoothed edge");
+    QCOMPARE(twice, once);
   }
 
   // At device pixel ratio 2 the picture is drawn at full resolution: lines
