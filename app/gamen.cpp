@@ -54,7 +54,6 @@ Gamen::Gamen(const layout::PanelRow& row, QWidget* parent)
 void Gamen::clear() {
   picture_.clear();
   chains_.clear();
-  cache_ = QImage();
   inner_->update();
 }
 
@@ -118,24 +117,10 @@ int Gamen::chainFor(Stroke& s) {
 }
 
 void Gamen::addMark(Mark mark) {
-  auto* stroke = std::get_if<Stroke>(&mark);
-  const bool extends = stroke && chainFor(*stroke) >= 0 && !stroke->leads;
+  // Repainted where it lands, with all that lies there: where a chain grew,
+  // the chain is painted again as one path, in the picture's order.
+  if (auto* stroke = std::get_if<Stroke>(&mark)) chainFor(*stroke);
   picture_.push_back(std::move(mark));
-  if (!cache_.isNull() && extends) {
-    // The chain is painted again as one path where it grew, over what lies
-    // there, in the picture's order.
-    const Stroke& s = std::get<Stroke>(picture_.back());
-    const QRect area = strokeBounds(s.from, s.to, s.width).toAlignedRect();
-    QPainter p(&cache_);
-    p.setClipRect(area);
-    p.fillRect(area, background());
-    // Only what can reach the area: the axis texts are the costly marks.
-    for (const Mark& m : picture_)
-      if (markBounds(m).intersects(area)) paintMark(p, m, area);
-  } else if (!cache_.isNull()) {
-    QPainter p(&cache_);
-    paintMark(p, picture_.back());
-  }
   if (const auto* s = std::get_if<Stroke>(&picture_.back()))
     inner_->update(strokeBounds(s->from, s->to, s->width).toAlignedRect());
   else
@@ -260,9 +245,16 @@ QImage Gamen::renderPicture(qreal dpr) const {
 }
 
 void Gamen::paintCanvas(QPainter& p, const QRect& dirty) {
-  const qreal dpr = inner_->devicePixelRatioF();
-  if (cache_.isNull() || cache_.devicePixelRatio() != dpr) cache_ = renderPicture(dpr);
-  p.drawImage(dirty, cache_, QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr));
+  // Straight from the picture, with no image of its own: the window's
+  // backing store already keeps what is shown, and a second copy of the
+  // panel (1 MB, ninefold at ratio 3) showed in the start-up.
+  p.save();
+  p.setClipRect(dirty);
+  p.fillRect(dirty, background());
+  // Only what can reach the area: the axis texts are the costly marks.
+  for (const Mark& m : picture_)
+    if (markBounds(m).intersects(dirty)) paintMark(p, m, dirty);
+  p.restore();
   p.setRenderHint(QPainter::Antialiasing, false);
   for (const PanelLine& g : guides_)
     if (g.colour.isValid()) paintLineControl(p, g.line, g.width, false, g.colour);

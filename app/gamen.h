@@ -1,7 +1,7 @@
 #pragma once
 // The graph panel: a sunken 2-px border around a 525 x 509 drawing area. What
 // is drawn and printed on it is kept as a list of strokes and texts and
-// rendered into an image at the screen's device pixel ratio, so it survives
+// painted from that list at the screen's device pixel ratio, so it survives
 // covering and stays crisp on a projector or a 4K screen. The four panel-side
 // guide lines are painted above the picture; the value boxes are child
 // widgets of the drawing area, above both.
@@ -110,7 +110,6 @@ class Gamen : public QWidget {
   QWidget* inner_;
   std::vector<Mark> picture_;
   std::vector<Chain> chains_;
-  QImage cache_;  // picture_ rendered at cache_.devicePixelRatio()
   std::array<PanelLine, 4> guides_;
   double drawWidth_ = 2;
   QPointF currentPos_;

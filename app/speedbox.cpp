@@ -80,12 +80,12 @@ void SpeedBox::fitText() {
   // QLineEdit keeps 2 px clear on each side of its text, and the cursor
   // needs one more.
   const double room = edit->width() - 5 - edit->textMargins().left() - edit->textMargins().right();
+  // A text that fits keeps the box's own font, stretch left unset: an
+  // explicit Unstretched would be a font of its own, loaded at start-up.
   QFont f = font();
   const double natural = QFontMetricsF(f).horizontalAdvance(edit->text());
-  int stretch = QFont::Unstretched;
-  if (natural > room && room > 0) stretch = std::max(50, static_cast<int>(std::floor(100.0 * room / natural)));
-  if (edit->font().stretch() == stretch && edit->font().pixelSize() == f.pixelSize()) return;
-  f.setStretch(stretch);
+  if (natural > room && room > 0) f.setStretch(std::max(50, static_cast<int>(std::floor(100.0 * room / natural))));
+  if (edit->font().stretch() == f.stretch() && edit->font().pixelSize() == f.pixelSize()) return;
   edit->setFont(f);
 }
 
