@@ -1,4 +1,4 @@
-# make run | test | build | web | bench | package | screenshot | soak | fuzz | clean
+# make run | test | build | web | docs | bench | package | screenshot | soak | fuzz | clean
 # (see README.md). Each invocation first installs the Debian packages its
 # targets need (tools/deps.sh), in one step, before CMake configures.
 #
@@ -40,6 +40,7 @@ DEPS_build      := build
 DEPS_run        := build
 DEPS_test       := test
 DEPS_web        := web
+DEPS_docs       := web
 DEPS_bench      := build $(if $(wildcard bench/web.sh),test)
 DEPS_package    := package
 DEPS_screenshot := screenshot
@@ -47,7 +48,7 @@ DEPS_soak       := build
 DEPS_fuzz       := fuzz
 DEPS_SETS := $(sort $(foreach g,$(GOALS),$(DEPS_$(g))))
 
-.PHONY: all build run test web bench package screenshot soak fuzz clean \
+.PHONY: all build run test web docs bench package screenshot soak fuzz clean \
         deps configure build-program web-build
 
 all: build
@@ -82,6 +83,11 @@ web-build: deps
 	tools/web.sh $(BDIR)/web
 
 web: web-build
+
+# docs/index.html: the built page kept in the repository for teachers to
+# download (make test checks that it is what make web builds).
+docs: web-build
+	tools/docs-page.sh copy $(BDIR)/web/ichijikansu.html
 
 # The sanitizer pass leaves the web page and its browser tests out: the page
 # is the same file either way, and no sanitizer looks inside the browser.

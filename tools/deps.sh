@@ -9,8 +9,10 @@
 #               font subset, the Noto Sans CJK JP face it is cut from, and
 #               g++ (a small native program prints the layout for the page)
 #   test        build + web, plus what the tests drive and check: Xvfb,
-#               xdotool, ImageMagick, the packaging tools, Chromium, Node.js
-#               and npm (the browser tests install puppeteer-core with npm)
+#               xdotool, ImageMagick, the packaging tools, the three browser
+#               engines (Chromium, Firefox ESR, WebKitGTK's WebDriver and
+#               MiniBrowser), Node.js and npm (the browser tests install
+#               puppeteer-core with npm)
 #   package     build, plus dpkg-dev and desktop-file-utils
 #   screenshot  build, plus Xvfb, xdotool and ImageMagick
 #   fuzz        clang and its libFuzzer runtime
@@ -35,7 +37,7 @@ for set in "$@"; do
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
     web | test) need+=(g++ emscripten python3-fonttools python3-brotli fonts-noto-cjk) ;;&
-    test) need+=(chromium); want_node=1 ;;
+    test) need+=(chromium firefox-esr webkit2gtk-driver); want_node=1 ;;
     build | package | screenshot | web) ;;
     fuzz) need+=(clang libclang-rt-14-dev) ;;
     *) echo "tools/deps.sh: unknown set '$set'" >&2; exit 2 ;;

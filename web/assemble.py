@@ -128,6 +128,8 @@ def subset_face(path, text, out_base):
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
+    # The face keeps its own dates: a build stamps no time into the page.
+    options.recalc_timestamp = False
     # First cut keeps palt to bake it in; the second drops what is left of it.
     first = subset.Options()
     first.font_number = index
@@ -136,6 +138,7 @@ def subset_face(path, text, out_base):
     first.name_IDs = ["*"]
     first.name_languages = ["*"]
     first.notdef_outline = True
+    first.recalc_timestamp = False
     font = subset.load_font(path, first)
     s = subset.Subsetter(first)
     s.populate(text=text)
