@@ -1,5 +1,6 @@
 #include "core/program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,14 @@ int pixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 void Program::startUp() {
   board_.setText(TextBox::Clock, "0");
   reset();
+}
+
+void Program::setProblem(const Problem& p) {
+  if (ended_) return;
+  runs_.clear();
+  problem_ = p;
+  plans_ = plan::Plans(problem_);
+  startUp();
 }
 
 void Program::drawGrid() {
@@ -54,9 +63,9 @@ void Program::reset() {
   drawGrid();
   advance_ = 1;
   setNext(false);
-  board_.setMarkerTop(Object::WalkerB, 64);
-  board_.setMarkerTop(Object::WalkerA, 64);
-  board_.setMarkerTop(Object::Bus, 464);
+  // Each marker back where its traveller stands at minute 0.
+  for (const plan::Who w : {plan::Who::WalkerB, plan::Who::WalkerA, plan::Who::Bus})
+    board_.setMarkerTop(plan::objectOf(w), plans_.position(w, 0, true).top);
   board_.moveText(TextBox::TimeValue, 160, 512);
   for (const layout::GuideRow& g : layout::guides()) board_.setGuide(g.id, g.x1, g.x2, g.y1, g.y2);
 }
@@ -107,11 +116,11 @@ void Program::stop() {
 void Program::startRun(Scenario s) {
   Run r;
   r.scenario = s;
-  for (const layout::ObjectRow& o : layout::objects())
-    r.prev[static_cast<int>(o.object)] = Point{o.startX, o.startY};
+  for (const plan::Who w : {plan::Who::WalkerA, plan::Who::WalkerB, plan::Who::Bus})
+    r.prev[static_cast<int>(plan::objectOf(w))] = plans_.start(w);
   runs_.push_back(r);
   reset();
-  minute_ = static_cast<std::int16_t>(plan::of(s).phases[0].first);
+  minute_ = static_cast<std::int16_t>(plans_.of(s).phases[0].first);
 }
 
 Wait Program::wait() const {
@@ -136,7 +145,7 @@ void Program::stepOn(Run& r) {
 void Program::drive() {
   while (!runs_.empty()) {
     Run& r = runs_.back();
-    const plan::Plan& plan = plan::of(r.scenario);
+    const plan::Plan& plan = plans_.of(r.scenario);
     const plan::Phase& phase = plan.phases[r.phase];
     switch (r.at) {
       case Run::At::Bound:
@@ -190,11 +199,15 @@ void Program::startPause(Run& r) {
 
 void Program::doMinute(Run& r, const plan::Phase& phase) {
   const int m = minute_;
-  const double x = graphX(m);
+  const double x = plans_.scale().x(m);
   double yh = std::numeric_limits<double>::infinity();
+  // With nobody drawn this minute, the time line starts at the higher of the
+  // travellers who wait.
+  double yWaiting = 440;
   for (const plan::Step& s : phase.steps) {
     if (!s.runsAt(m)) continue;
-    const Position p = plan::position(s.who, m);
+    const Position p = plans_.position(s.who, m, s.standing);
+    if (s.standing) yWaiting = std::min(yWaiting, p.y);
     const Object o = plan::objectOf(s.who);
     const layout::ObjectRow& obj = layout::object(o);
     switch (s.op) {
@@ -223,12 +236,13 @@ void Program::doMinute(Run& r, const plan::Phase& phase) {
         if (yh > p.y) yh = p.y;
         break;
       case plan::Op::TimeGuide:
-        if (board_.isChecked(CheckBox::TimeGuide)) board_.setGuide(Guide::Line6, x, x, yh, 440);
+        if (board_.isChecked(CheckBox::TimeGuide))
+          board_.setGuide(Guide::Line6, x, x, std::isinf(yh) ? yWaiting : yh, 440);
         break;
       case plan::Op::TimeValue:
         if (!board_.isChecked(CheckBox::TimeValue)) break;
         board_.setText(TextBox::TimeValue, numberText(m));
-        board_.moveText(TextBox::TimeValue, 5 * m + 45, 444);
+        board_.moveText(TextBox::TimeValue, pixel(x - 25), 444);
         break;
     }
   }
