@@ -1,5 +1,6 @@
 #include "core/plans.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ichi::plan {
@@ -64,6 +65,43 @@ Plan pairPlan(Who first, const Plans::Walk& wf, Who second, const Plans::Walk& w
 double Scale::x(int minute) const { return (Rational(70) + Rational(400) * minute / span).toDouble(); }
 
 double Scale::top(Rational metres) const { return (Rational(64) + Rational(400) * (road - metres) / road).toDouble(); }
+
+std::int64_t roundStep(Rational extent, int maxIntervals) {
+  for (std::int64_t power = 1;; power *= 10)
+    for (const std::int64_t f : {1, 2, 5})
+      if (extent <= Rational(f * power * maxIntervals)) return f * power;
+}
+
+std::int64_t Scale::minuteStep() const { return roundStep(span, 8); }
+std::int64_t Scale::metreStep() const { return roundStep(road, 5); }
+
+namespace {
+// The panel's text in pixels for its points, as the front ends size it.
+double emOf(double points) { return std::lround(points * 4.0 / 3.0); }
+}  // namespace
+
+std::string minuteAxisText(const Scale& s) {
+  const double em = emOf(kMinuteAxisPoints), cell = em / 2, blank = em * 0.315;
+  const std::int64_t step = s.minuteStep();
+  std::string text = "0";
+  double end = 50 + cell;  // where the text so far ends; it starts at x = 50
+  for (std::int64_t m = step; Rational(m) <= s.span; m += step) {
+    const std::string label = std::to_string(m);
+    const double want = s.x(static_cast<int>(m)) - cell * static_cast<double>(label.size()) / 2;
+    const long blanks = std::max(1L, std::lround((want - end) / blank));
+    text.append(static_cast<std::size_t>(blanks), ' ');
+    text += label;
+    end += static_cast<double>(blanks) * blank + cell * static_cast<double>(label.size());
+  }
+  return text;
+}
+
+double metreLabelPoints(std::string_view label) {
+  // A label ends short of the axis at x = 70: a blank and its digits.
+  double points = 21;
+  while (points > 8 && (0.315 + 0.5 * static_cast<double>(label.size() - 1)) * emOf(points) > 66) --points;
+  return points;
+}
 
 Plans::Plans(const Problem& p) : problem_(p), scale_{p.road, p.minutes} {
   for (int i = 0; i < 3; ++i) walks_[i] = walkOf(p.travellers[i]);

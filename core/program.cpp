@@ -32,23 +32,30 @@ void Program::setProblem(const Problem& p) {
 }
 
 void Program::drawGrid() {
-  std::int16_t& minute = minute_;  // shared on purpose: drawGrid leaves it at 5
+  // The loop counters are the shared minute, on purpose: drawGrid leaves it
+  // one past the last metre label (5 for 4000 m in steps of 1000).
+  std::int16_t& minute = minute_;
   const Rgb g = kGridColour;
+  const plan::Scale& sc = plans_.scale();
+  const std::int64_t across = sc.minuteStep(), up = sc.metreStep();
+  const int rows = static_cast<int>((sc.road / up).floor()), columns = static_cast<int>((sc.span / across).floor());
+  const auto lineY = [&](int k) { return 440.0 - (Rational(400 * up) * k / sc.road).toDouble(); };
   board_.clearPanel();
   board_.setPanelLineWidth(2);
-  for (minute = 0; minute <= 4; ++minute)
-    board_.drawPanelLine({70.0, 440.0 - 100 * minute}, {510.0, 440.0 - 100 * minute}, g);
-  for (minute = 0; minute <= 8; ++minute)
-    board_.drawPanelLine({50.0 * minute + 70, 440}, {50.0 * minute + 70, 10}, g);
+  for (minute = 0; minute <= rows; ++minute) board_.drawPanelLine({70.0, lineY(minute)}, {510.0, lineY(minute)}, g);
+  for (minute = 0; minute <= columns; ++minute) {
+    const double x = sc.x(static_cast<int>(across * minute));
+    board_.drawPanelLine({x, 440}, {x, 10}, g);
+  }
   board_.drawPanelLine({70, 441}, {510, 441}, g);
   board_.drawPanelLine({69, 441}, {69, 10}, g);
   board_.setPanelTextPos({50, 445});
-  board_.setPanelFontSize(23);
-  board_.printPanel("0    10  20  30  40  50  60  70  80");
-  board_.setPanelFontSize(21);
-  for (minute = 1; minute <= 4; ++minute) {
-    board_.setPanelTextPos({0.0, 425.0 - 100 * minute});
-    board_.printPanel(numberText(1000 * minute));
+  board_.setPanelFontSize(plan::kMinuteAxisPoints);
+  board_.printPanel(plan::minuteAxisText(sc));
+  board_.setPanelFontSize(plan::metreLabelPoints(numberText(up * rows)));  // the widest label fits
+  for (minute = 1; minute <= rows; ++minute) {
+    board_.setPanelTextPos({0.0, lineY(minute) - 15});
+    board_.printPanel(numberText(up * minute));
   }
   board_.setPanelFontSize(16);
   board_.setPanelTextPos({35, 5});
