@@ -1,95 +1,164 @@
 #include "core/plans.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ichi::plan {
 namespace {
 
 using O = Op;
-using W = Who;
 constexpr TextBox kFirst = TextBox::FirstValue, kSecond = TextBox::SecondValue;
 
-// One object alone: clock, the object, its time aids, its value.
-template <Who who>
-constexpr Step kAlone[] = {
-    {O::Clock}, {O::Plot, who}, {O::Guides, who}, {O::Higher, who}, {O::TimeGuide}, {O::TimeValue}, {O::Value, who, kFirst},
-};
+int floorOf(Rational r) { return static_cast<int>(r.floor()); }
 
-// B waiting at the park: only the clock and the value boxes change.
-constexpr Step kBWaiting[] = {{O::Clock}, {O::TimeValue}, {O::Value, W::WalkerBAtPark, kFirst}};
+Plans::Walk walkOf(const Traveller& t) {
+  Plans::Walk w;
+  const std::vector<TimePoint>& pts = t.points;
+  w.end = floorOf(pts.back().minute);
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    if (pts[i].metres == pts[i - 1].metres) continue;
+    w.moves = true;
+    w.setOff = floorOf(pts[i - 1].minute);
+    w.lineFrom = pts[i - 1];
+    w.lineTo = pts[i];
+    break;
+  }
+  return w;
+}
 
-// A and B: B stands at the park until minute 9, is left alone at minute 10,
-// and walks from minute 11 to 63; after that B stays where it was.
-constexpr Step kAAndB[] = {
-    {O::Clock},
-    {O::Plot, W::WalkerA},
-    {O::Higher, W::WalkerA},
-    {O::Guides, W::WalkerA},
-    {O::Value, W::WalkerA, kFirst},
-    {O::Value, W::WalkerBAtPark, kSecond, INT_MIN, 9},
-    {O::Plot, W::WalkerB, kFirst, 11, 63},
-    {O::Higher, W::WalkerB, kFirst, 11, 63},
-    {O::Guides, W::WalkerB, kFirst, 11, 63},
-    {O::Value, W::WalkerB, kSecond, 11, 63},
-    {O::TimeGuide},
-    {O::TimeValue},
-};
+// One traveller alone: clock, the traveller, its time aids, its value; the
+// minutes before it sets off show only the clock and where it stands.
+Plan alonePlan(Who who, const Plans::Walk& w) {
+  Plan p;
+  if (w.setOff > 0)
+    p.phases.push_back({0, w.setOff - 1, {{O::Clock}, {O::TimeValue}, {O::Value, who, kFirst, INT_MIN, INT_MAX, true}}, false});
+  p.phases.push_back({w.setOff,
+                      w.end,
+                      {{O::Clock}, {O::Plot, who}, {O::Guides, who}, {O::Higher, who}, {O::TimeGuide}, {O::TimeValue},
+                       {O::Value, who, kFirst}},
+                      true});
+  return p;
+}
 
-constexpr Step kAAndBus[] = {
-    {O::Clock},
-    {O::Plot, W::WalkerA},
-    {O::Higher, W::WalkerA},
-    {O::Guides, W::WalkerA},
-    {O::Value, W::WalkerA, kFirst},
-    {O::Plot, W::Bus},
-    {O::Guides, W::Bus},
-    {O::Value, W::Bus, kSecond},
-    {O::Higher, W::Bus},
-    {O::TimeGuide},
-    {O::TimeValue},
-};
+void addMember(std::vector<Step>& steps, Who who, const Plans::Walk& w, TextBox box) {
+  const int from = w.setOff > 0 ? w.setOff + 1 : INT_MIN;
+  if (w.setOff > 0) steps.push_back({O::Value, who, box, INT_MIN, w.setOff - 1, true});
+  steps.push_back({O::Plot, who, kFirst, from, w.end});
+  steps.push_back({O::Higher, who, kFirst, from, w.end});
+  steps.push_back({O::Guides, who, kFirst, from, w.end});
+  steps.push_back({O::Value, who, box, from, w.end});
+}
 
-constexpr Phase kAPhases[] = {{0, 80, kAlone<W::WalkerA>, true}};
-constexpr Phase kBPhases[] = {{0, 9, kBWaiting, false}, {10, 63, kAlone<W::WalkerB>, true}};
-constexpr Phase kBusPhases[] = {{0, 80, kAlone<W::Bus>, true}};
-constexpr Phase kABPhases[] = {{0, 80, kAAndB, true}};
-constexpr Phase kABusPhases[] = {{0, 80, kAAndBus, true}};
-
-constexpr Plan kA{kAPhases}, kB{kBPhases}, kBus{kBusPhases}, kAB{kABPhases}, kABus{kABusPhases};
+Plan pairPlan(Who first, const Plans::Walk& wf, Who second, const Plans::Walk& ws, int span) {
+  std::vector<Step> steps{{O::Clock}};
+  addMember(steps, first, wf, kFirst);
+  addMember(steps, second, ws, kSecond);
+  steps.push_back({O::TimeGuide});
+  steps.push_back({O::TimeValue});
+  Plan p;
+  p.phases.push_back({0, span, std::move(steps), true});
+  return p;
+}
 
 }  // namespace
 
-const Plan& of(Scenario s) {
+double Scale::x(int minute) const { return (Rational(70) + Rational(400) * minute / span).toDouble(); }
+
+double Scale::top(Rational metres) const { return (Rational(64) + Rational(400) * (road - metres) / road).toDouble(); }
+
+std::int64_t roundStep(Rational extent, int maxIntervals) {
+  for (std::int64_t power = 1;; power *= 10)
+    for (const std::int64_t f : {1, 2, 5})
+      if (extent <= Rational(f * power * maxIntervals)) return f * power;
+}
+
+std::int64_t Scale::minuteStep() const { return roundStep(span, 8); }
+std::int64_t Scale::metreStep() const { return roundStep(road, 5); }
+
+namespace {
+// The panel's text in pixels for its points, as the front ends size it.
+double emOf(double points) { return std::lround(points * 4.0 / 3.0); }
+}  // namespace
+
+std::string minuteAxisText(const Scale& s) {
+  const double em = emOf(kMinuteAxisPoints), cell = em / 2, blank = em * 0.315;
+  const std::int64_t step = s.minuteStep();
+  std::string text = "0";
+  double end = 50 + cell;  // where the text so far ends; it starts at x = 50
+  for (std::int64_t m = step; Rational(m) <= s.span; m += step) {
+    const std::string label = std::to_string(m);
+    const double want = s.x(static_cast<int>(m)) - cell * static_cast<double>(label.size()) / 2;
+    const long blanks = std::max(1L, std::lround((want - end) / blank));
+    text.append(static_cast<std::size_t>(blanks), ' ');
+    text += label;
+    end += static_cast<double>(blanks) * blank + cell * static_cast<double>(label.size());
+  }
+  return text;
+}
+
+double metreLabelPoints(std::string_view label) {
+  // A label ends short of the axis at x = 70: a blank and its digits.
+  double points = 21;
+  while (points > 8 && (0.315 + 0.5 * static_cast<double>(label.size() - 1)) * emOf(points) > 66) --points;
+  return points;
+}
+
+Plans::Plans(const Problem& p) : problem_(p), scale_{p.road, p.minutes} {
+  for (int i = 0; i < 3; ++i) walks_[i] = walkOf(p.travellers[i]);
+  const Who a = Who::WalkerA, b = Who::WalkerB, bus = Who::Bus;
+  plans_[0] = alonePlan(a, walks_[0]);
+  plans_[1] = alonePlan(b, walks_[1]);
+  plans_[2] = alonePlan(bus, walks_[2]);
+  const int span = floorOf(p.minutes);
+  plans_[3] = pairPlan(a, walks_[0], b, walks_[1], span);
+  plans_[4] = pairPlan(a, walks_[0], bus, walks_[2], span);
+}
+
+const Plan& Plans::of(Scenario s) const {
   switch (s) {
     case Scenario::a1:
-    case Scenario::a2: return kA;
+    case Scenario::a2: return plans_[0];
     case Scenario::b1:
-    case Scenario::b2: return kB;
+    case Scenario::b2: return plans_[1];
     case Scenario::bus1:
-    case Scenario::bus2: return kBus;
+    case Scenario::bus2: return plans_[2];
     case Scenario::ab1:
-    case Scenario::ab2: return kAB;
+    case Scenario::ab2: return plans_[3];
     case Scenario::abus1:
-    case Scenario::abus2: return kABus;
+    case Scenario::abus2: return plans_[4];
   }
-  return kA;
+  return plans_[0];
+}
+
+Position Plans::position(Who who, int m, bool standing) const {
+  if (who == Who::Nobody) who = Who::WalkerA;
+  const int i = static_cast<int>(who);
+  const std::vector<TimePoint>& pts = problem_.travellers[i].points;
+  const Walk& w = walks_[i];
+  Rational d;
+  if (standing) {
+    d = metresAt(pts, 0);
+  } else if (w.moves && m < w.setOff) {
+    const TimePoint &a = w.lineFrom, &b = w.lineTo;
+    d = a.metres + (b.metres - a.metres) * (Rational(m) - a.minute) / (b.minute - a.minute);
+  } else {
+    d = metresAt(pts, m);
+  }
+  const double top = scale_.top(d);
+  return Position{top, top - 24, static_cast<int>((d + Rational(1, 2)).floor())};
+}
+
+Point Plans::start(Who who) const {
+  const int m = walk(who).setOff;
+  return Point{scale_.x(m), position(who, m).y};
 }
 
 bool isManual(Scenario s) { return s >= Scenario::a2; }
 
-Position position(Who who, int m) {
-  switch (who) {
-    case W::WalkerA: return walkerA(m);
-    case W::WalkerB: return walkerB(m);
-    case W::Bus: return bus(m);
-    case W::WalkerBAtPark:
-    case W::Nobody: break;
-  }
-  return kWalkerBAtPark;
-}
-
 Object objectOf(Who who) {
   switch (who) {
-    case W::WalkerA: return Object::WalkerA;
-    case W::Bus: return Object::Bus;
+    case Who::WalkerA: return Object::WalkerA;
+    case Who::Bus: return Object::Bus;
     default: return Object::WalkerB;
   }
 }

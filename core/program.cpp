@@ -1,5 +1,6 @@
 #include "core/program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,24 +23,39 @@ void Program::startUp() {
   reset();
 }
 
+void Program::setProblem(const Problem& p) {
+  if (ended_) return;
+  runs_.clear();
+  problem_ = p;
+  plans_ = plan::Plans(problem_);
+  startUp();
+}
+
 void Program::drawGrid() {
-  std::int16_t& minute = minute_;  // shared on purpose: drawGrid leaves it at 5
+  // The loop counters are the shared minute, on purpose: drawGrid leaves it
+  // one past the last metre label (5 for 4000 m in steps of 1000).
+  std::int16_t& minute = minute_;
   const Rgb g = kGridColour;
+  const plan::Scale& sc = plans_.scale();
+  const std::int64_t across = sc.minuteStep(), up = sc.metreStep();
+  const int rows = static_cast<int>((sc.road / up).floor()), columns = static_cast<int>((sc.span / across).floor());
+  const auto lineY = [&](int k) { return 440.0 - (Rational(400 * up) * k / sc.road).toDouble(); };
   board_.clearPanel();
   board_.setPanelLineWidth(2);
-  for (minute = 0; minute <= 4; ++minute)
-    board_.drawPanelLine({70.0, 440.0 - 100 * minute}, {510.0, 440.0 - 100 * minute}, g);
-  for (minute = 0; minute <= 8; ++minute)
-    board_.drawPanelLine({50.0 * minute + 70, 440}, {50.0 * minute + 70, 10}, g);
+  for (minute = 0; minute <= rows; ++minute) board_.drawPanelLine({70.0, lineY(minute)}, {510.0, lineY(minute)}, g);
+  for (minute = 0; minute <= columns; ++minute) {
+    const double x = sc.x(static_cast<int>(across * minute));
+    board_.drawPanelLine({x, 440}, {x, 10}, g);
+  }
   board_.drawPanelLine({70, 441}, {510, 441}, g);
   board_.drawPanelLine({69, 441}, {69, 10}, g);
   board_.setPanelTextPos({50, 445});
-  board_.setPanelFontSize(23);
-  board_.printPanel("0    10  20  30  40  50  60  70  80");
-  board_.setPanelFontSize(21);
-  for (minute = 1; minute <= 4; ++minute) {
-    board_.setPanelTextPos({0.0, 425.0 - 100 * minute});
-    board_.printPanel(numberText(1000 * minute));
+  board_.setPanelFontSize(plan::kMinuteAxisPoints);
+  board_.printPanel(plan::minuteAxisText(sc));
+  board_.setPanelFontSize(plan::metreLabelPoints(numberText(up * rows)));  // the widest label fits
+  for (minute = 1; minute <= rows; ++minute) {
+    board_.setPanelTextPos({0.0, lineY(minute) - 15});
+    board_.printPanel(numberText(up * minute));
   }
   board_.setPanelFontSize(16);
   board_.setPanelTextPos({35, 5});
@@ -54,9 +70,9 @@ void Program::reset() {
   drawGrid();
   advance_ = 1;
   setNext(false);
-  board_.setMarkerTop(Object::WalkerB, 64);
-  board_.setMarkerTop(Object::WalkerA, 64);
-  board_.setMarkerTop(Object::Bus, 464);
+  // Each marker back where its traveller stands at minute 0.
+  for (const plan::Who w : {plan::Who::WalkerB, plan::Who::WalkerA, plan::Who::Bus})
+    board_.setMarkerTop(plan::objectOf(w), plans_.position(w, 0, true).top);
   board_.moveText(TextBox::TimeValue, 160, 512);
   for (const layout::GuideRow& g : layout::guides()) board_.setGuide(g.id, g.x1, g.x2, g.y1, g.y2);
 }
@@ -107,11 +123,11 @@ void Program::stop() {
 void Program::startRun(Scenario s) {
   Run r;
   r.scenario = s;
-  for (const layout::ObjectRow& o : layout::objects())
-    r.prev[static_cast<int>(o.object)] = Point{o.startX, o.startY};
+  for (const plan::Who w : {plan::Who::WalkerA, plan::Who::WalkerB, plan::Who::Bus})
+    r.prev[static_cast<int>(plan::objectOf(w))] = plans_.start(w);
   runs_.push_back(r);
   reset();
-  minute_ = static_cast<std::int16_t>(plan::of(s).phases[0].first);
+  minute_ = static_cast<std::int16_t>(plans_.of(s).phases[0].first);
 }
 
 Wait Program::wait() const {
@@ -136,7 +152,7 @@ void Program::stepOn(Run& r) {
 void Program::drive() {
   while (!runs_.empty()) {
     Run& r = runs_.back();
-    const plan::Plan& plan = plan::of(r.scenario);
+    const plan::Plan& plan = plans_.of(r.scenario);
     const plan::Phase& phase = plan.phases[r.phase];
     switch (r.at) {
       case Run::At::Bound:
@@ -194,11 +210,15 @@ void Program::startPause(Run& r) {
 
 void Program::doMinute(Run& r, const plan::Phase& phase) {
   const int m = minute_;
-  const double x = graphX(m);
+  const double x = plans_.scale().x(m);
   double yh = std::numeric_limits<double>::infinity();
+  // With nobody drawn this minute, the time line starts at the higher of the
+  // travellers who wait.
+  double yWaiting = 440;
   for (const plan::Step& s : phase.steps) {
     if (!s.runsAt(m)) continue;
-    const Position p = plan::position(s.who, m);
+    const Position p = plans_.position(s.who, m, s.standing);
+    if (s.standing) yWaiting = std::min(yWaiting, p.y);
     const Object o = plan::objectOf(s.who);
     const layout::ObjectRow& obj = layout::object(o);
     switch (s.op) {
@@ -227,12 +247,13 @@ void Program::doMinute(Run& r, const plan::Phase& phase) {
         if (yh > p.y) yh = p.y;
         break;
       case plan::Op::TimeGuide:
-        if (board_.isChecked(CheckBox::TimeGuide)) board_.setGuide(Guide::Line6, x, x, yh, 440);
+        if (board_.isChecked(CheckBox::TimeGuide))
+          board_.setGuide(Guide::Line6, x, x, std::isinf(yh) ? yWaiting : yh, 440);
         break;
       case plan::Op::TimeValue:
         if (!board_.isChecked(CheckBox::TimeValue)) break;
         board_.setText(TextBox::TimeValue, numberText(m));
-        board_.moveText(TextBox::TimeValue, 5 * m + 45, 444);
+        board_.moveText(TextBox::TimeValue, pixel(x - 25), 444);
         break;
     }
   }

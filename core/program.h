@@ -18,6 +18,7 @@
 #include "core/board.h"
 #include "core/layout.h"
 #include "core/plans.h"
+#include "core/problem.h"
 
 namespace ichi {
 
@@ -35,12 +36,18 @@ struct Wait {
 
 class Program {
  public:
-  explicit Program(Board& board) : board_(board) {}
+  explicit Program(Board& board) : board_(board), problem_(defaultProblem()), plans_(problem_) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   // The window has loaded: the clock shows "0", then the reset.
   void startUp();
+
+  // Another problem (one that passed checkProblem): every run stops and the
+  // window shows the start-up picture of the new problem.
+  void setProblem(const Problem& p);
+  const Problem& problem() const { return problem_; }
+  const plan::Plans& plans() const { return plans_; }
 
   // A click on a button. A scenario button starts its run (inside whatever
   // run is going); 次 counts only while it is enabled; 終了 ends the program.
@@ -89,6 +96,8 @@ class Program {
   void setNext(bool enabled);
 
   Board& board_;
+  Problem problem_;
+  plan::Plans plans_;
   std::vector<Run> runs_;  // the top run last
   std::int16_t minute_ = 0;
   std::int16_t advance_ = 0;

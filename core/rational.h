@@ -2,7 +2,7 @@
 // Exact fractions for minutes and metres: B reaches the station at 190/3
 // minutes, which no double holds. 64-bit parts, always in lowest terms with
 // a positive denominator. Callers keep the parts small (a problem's numbers
-// are bounded when it is read), so products of two parts fit.
+// are bounded when it is read), so every result fits.
 
 #include <compare>
 #include <cstdint>
@@ -24,22 +24,55 @@ class Rational {
   constexpr std::int64_t floor() const { return num_ >= 0 ? num_ / den_ : -((-num_ + den_ - 1) / den_); }
 
   friend constexpr Rational operator+(Rational a, Rational b) {
-    return {a.num_ * b.den_ + b.num_ * a.den_, a.den_ * b.den_};
+    return make(Wide(a.num_) * b.den_ + Wide(b.num_) * a.den_, Wide(a.den_) * b.den_);
   }
   friend constexpr Rational operator-(Rational a, Rational b) {
-    return {a.num_ * b.den_ - b.num_ * a.den_, a.den_ * b.den_};
+    return make(Wide(a.num_) * b.den_ - Wide(b.num_) * a.den_, Wide(a.den_) * b.den_);
   }
-  friend constexpr Rational operator*(Rational a, Rational b) { return {a.num_ * b.num_, a.den_ * b.den_}; }
+  friend constexpr Rational operator*(Rational a, Rational b) {
+    return make(Wide(a.num_) * b.num_, Wide(a.den_) * b.den_);
+  }
   // b must not be zero.
-  friend constexpr Rational operator/(Rational a, Rational b) { return {a.num_ * b.den_, a.den_ * b.num_}; }
+  friend constexpr Rational operator/(Rational a, Rational b) {
+    return make(Wide(a.num_) * b.den_, Wide(a.den_) * b.num_);
+  }
   constexpr Rational operator-() const { return {-num_, den_}; }
 
   friend constexpr bool operator==(Rational a, Rational b) { return a.num_ == b.num_ && a.den_ == b.den_; }
   friend constexpr std::strong_ordering operator<=>(Rational a, Rational b) {
-    return a.num_ * b.den_ <=> b.num_ * a.den_;
+    return Wide(a.num_) * b.den_ <=> Wide(b.num_) * a.den_;
   }
 
  private:
+  // Products of two parts are taken at twice the width and reduced before
+  // they are narrowed, so a chain of steps (a place between two points)
+  // keeps exact while its result is small.
+  using Wide = __int128;
+  static constexpr Wide gcdWide(Wide a, Wide b) {
+    if (a < 0) a = -a;
+    if (b < 0) b = -b;
+    while (b != 0) {
+      const Wide t = a % b;
+      a = b;
+      b = t;
+    }
+    return a;
+  }
+  static constexpr Rational make(Wide num, Wide den) {
+    if (den < 0) {
+      num = -num;
+      den = -den;
+    }
+    const Wide g = gcdWide(num, den);
+    if (g > 1) {
+      num /= g;
+      den /= g;
+    }
+    Rational r;
+    r.num_ = static_cast<std::int64_t>(num);
+    r.den_ = static_cast<std::int64_t>(den);
+    return r;
+  }
   constexpr void normalise() {
     if (den_ < 0) {
       num_ = -num_;

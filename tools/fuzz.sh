@@ -1,37 +1,74 @@
 #!/usr/bin/env bash
-# libFuzzer on the speed-text conversion: builds fuzz/fuzz_speedtext.cpp with
-# clang against core/speedtext.cpp alone (no Qt) and runs it.
-#   tools/fuzz.sh [seconds]     default 60; FUZZ_BUILD names the build folder
+# libFuzzer on what the program reads from outside: the speed text
+# (fuzz/fuzz_speedtext.cpp) and problem files and links
+# (fuzz/fuzz_problemfile.cpp), each built with clang against the core
+# sources it needs (no Qt) and run in turn.
+#   tools/fuzz.sh [seconds]     default 60 each; FUZZ_BUILD names the build folder,
+#                               FUZZ_TARGETS="problemfile" runs only that one
 # A failing input is saved in the build folder as crash-* and the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 out=${FUZZ_BUILD:-build-fuzz}
+targets=${FUZZ_TARGETS:-speedtext problemfile}
 cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || true)}
 if [ -z "$cxx" ]; then
   echo "tools/fuzz.sh: clang++ not found (tools/deps.sh fuzz installs it)" >&2
   exit 1
 fi
 
-mkdir -p "$out/corpus"
-"$cxx" -std=c++20 -g -O1 -I. \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  fuzz/fuzz_speedtext.cpp core/speedtext.cpp -o "$out/fuzz_speedtext"
+build() {  # target, sources...
+  local name=$1
+  shift
+  "$cxx" -std=c++20 -g -O1 -I. \
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    "fuzz/fuzz_$name.cpp" "$@" -o "$out/fuzz_$name"
+}
 
-# A few texts a classroom would type, to start from.
-i=0
-for seed in 100 10 250 0 -5 2.5 3.5 " 5 0a" "１００" "　５０" 1e20 -1e400 .5 5. 1e abc ""; do
-  printf '%s' "$seed" > "$out/corpus/seed-$i"
-  i=$((i + 1))
+seed_speedtext() {
+  # A few texts a classroom would type, to start from.
+  local i=0
+  for seed in 100 10 250 0 -5 2.5 3.5 " 5 0a" "１００" "　５０" 1e20 -1e400 .5 5. 1e abc ""; do
+    printf '%s' "$seed" > "$1/seed-$i"
+    i=$((i + 1))
+  done
+}
+
+seed_problemfile() {
+  # The window's own problem, a pair, and a few near misses.
+  local head='"title": "公園と駅", "road": 4000, "minutes": 80'
+  local a='{"name": "Ａさん", "points": [[0, 4000], [80, 0]]}'
+  local b='{"name": "Ｂさん", "points": [[0, 4000], [10, 4000], ["190/3", 0]]}'
+  local bus='{"name": "バス", "points": [[0, 0], [20, 4000], [30, 4000], [50, 0], [60, 0], [80, 4000]]}'
+  printf '{%s,\n "travellers": [%s, %s, %s]}' "$head" "$a" "$b" "$bus" > "$1/seed-default"
+  printf '{"road": 3000, "minutes": 60, "travellers": [{"name": "兄", "points": [[0, 0], [60, 3000]]}, {"name": "弟", "points": [[0, 0], [12.5, 0], ["45/2", 1500], [60, 1500]]}, {"name": "犬", "points": [[0, 3000]]}]}' > "$1/seed-pair"
+  printf '{"road": 0, "minutes": 80, "travellers": []}' > "$1/seed-zero"
+  printf '{"road": "1e3", "minutes": 1000, "travellers": [{"name": "\\u3042", "points": [[0, 1]]}, 1, null]}' > "$1/seed-odd"
+}
+
+mkdir -p "$out"
+status=0
+for t in $targets; do
+  case $t in
+    speedtext) build speedtext core/speedtext.cpp; dict=fuzz/speedtext.dict; len=4096 ;;
+    problemfile) build problemfile core/problemfile.cpp core/problem.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
+    *) echo "tools/fuzz.sh: no target $t" >&2; exit 1 ;;
+  esac
+  corpus=$out/corpus-$t
+  [ "$t" = speedtext ] && [ -d "$out/corpus" ] && corpus=$out/corpus  # the folder earlier runs kept
+  mkdir -p "$corpus"
+  "seed_$t" "$corpus"
+  echo "fuzzing the $t for ${seconds}s"
+  set +e
+  "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -max_len="$len" \
+    -dict="$dict" -artifact_prefix="$out/" -print_final_stats=1 "$corpus" 2>&1 |
+    grep --line-buffered -v $'^#[0-9]*\t\\(NEW\\|REDUCE\\|pulse\\)'
+  s=${PIPESTATUS[0]}
+  set -e
+  if [ "$s" != 0 ]; then
+    echo "tools/fuzz.sh: the $t fuzzer failed (status $s); the input is in $out/" >&2
+    status=$s
+  fi
 done
-
-echo "fuzzing the speed text for ${seconds}s"
-set +e
-"$out/fuzz_speedtext" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
-  -dict=fuzz/speedtext.dict -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" 2>&1 |
-  grep --line-buffered -v $'^#[0-9]*\t\\(NEW\\|REDUCE\\|pulse\\)'
-status=${PIPESTATUS[0]}
-set -e
-[ "$status" = 0 ] || echo "tools/fuzz.sh: the fuzzer failed (status $status); the input is in $out/" >&2
 exit "$status"

@@ -1,0 +1,72 @@
+#include "core/captions.h"
+
+#include <algorithm>
+
+namespace ichi {
+namespace {
+
+std::vector<std::string> characters(std::string_view s) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t n = 1;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0xF0) n = 4;
+    else if (c >= 0xE0) n = 3;
+    else if (c >= 0xC0) n = 2;
+    n = std::min(n, s.size() - i);
+    out.emplace_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+std::string alone(std::string_view name) {
+  const std::vector<std::string> cs = characters(name);
+  return cs.size() == 2 ? cs[0] + "\u3000" + cs[1] : std::string(name);
+}
+
+// The cells of each lane, top down: A's, B's, the bus's.
+constexpr std::string_view kLaneCells[3][3] = {
+    {"Label5", "Label14", "Label15"},
+    {"Label4", "Label16", "Label17"},
+    {"Label13", "Label18", ""},
+};
+
+}  // namespace
+
+Captions captionsFor(const Problem& p) {
+  Captions c;
+  const std::string& a = p.travellers[0].name;
+  const std::string& b = p.travellers[1].name;
+  const std::string& bus = p.travellers[2].name;
+  const struct {
+    Button autoId, manualId;
+    std::string caption, spoken;
+  } rows[] = {
+      {Button::a1, Button::a2, alone(a), a},
+      {Button::ab1, Button::ab2, a + "・" + b, a + "・" + b},
+      {Button::b1, Button::b2, alone(b), b},
+      {Button::bus1, Button::bus2, alone(bus), bus},
+      {Button::abus1, Button::abus2, a + "・" + bus, a + "・" + bus},
+  };
+  for (const auto& r : rows) {
+    c.buttons.push_back({r.autoId, r.caption, r.spoken + " 自動"});
+    c.buttons.push_back({r.manualId, r.caption, r.spoken + " 手動"});
+  }
+  c.clock = a + "が出発してからの時間";
+  for (int lane = 0; lane < 3; ++lane) {
+    const std::vector<std::string> cs = characters(p.travellers[lane].name);
+    std::size_t cells = 0;
+    while (cells < 3 && !kLaneCells[lane][cells].empty()) ++cells;
+    for (std::size_t k = 0; k < cells; ++k) {
+      std::string text;
+      if (k < cs.size()) text = cs[k];
+      if (k + 1 == cells)
+        for (std::size_t rest = k + 1; rest < cs.size(); ++rest) text += cs[rest];
+      c.lanes.push_back({kLaneCells[lane][k], text});
+    }
+  }
+  return c;
+}
+
+}  // namespace ichi

@@ -1,0 +1,35 @@
+#pragma once
+// The texts that carry the travellers' names, for a problem: the scenario
+// buttons' captions and accessible names, the clock's caption and the lane
+// labels under the road. Both front ends show these, so they read alike.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/layout.h"
+#include "core/problem.h"
+
+namespace ichi {
+
+struct Captions {
+  struct ButtonText {
+    Button id;
+    std::string caption, accessibleName;
+  };
+  struct LabelText {
+    std::string_view name;  // the label row's own name ("Label5")
+    std::string text;
+  };
+  std::vector<ButtonText> buttons;  // the ten scenario buttons
+  std::string clock;                // Label1, after the first traveller
+  std::vector<LabelText> lanes;     // one vertical cell per row, top down
+};
+
+// A two-character name alone on a button is spaced with U+3000 (「バ　ス」);
+// a pair joins its names with 「・」. The lane labels write a name down its
+// lane one character to a cell, the last cell taking what is left.
+Captions captionsFor(const Problem& p);
+
+}  // namespace ichi

@@ -1,0 +1,52 @@
+#pragma once
+// A problem as a file: JSON in UTF-8, the same for files, links and tests.
+//
+//   {"title": "公園と駅", "road": 4000, "minutes": 80,
+//    "travellers": [
+//      {"name": "Ａさん", "points": [[0, 4000], [80, 0]]},
+//      {"name": "Ｂさん", "points": [[0, 4000], [10, 4000], ["190/3", 0]]},
+//      {"name": "バス", "points": [[0, 0], [20, 4000], ...]}]}
+//
+// A number is a JSON number or a string: "190/3", "12.5". Whatever comes in
+// is checked fully; what is wrong comes back as one Japanese sentence that
+// names the field, the traveller and the point, and nothing is half-read.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/problem.h"
+
+namespace ichi {
+
+// What a problem may hold. The bounds keep every sum and product of the
+// program's exact arithmetic inside 64 bits.
+inline constexpr std::size_t kMaxProblemBytes = 64 * 1024;
+inline constexpr int kMaxJsonDepth = 16;
+inline constexpr std::size_t kMaxPoints = 100;  // per traveller
+inline constexpr std::size_t kMaxNameChars = 4;  // code points
+inline constexpr std::size_t kMaxTitleChars = 40;
+inline constexpr std::int64_t kMaxRoad = 100000;   // metres
+inline constexpr std::int64_t kMaxMinutes = 1000;  // the span, whole minutes
+inline constexpr std::int64_t kMaxDenominator = 1000;
+
+struct ProblemOrError {
+  std::optional<Problem> problem;  // set exactly when error is empty
+  std::string error;               // Japanese, one line
+};
+
+ProblemOrError readProblem(std::string_view utf8);
+
+// "" when the problem is one the program can show; otherwise what is wrong,
+// in the words readProblem uses.
+std::string checkProblem(const Problem& p);
+
+// The file of a problem; readProblem gives the same problem back.
+std::string writeProblem(const Problem& p);
+
+// How a number is written in a file: 4000, -5, "190/3".
+std::string numberJson(Rational r);
+
+}  // namespace ichi

@@ -1,0 +1,50 @@
+// libFuzzer target for problem files: whatever file or link comes in, the
+// reader must not crash or hang, and must keep these properties.
+//  - It gives a problem or a message, never both, never neither.
+//  - What it accepts passes the check, and the writer's file of it reads
+//    back as the same problem and the same file.
+//  - Every place the timetables give, at each point and each whole minute of
+//    the span, lies on the road: the exact arithmetic did not overflow.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/problemfile.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, std::string_view input, const std::string& detail) {
+  std::fprintf(stderr, "problem file property broken: %s\n  input (%zu bytes): '%.*s'\n  %s\n", what, input.size(),
+               static_cast<int>(std::min<std::size_t>(input.size(), 400)), input.data(), detail.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view s(reinterpret_cast<const char*>(data), size);
+  const ichi::ProblemOrError r = ichi::readProblem(s);
+  if (r.problem.has_value() == !r.error.empty()) fail("not exactly one of a problem and a message", s, r.error);
+  if (!r.problem) return 0;
+
+  const ichi::Problem& p = *r.problem;
+  if (const std::string e = ichi::checkProblem(p); !e.empty()) fail("accepted but the check refuses it", s, e);
+  const std::string file = ichi::writeProblem(p);
+  const ichi::ProblemOrError back = ichi::readProblem(file);
+  if (!back.problem) fail("the written file is refused", s, back.error + "\n  " + file);
+  if (!(*back.problem == p)) fail("the written file reads as another problem", s, file);
+  if (ichi::writeProblem(*back.problem) != file) fail("writing twice differs", s, file);
+
+  for (const ichi::Traveller& t : p.travellers) {
+    const auto onRoad = [&](ichi::Rational m) {
+      const ichi::Rational d = ichi::metresAt(t.points, m);
+      if (d < 0 || d > p.road) fail("a place off the road", s, std::to_string(d.num()) + "/" + std::to_string(d.den()));
+    };
+    for (const ichi::TimePoint& pt : t.points) onRoad(pt.minute);
+    for (std::int64_t m = 0; m <= p.minutes.floor(); ++m) onRoad(m);
+  }
+  return 0;
+}
