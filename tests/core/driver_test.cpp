@@ -500,6 +500,34 @@ TEST_P(Manual, NextIsAwaitedOncePerMinute) {
   EXPECT_FALSE(h.board.next);
 }
 
+// 次 pressed in the pause of every minute in which it is enabled, the last
+// minute's too or all but the last: no step wait ever has to wait, every
+// press counts for the next minute, and once the run is over 次 is
+// disabled, whatever the last press left.
+TEST_P(Manual, PressedInEveryPauseThroughToTheEnd) {
+  const ManualRow& r = GetParam();
+  const int last = r.presses.back() + 1;
+  for (const bool inTheLast : {true, false}) {
+    Harness h;
+    std::vector<int> pressedAt;
+    h.onPass = [&] {
+      const Wait w = h.program.wait();
+      // A pause ends later; the step wait's own pass is due at once.
+      const bool inPause = w.kind == Wait::Kind::Tick && w.at != h.board.now;
+      if (!inPause || !h.board.next) return;
+      if (h.program.minute() == last && !inTheLast) return;
+      pressedAt.push_back(h.program.minute());
+      h.click(Button::tugihe);
+      EXPECT_FALSE(h.board.next) << "minute " << h.program.minute();
+    };
+    EXPECT_EQ(h.run(r.run), Harness::Stop::Idle) << inTheLast;
+    EXPECT_EQ(ranges(h.presses), "") << "no step wait waited for 次; " << inTheLast;
+    EXPECT_EQ(ranges(pressedAt), ranges(minutes(r.firstWaitMinute + 1, inTheLast ? last : last - 1))) << inTheLast;
+    EXPECT_FALSE(h.board.next) << "次 after the run; pressed in the last pause: " << inTheLast;
+    EXPECT_EQ(h.program.depth(), 0u);
+  }
+}
+
 const ManualRow kManual[] = {
     {Button::a2, minutes(1, 79), 0},   {Button::b2, minutes(11, 62), 10}, {Button::bus2, minutes(1, 79), 0},
     {Button::ab2, minutes(1, 79), 0}, {Button::abus2, minutes(1, 79), 0},
