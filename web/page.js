@@ -31,6 +31,7 @@ var Module = (function () {
   let timer = null;
   let owed = false; // drawn since the last frame
   let tickOffset = 0; // tests move the tick count near its 32-bit wrap
+  let frozenTick = null; // or hold it still, to read a pause's exact length
   let holdAt = null, held = false; // tests hold a run at a minute to look at it
   let callTick = 0, lastWait = null; // the last deadline, when it was asked for and armed, for tests
   const wakeTimes = [];
@@ -38,6 +39,7 @@ var Module = (function () {
   let measuring = false;
 
   function tickCount() {
+    if (frozenTick !== null) return frozenTick >>> 0;
     return (Math.floor(performance.now()) + tickOffset) >>> 0;
   }
 
@@ -1010,6 +1012,9 @@ var Module = (function () {
     },
     setTickOffset(ms) {
       tickOffset = ms;
+    },
+    freezeTick(t = null) {
+      frozenTick = t;
     },
     tickCount,
     measure(on) {

@@ -471,33 +471,71 @@ class Manual : public testing::TestWithParam<ManualRow> {};
 // disabled at the last minute.
 TEST_P(Manual, NextIsAwaitedOncePerMinute) {
   const ManualRow& r = GetParam();
-  Harness h;
-  EXPECT_FALSE(h.board.next);
-  std::vector<std::pair<int, bool>> enabledAt;  // at the first pass of each minute
-  std::vector<bool> enabledAfterPress;
-  h.onPass = [&] {
-    if (enabledAt.empty() || enabledAt.back().first != h.program.minute())
-      enabledAt.emplace_back(h.program.minute(), h.board.next);
-    if (h.program.wait().kind == Wait::Kind::Next) {
-      // Press it here, twice quickly: the second press finds it disabled.
-      const int m = h.program.minute();
-      h.presses.push_back(m);
-      h.click(Button::tugihe);
-      enabledAfterPress.push_back(h.board.next);
-      h.click(Button::tugihe);
-    }
-  };
-  EXPECT_EQ(h.run(r.run), Harness::Stop::Idle);
+  // At speed 0 the next minute, drawn at once, would enable 次 again: the
+  // second of two quick presses finds it disabled only because the step
+  // wait lets the events already waiting be served first.
+  for (const char* speed : {"100", "0"}) {
+    SCOPED_TRACE(std::string("speed ") + speed);
+    Harness h;
+    h.speed(speed);
+    EXPECT_FALSE(h.board.next);
+    std::vector<std::pair<int, bool>> enabledAt;  // at the first pass of each minute
+    std::vector<bool> enabledAfterPress;
+    h.onPass = [&] {
+      if (enabledAt.empty() || enabledAt.back().first != h.program.minute())
+        enabledAt.emplace_back(h.program.minute(), h.board.next);
+      if (h.program.wait().kind == Wait::Kind::Next) {
+        // Press it here, twice quickly: the second press finds it disabled.
+        const int m = h.program.minute();
+        h.presses.push_back(m);
+        h.click(Button::tugihe);
+        enabledAfterPress.push_back(h.board.next);
+        h.click(Button::tugihe);
+      }
+    };
+    EXPECT_EQ(h.run(r.run), Harness::Stop::Idle);
 
-  EXPECT_EQ(ranges(h.presses), ranges(r.presses));
-  EXPECT_EQ(enabledAfterPress, std::vector<bool>(r.presses.size(), false));
-  for (const auto& [m, on] : enabledAt) {
-    if (m == r.firstWaitMinute + 1)
-      EXPECT_TRUE(on) << "minute " << m;  // enabled by the first wait, which passed at once
-    else
-      EXPECT_FALSE(on) << "minute " << m;  // each press disables it
+    EXPECT_EQ(ranges(h.presses), ranges(r.presses));
+    EXPECT_EQ(enabledAfterPress, std::vector<bool>(r.presses.size(), false));
+    // With no pause, each minute's first pass is its step wait's, with 次 enabled.
+    for (const auto& [m, on] : enabledAt) {
+      if (std::string_view(speed) == "0")
+        EXPECT_EQ(on, m >= r.firstWaitMinute) << "minute " << m;
+      else if (m == r.firstWaitMinute + 1)
+        EXPECT_TRUE(on) << "minute " << m;  // enabled by the first wait, which passed at once
+      else
+        EXPECT_FALSE(on) << "minute " << m;  // each press disables it
+    }
+    EXPECT_FALSE(h.board.next);
   }
-  EXPECT_FALSE(h.board.next);
+}
+
+// 次 pressed in the pause of every minute in which it is enabled, the last
+// minute's too or all but the last: no step wait ever has to wait, every
+// press counts for the next minute, and once the run is over 次 is
+// disabled, whatever the last press left.
+TEST_P(Manual, PressedInEveryPauseThroughToTheEnd) {
+  const ManualRow& r = GetParam();
+  const int last = r.presses.back() + 1;
+  for (const bool inTheLast : {true, false}) {
+    Harness h;
+    std::vector<int> pressedAt;
+    h.onPass = [&] {
+      const Wait w = h.program.wait();
+      // A pause ends later; the step wait's own pass is due at once.
+      const bool inPause = w.kind == Wait::Kind::Tick && w.at != h.board.now;
+      if (!inPause || !h.board.next) return;
+      if (h.program.minute() == last && !inTheLast) return;
+      pressedAt.push_back(h.program.minute());
+      h.click(Button::tugihe);
+      EXPECT_FALSE(h.board.next) << "minute " << h.program.minute();
+    };
+    EXPECT_EQ(h.run(r.run), Harness::Stop::Idle) << inTheLast;
+    EXPECT_EQ(ranges(h.presses), "") << "no step wait waited for 次; " << inTheLast;
+    EXPECT_EQ(ranges(pressedAt), ranges(minutes(r.firstWaitMinute + 1, inTheLast ? last : last - 1))) << inTheLast;
+    EXPECT_FALSE(h.board.next) << "次 after the run; pressed in the last pause: " << inTheLast;
+    EXPECT_EQ(h.program.depth(), 0u);
+  }
 }
 
 const ManualRow kManual[] = {

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/numbertext.h"
 
@@ -160,6 +165,36 @@ TEST(SpeedText, AMillionIdeographicSpacesThen12) {
   std::string s;
   for (int i = 0; i < 1'000'000; ++i) s += "\xE3\x80\x80";
   EXPECT_EQ(speedTextToMs(s + "12"), 12);
+}
+
+// The desktop toolkit hands the user's locale to the C library; where the
+// decimal sign is a comma (German here, built for the test with localedef),
+// the box's text still reads with a point.
+TEST(SpeedText, TheSameUnderADecimalCommaLocale) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ichi-locale-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string build = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  const bool built = std::system(build.c_str()) == 0;
+  ::setenv("LOCPATH", dir.c_str(), 1);
+  const bool comma = built && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  if (!comma) {
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "no de_DE locale could be built (localedef, Debian package locales)";
+  }
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+  struct {
+    const char* text;
+    std::int32_t ms;
+  } const rows[] = {
+      {"3.5", 4}, {"2.5", 2}, {"1.5", 2}, {"12.75", 13}, {".6", 1}, {"2.5e1", 25}, {"３．５", 4}, {"3,5", 3}, {"100", 100},
+  };
+  for (const auto& r : rows) EXPECT_EQ(speedTextToMs(r.text), r.ms) << r.text;
+  EXPECT_EQ(ichi::leadingNumber("3.25"), 3.25);
+  std::setlocale(LC_NUMERIC, "C");
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
 }
 
 // The leading number itself, where the rounding would hide a wrong reading.

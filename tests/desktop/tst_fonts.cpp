@@ -1,6 +1,7 @@
 // The window's Japanese font: the family list names installed faces only, in
-// order of preference, and every size the window uses resolves to its first
-// face with both Japanese and Latin glyphs, at round(pt * 4/3) pixels.
+// order of preference, and every size the window uses resolves to the most
+// wanted face installed here, with both Japanese and Latin glyphs, at
+// round(pt * 4/3) pixels.
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -9,6 +10,25 @@
 
 #include "app/fonts.h"
 #include "support/testmain.h"
+
+namespace {
+
+// The faces the window was drawn for, most wanted first: the classroom's own,
+// then the Linux Gothics closest to it in width.
+const QStringList kWanted = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                             QStringLiteral("IPAPGothic"),     QStringLiteral("IPAexGothic"),
+                             QStringLiteral("VL PGothic"),     QStringLiteral("TakaoPGothic"),
+                             QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP")};
+
+// Asked of the font database name by name.
+QStringList wantedAndInstalled() {
+  QStringList out;
+  for (const QString& f : kWanted)
+    if (QFontDatabase::hasFamily(f)) out << f;
+  return out;
+}
+
+}  // namespace
 
 class TestFonts : public QObject {
   Q_OBJECT
@@ -22,6 +42,16 @@ void TestFonts::familiesAreInstalled() {
   const QStringList families = ichi::japaneseFamilies();
   QVERIFY(!families.isEmpty());
   for (const QString& f : families) QVERIFY2(QFontDatabase::hasFamily(f), qPrintable(f));
+  // The most wanted face installed comes first; wanted faces after it keep
+  // their order.
+  const QStringList wanted = wantedAndInstalled();
+  if (wanted.isEmpty()) QSKIP("none of the wanted faces is installed (Debian package fonts-ipafont)");
+  QCOMPARE(families.first(), wanted.first());
+  QStringList inOrder;
+  for (const QString& f : families)
+    if (wanted.contains(f)) inOrder << f;
+  for (int i = 1; i < inOrder.size(); ++i)
+    QVERIFY2(wanted.indexOf(inOrder[i - 1]) < wanted.indexOf(inOrder[i]), qPrintable(inOrder.join(u',')));
 }
 
 void TestFonts::sizesResolveToTheFirstFace_data() {
@@ -43,7 +73,9 @@ void TestFonts::sizesResolveToTheFirstFace() {
   QFETCH(int, pixels);
   const QFont font = ichi::japaneseFont(points, bold);
   const QFontInfo info(font);
-  QCOMPARE(info.family(), ichi::japaneseFamilies().first());
+  const QStringList wanted = wantedAndInstalled();
+  if (wanted.isEmpty()) QSKIP("none of the wanted faces is installed (Debian package fonts-ipafont)");
+  QCOMPARE(info.family(), wanted.first());
   QCOMPARE(info.pixelSize(), pixels);
   QCOMPARE(info.bold(), bold);
   const QFontMetrics m(font);

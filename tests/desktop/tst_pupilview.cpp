@@ -1,7 +1,8 @@
 // The shared table of what a pupil sees, on the desktop window: for every
 // view, the scenario is run with the listed boxes ticked until the given
 // minute (paused there, after its drawing) or to its end, and the window as
-// shown on the screen must have the listed colour at each point. The web
+// shown on the screen must have the listed colour at each point and in each
+// area. The web
 // page's tests read the same table.
 
 #include <QCheckBox>
@@ -19,6 +20,11 @@
 using namespace ichi;
 
 namespace {
+
+bool near(const QColor& seen, const QColor& target, int tolerance) {
+  return std::abs(seen.red() - target.red()) <= tolerance && std::abs(seen.green() - target.green()) <= tolerance &&
+         std::abs(seen.blue() - target.blue()) <= tolerance;
+}
 
 QJsonArray views() {
   QFile file(QStringLiteral(ICHI_PUPIL_VIEW));
@@ -74,15 +80,46 @@ class TestPupilView : public QObject {
       const QColor target = want == QLatin1String("ink") ? QColor(Qt::black) : QColor(want);
       QVERIFY2(target.isValid(), qPrintable(want));
       const QColor seen = screen.pixelColor(at);
-      const bool near = std::abs(seen.red() - target.red()) <= tolerance &&
-                        std::abs(seen.green() - target.green()) <= tolerance &&
-                        std::abs(seen.blue() - target.blue()) <= tolerance;
-      if (!near)
+      if (!near(seen, target, tolerance))
         wrong << QStringLiteral("%1 at (%2, %3): %4, not %5")
                      .arg(p[QStringLiteral("what")].toString())
                      .arg(at.x())
                      .arg(at.y())
                      .arg(seen.name().toUpper(), want);
+    }
+    // Areas: some pixel of the colour (a label's text, an axis number), or
+    // every pixel of it (paper clear of any line).
+    for (const QJsonValue& a : view[QStringLiteral("areas")].toArray()) {
+      const QRect r(a[QStringLiteral("x")].toInt(), a[QStringLiteral("y")].toInt(), a[QStringLiteral("w")].toInt(),
+                    a[QStringLiteral("h")].toInt());
+      QVERIFY2(!r.isEmpty() && screen.rect().contains(r), qPrintable(a[QStringLiteral("what")].toString()));
+      const bool every = a[QStringLiteral("every")].isString();
+      const QString want = a[every ? QStringLiteral("every") : QStringLiteral("some")].toString();
+      const QColor target = want == QLatin1String("ink") ? QColor(Qt::black) : QColor(want);
+      QVERIFY2(target.isValid(), qPrintable(want));
+      const int tolerance = a[QStringLiteral("tolerance")].toInt(0);
+      int matching = 0;
+      QPoint odd(-1, -1);
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          if (near(screen.pixelColor(x, y), target, tolerance))
+            ++matching;
+          else if (odd.x() < 0)
+            odd = QPoint(x, y);
+        }
+      if (every && matching != r.width() * r.height())
+        wrong << QStringLiteral("%1: (%2, %3) is %4, not %5")
+                     .arg(a[QStringLiteral("what")].toString())
+                     .arg(odd.x())
+                     .arg(odd.y())
+                     .arg(screen.pixelColor(odd).name().toUpper(), want);
+      else if (!every && matching == 0)
+        wrong << QStringLiteral("%1: no pixel of %2 in (%3, %4, %5 x %6)")
+                     .arg(a[QStringLiteral("what")].toString(), want)
+                     .arg(r.x())
+                     .arg(r.y())
+                     .arg(r.width())
+                     .arg(r.height());
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
   }

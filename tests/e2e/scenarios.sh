@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The real program under its own X server, used as a pupil would: tick グラフ,
-# set the speed to 10, run walker B, the bus and A with B automatically, step
-# A with the bus by hand with 次, and quit with 終了 in the middle of that run.
-# Every run's lines are checked on screenshots, pixel by pixel.
+# run A at the speed the box starts with, set the speed to 10, run walker B,
+# the bus and A with B automatically, step A with the bus by hand with 次, and
+# quit with 終了 in the middle of that run. Every run's lines are checked on
+# screenshots, pixel by pixel, and its time on the real clock.
 #   usage: scenarios.sh PROGRAM
 set -euo pipefail
 
 prog=${1:?usage: scenarios.sh PROGRAM}
-name=scenarios budget=55
+name=scenarios budget=70
 . "$(dirname "$0")/lib/xsession.bash"
 start_x
 
@@ -63,35 +64,45 @@ done
 
 click 104 432                  # グラフ (sen)
 wait_for "グラフ takes the tick" ticked 96 424
+
+# run NAME X Y DONE_X DONE_Y SHORTEST LONGEST: clicks the scenario button at
+# window (X, Y), waits for the point its last minute draws, and checks the
+# run's time in ms from both sides: never shorter than its pauses on the
+# real clock, nor longer than its speed allows.
+run() {
+  what=$1
+  local t0 ms
+  t0=$(date +%s%N)
+  click "$2" "$3"
+  until_ink "$4 $5"
+  ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+  [ "$ms" -ge "$6" ] || fail "$what took $ms ms, less than its pauses ($6 ms): the clock runs fast"
+  [ "$ms" -le "$7" ] || fail "$what took $ms ms, more than $7 ms: the speed box was not read as it shows"
+}
+
+# Ａさん at the speed the box starts with: 81 pauses of 100 ms, about 8 s.
+run "a1" 48 160 466 436 8000 12000
+want_ink "170 140" "370 340"
+
 # The program reads the keys before the next click, so the first run
 # already finds 10 in the speed box; its duration shows that it did.
 click 512 583                  # into the speed box
 xdotool key ctrl+a
 xdotool type --delay 30 10
 
-# run NAME X Y DONE_X DONE_Y: clicks the scenario button at window (X, Y) and
-# waits for the point its last minute draws.
-run() {
-  what=$1
-  local started=$SECONDS
-  click "$2" "$3"
-  until_ink "$4 $5"
-  # 81 minutes at 100 ms would take over 8 s; at 10 ms about one.
-  [ $((SECONDS - started)) -lt 8 ] || fail "$what took $((SECONDS - started)) s: the speed box was not read as 10"
-}
-
+# 81 minutes at 100 ms would take over 8 s; at 10 ms about one.
 # Walker B alone: waits ten minutes, then one straight line to (385, 437.5).
-run "b1" 48 200 383 434
+run "b1" 48 200 383 434 630 8000
 want_ink "120 40" "150 85" "252 238" "320 340" "380 430"
 want_paper "150 100" "252 218" "120 60" "400 440"
 
 # The bus: up, stop at the park, down, stop at the station, up.
-run "bus1" 48 240 466 56
+run "bus1" 48 240 466 56 800 8000
 want_ink "120 240" "170 40" "175 40" "195 40" "215 40" "270 240" "320 440" "345 440" "420 240" "470 40"
 want_paper "195 60" "345 420" "252 238" "150 85"   # 20 px off the stops; B's line is gone
 
 # A and B together: two lines crossing at minute 30.
-run "ab1" 56 284 466 436
+run "ab1" 56 284 466 436 800 8000
 want_ink "110 80" "170 140" "270 240" "370 340" "150 85" "320 340" "220 190"
 want_paper "195 40" "420 240" "270 200"            # the bus's line is gone
 

@@ -103,6 +103,22 @@ await suite('input', async (c, browser) => {
     await page.$eval('[data-name="Combo1"]', (e) => e.select());
     await page.keyboard.type('5');
     c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.value), '5', 'a typed 5 stays 5');
+    // The same row picked again after typing: a list announces a pick only
+    // when its selection changes, as a pupil's click on the row does.
+    const pick = (v) =>
+      page.$eval('.combo select', (s, v) => {
+        const i = [...s.options].findIndex((o) => o.value === v);
+        if (s.selectedIndex === i) return;
+        s.selectedIndex = i;
+        s.dispatchEvent(new Event('input', { bubbles: true }));
+        s.dispatchEvent(new Event('change', { bubbles: true }));
+      }, v);
+    await pick('50');
+    c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.value), '50', 'picking 50');
+    await page.click('[data-name="Combo1"]', { clickCount: 3 });
+    await page.keyboard.type('77');
+    await pick('50');
+    c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.value), '50', 'picking 50 again after typing 77');
     await page.close();
   }
 
@@ -121,15 +137,21 @@ await suite('input', async (c, browser) => {
     const page = await openPage(browser, html);
     for (const [text, ms] of cases) {
       await setSpeed(page, text);
-      await page.evaluate(() => window.ichiTest.holdAt(0));
+      // The tick count held still from the click on: the wait's deadline
+      // lies exactly the pause after it.
+      await page.evaluate(() => {
+        window.ichiTest.holdAt(0);
+        window.ichiTest.freezeTick(1000);
+      });
       await clickName(page, 'a1');
       await page.waitForFunction(() => window.ichiTest.held());
-      // The pause began between the click's start and the timer's arming.
       const w = await page.evaluate(() => window.ichiTest.lastWait());
-      const longest = (w.at - w.calledAt) >>> 0, shortest = (w.at - w.armedAt) | 0;
-      c.check(shortest <= ms && ms <= longest, `speed ${JSON.stringify(text)}: pause between ${shortest} and ${longest} ms, expected ${ms}`);
+      c.eq((w.at - 1000) >>> 0, ms, `speed ${JSON.stringify(text)}: the pause in ms`);
       await page.keyboard.press('Escape');
-      await page.evaluate(() => window.ichiTest.release());
+      await page.evaluate(() => {
+        window.ichiTest.freezeTick();
+        window.ichiTest.release();
+      });
     }
     // Text with no number: no pause at all, the whole run inside the click.
     for (const text of ['abc', '', '-', '.']) {
