@@ -596,6 +596,21 @@ var Module = (function () {
     el.restart.focus();
   }
 
+  // A notice over the window keeps the focus: Tab goes round its controls.
+  function holdFocus(e) {
+    if (e.key !== 'Tab') return;
+    const all = [...e.currentTarget.querySelectorAll('button, summary, [tabindex="0"]')].filter((n) => n.offsetParent !== null);
+    if (!all.length) return;
+    const first = all[0], last = all[all.length - 1];
+    if (!e.shiftKey && document.activeElement === last) {
+      e.preventDefault();
+      first.focus();
+    } else if (e.shiftKey && document.activeElement === first) {
+      e.preventDefault();
+      last.focus();
+    }
+  }
+
   // ---- the help ------------------------------------------------------------
 
   let showAnswers = false; // the lesson's answers in the help: a teacher's choice
@@ -979,6 +994,7 @@ var Module = (function () {
     el.restart.addEventListener('click', start);
     document.getElementById('help-button').addEventListener('click', openHelp);
     document.getElementById('help-close').addEventListener('click', closeHelp);
+    for (const id of ['help', 'ended']) document.getElementById(id).addEventListener('keydown', holdFocus);
     start();
     document.addEventListener('keydown', onKey);
     // Turning a tablet resizes the window; a pinch zoom does not, and is
