@@ -368,7 +368,21 @@ bool Form1::isChecked(CheckBox c) { return check(c)->isChecked(); }
 
 std::string Form1::speedText() { return combo_->currentText().toStdString(); }
 
-void Form1::setNextEnabled(bool enabled) { tugihe()->setEnabled(enabled); }
+void Form1::setNextEnabled(bool enabled) {
+  QWidget* next = tugihe();
+  if (!enabled && focusWidget() == next) {
+    // A focused control that is disabled hands the focus on, and the next
+    // Space would press whatever took it. The window holds the focus
+    // meanwhile, and gives it back when 次 can be pressed again.
+    holdingNextFocus_ = true;
+    setFocus(Qt::OtherFocusReason);
+  }
+  next->setEnabled(enabled);
+  if (enabled && holdingNextFocus_) {
+    holdingNextFocus_ = false;
+    if (focusWidget() == this) next->setFocus(Qt::OtherFocusReason);
+  }
+}
 
 void Form1::clearPanel() { gamen_->clear(); }
 

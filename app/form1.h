@@ -143,6 +143,7 @@ class Form1 : public QWidget, public Board {
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;
   bool quitting_ = false;
+  bool holdingNextFocus_ = false;  // the window keeps 次's focus while 次 is disabled
   bool iconSet_ = false;
   Program program_{*this};
 };

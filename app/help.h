@@ -1,6 +1,7 @@
 #pragma once
 // The help window F1 opens beside the main one: the problem, what each
-// scenario shows, how to read the graph, the aids and the keys, in Japanese.
+// scenario shows, how to read the graph, the aids and the keys, in Japanese,
+// from the text the page shows too.
 
 #include <QWidget>
 
@@ -11,7 +12,8 @@ namespace ichi {
 class HelpWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit HelpWindow(QWidget* owner);
+  // With `showAnswers`, the help also gives the minutes the lines cross at.
+  explicit HelpWindow(QWidget* owner, bool showAnswers = false);
   // The text shown, as plain text.
   QString text() const;
 

@@ -45,6 +45,7 @@ flags=(-std=c++20 -Os -Wall -Wextra -I"$root")
 # The layout tables, read natively, tell which glyphs the font must hold.
 c++ -std=c++20 -O1 -I"$root" "${cores[@]}" "$root/web/layout_json.cpp" -o "$work/layout_json"
 "$work/layout_json" >"$work/layout.json"
+"$work/layout_json" --help-text >"$work/help.html"
 
 # Compile each unit in parallel, then link.
 objs=()
@@ -63,5 +64,5 @@ em++ -Os "${objs[@]}" -o "$work/ichi.js" \
   -sEXPORTED_FUNCTIONS=_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
 
-"$py" "$root/web/assemble.py" --layout "$work/layout.json" --glue "$work/ichi.js" --web "$root/web" \
+"$py" "$root/web/assemble.py" --layout "$work/layout.json" --help-text "$work/help.html" --glue "$work/ichi.js" --web "$root/web" \
   --work "$work" --out "$out/ichijikansu.html"

@@ -4,7 +4,7 @@ compiled core (its module already inlined by the compiler), a subset of the
 Japanese face holding only the glyphs the program shows, and the face's
 licence.
 
-  assemble.py --layout LAYOUT.json --glue ichi.js --web WEBDIR --work WORKDIR --out OUT.html
+  assemble.py --layout LAYOUT.json --help-text HELP.html --glue ichi.js --web WEBDIR --work WORKDIR --out OUT.html
 """
 
 import argparse
@@ -181,6 +181,7 @@ def licence_text():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--layout", required=True)
+    ap.add_argument("--help-text", required=True)
     ap.add_argument("--glue", required=True)
     ap.add_argument("--web", required=True)
     ap.add_argument("--work", required=True)
@@ -204,7 +205,9 @@ def main():
     _, notice = face_index(os.path.join(FONT_DIR, FACES["normal"]))
     licence = notice + "\n\n" + licence_text()
     literals = re.findall(r"'(?:[^'\\\n]|\\.)*'|\"(?:[^\"\\\n]|\\.)*\"|`(?:[^`\\]|\\.)*`", script)
-    text = characters(layout, [page, css, licence] + literals)
+    with open(a.help_text, encoding="utf-8") as f:
+        help_text = f.read()
+    text = characters(layout, [page, css, licence, help_text] + literals)
     faces = []
     for weight, name in FACES.items():
         data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))

@@ -1,10 +1,17 @@
 // Prints the layout tables as the page reads them, so that the build can pick
-// the font's glyphs from every text the window shows.
+// the font's glyphs from every text the window shows; with --help-text, the help
+// text instead, in both its forms.
+#include <cstring>
 #include <iostream>
 
+#include "core/help.h"
 #include "core/layout.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--help-text") == 0) {
+    std::cout << ichi::helpText(false) << ichi::helpText(true);
+    return 0;
+  }
   std::cout << ichi::layout::json() << '\n';
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/help.h"
 #include "core/layout.h"
 #include "core/pixels.h"
 #include "core/program.h"
@@ -92,6 +93,13 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* ichi_layout() {
   static const std::string text(ichi::layout::json());
+  return text.c_str();
+}
+
+// The help, as the desktop's F1 shows it; with or without the answers.
+EMSCRIPTEN_KEEPALIVE const char* ichi_help(int showAnswers) {
+  static std::string text;
+  text = ichi::helpText(showAnswers != 0);
   return text.c_str();
 }
 

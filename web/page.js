@@ -14,6 +14,7 @@ var Module = (function () {
   let L = null; // the layout tables, from the core
   let families = '';
   let scale = 1; // stage CSS px per window px
+  let stageAt = [0, 0]; // the stage's top left corner in CSS px
   let ratio = 1; // device px per window px: scale × devicePixelRatio
 
   // The window's live state, as the board sets it.
@@ -118,11 +119,18 @@ var Module = (function () {
 
   // ---- the scene: every item drawn on the window itself ----------------------
 
-  function sizeCanvas(c, w, h) {
+  // A canvas for the window area (x, y, w, h), on whole device pixels: its
+  // backing store shown one to one, at a whole device pixel. It lies below
+  // the scaled stage rather than in it, where a fractional scale would
+  // resample it.
+  function sizeCanvas(c, x, y, w, h) {
+    const dpr = window.devicePixelRatio || 1;
     c.width = Math.max(1, Math.round(w * ratio));
     c.height = Math.max(1, Math.round(h * ratio));
-    c.style.width = w + 'px';
-    c.style.height = h + 'px';
+    c.style.left = Math.round((stageAt[0] + x * scale) * dpr) / dpr + 'px';
+    c.style.top = Math.round((stageAt[1] + y * scale) * dpr) / dpr + 'px';
+    c.style.width = c.width / dpr + 'px';
+    c.style.height = c.height / dpr + 'px';
   }
 
   function drawLabel(ctx, r) {
@@ -517,7 +525,10 @@ var Module = (function () {
       return el.speed.value;
     },
     setNextEnabled(on) {
-      el.next.disabled = !on;
+      // Not `disabled`: a disabled button loses the focus, and a keyboard
+      // user's next Enter would press nothing.
+      if (on) el.next.removeAttribute('aria-disabled');
+      else el.next.setAttribute('aria-disabled', 'true');
     },
     clearPanel() {
       marks = [];
@@ -612,8 +623,55 @@ var Module = (function () {
 
   function ended() {
     disarm();
+    closeHelp();
+    // The notice holds the focus; the window behind it takes no input.
+    document.getElementById('main').inert = true;
     el.endNotice.hidden = false;
     el.restart.focus();
+  }
+
+  // A notice over the window keeps the focus: Tab goes round its controls.
+  function holdFocus(e) {
+    if (e.key !== 'Tab') return;
+    const all = [...e.currentTarget.querySelectorAll('button, summary, [tabindex="0"]')].filter((n) => n.offsetParent !== null);
+    if (!all.length) return;
+    const first = all[0], last = all[all.length - 1];
+    if (!e.shiftKey && document.activeElement === last) {
+      e.preventDefault();
+      first.focus();
+    } else if (e.shiftKey && document.activeElement === first) {
+      e.preventDefault();
+      last.focus();
+    }
+  }
+
+  // ---- the help ------------------------------------------------------------
+
+  let showAnswers = false; // the lesson's answers in the help: a teacher's choice
+  let helpReturn = null; // where the focus goes back to when it closes
+
+  function openHelp() {
+    const help = document.getElementById('help');
+    if (!M || !help.hidden || M._ichi_ended()) return;
+    const text = document.getElementById('help-text');
+    // The core's own text, the same the desktop's help window shows.
+    text.innerHTML = M.UTF8ToString(M._ichi_help(showAnswers ? 1 : 0));
+    const title = text.querySelector('h2');
+    if (title) title.id = 'help-title';
+    helpReturn = document.activeElement;
+    document.getElementById('main').inert = true;
+    help.hidden = false;
+    document.getElementById('help-close').focus();
+  }
+
+  function closeHelp() {
+    const help = document.getElementById('help');
+    if (help.hidden) return;
+    help.hidden = true;
+    document.getElementById('main').inert = false;
+    const back = helpReturn && helpReturn.isConnected ? helpReturn : document.getElementById('help-button');
+    helpReturn = null;
+    back.focus();
   }
 
   // ---- building the stage --------------------------------------------------
@@ -625,11 +683,15 @@ var Module = (function () {
     node.style.height = r.h + 'px';
   }
 
-  function wrapCaption(text, font, width) {
+  // A caption breaks after its "・" when it does not fit on one line. It is
+  // measured at a hundred times its size: an engine that rounds each glyph's
+  // advance to a whole pixel (WebKit) then measures what the others do, and
+  // a caption that fits in one engine fits in all.
+  function wrapCaption(text, points, bold, width) {
     const ctx = sceneCanvas.getContext('2d');
     ctx.save();
-    ctx.font = font;
-    const fits = ctx.measureText(text).width <= width;
+    ctx.font = (bold ? 'bold ' : '') + px(points) * 100 + 'px ' + families;
+    const fits = ctx.measureText(text).width / 100 <= width;
     ctx.restore();
     const dot = text.indexOf('・');
     if (fits || dot <= 0 || dot + 1 >= text.length) return text;
@@ -659,28 +721,40 @@ var Module = (function () {
     face.appendChild(svg);
     return face;
   }
+  let hitTargets = []; // [node whose touch area grows, its window rect, how it grows]
 
   function build() {
+    const main = document.getElementById('main');
     const stage = document.getElementById('stage');
+    const helpButton = document.getElementById('help-button');
     stage.textContent = '';
     stage.style.width = L.width + 'px';
     stage.style.height = L.height + 'px';
-    stage.style.background = L.background;
-    const named = new Map();
+    main.inert = false;
+    const named = new Map(); // control name -> what goes into the stage for it
+    hitTargets = [];
 
+    // The canvases lie below the stage, on whole device pixels; the stage
+    // itself is see-through, its controls above them.
+    const layer = document.getElementById('canvases') || document.createElement('div');
+    layer.id = 'canvases';
+    layer.textContent = '';
+    layer.setAttribute('aria-hidden', 'true');
+    main.insertBefore(layer, stage);
     sceneCanvas = document.createElement('canvas');
     sceneCanvas.className = 'scene';
-    sceneCanvas.setAttribute('aria-hidden', 'true');
-    stage.appendChild(sceneCanvas);
+    pictureCanvas = document.createElement('canvas');
+    guideCanvas = document.createElement('canvas');
+    layer.append(sceneCanvas, pictureCanvas, guideCanvas);
 
-    const containers = { window: stage };
+    // Frames only show: the controls over them lie in the stage in the
+    // window's tab order, the frames below them all.
+    const origin = { window: [0, 0] };
     for (const f of L.frames) {
       const d = document.createElement('div');
       d.className = 'frame';
       place(d, f);
       d.style.background = f.background;
-      d.setAttribute('role', 'group');
-      d.setAttribute('aria-label', f.caption);
       // The etched edge, piece by piece where the core puts it.
       for (const e of f.edge) {
         const piece = document.createElement('div');
@@ -697,31 +771,33 @@ var Module = (function () {
       cap.style.font = fontOf(f.points, f.bold);
       d.append(cap);
       stage.appendChild(d);
-      containers[f.name] = d;
+      origin[f.name] = [f.x, f.y];
     }
+    const at = (r, inside) => ({ x: r.x + origin[inside][0], y: r.y + origin[inside][1], w: r.w, h: r.h });
 
-    // Window-level buttons come after the frames, so the ones over a frame lie above it.
-    const order = [...L.buttons].sort((a, b) => (a.in === 'window') - (b.in === 'window'));
     buttons = [];
-    for (const b of order) {
+    for (const b of L.buttons) {
       const n = document.createElement('button');
       n.type = 'button';
-      n.className = b.background === 'system' ? 'control standard' : 'control coloured';
-      place(n, b);
+      n.className = (b.background === 'system' ? 'control standard' : 'control coloured') + ' hit';
+      const r = at(b, b.in);
+      place(n, r);
       if (b.background !== 'system') n.style.setProperty('--face', b.background);
       n.style.font = fontOf(b.points, b.bold);
-      n.textContent = wrapCaption(b.caption, n.style.font, b.w - 6);
+      n.textContent = wrapCaption(b.caption, b.points, b.bold, b.w - 6);
       n.setAttribute('aria-label', b.accessibleName);
       n.dataset.name = b.name;
       n.dataset.index = String(b.index);
+      const isNext = b.role === 'nextButton';
       n.addEventListener('click', () => {
+        if (isNext && !nextEnabled()) return;
         call(() => M._ichi_click(b.index));
         noteScene(b);
       });
-      containers[b.in].appendChild(n);
       buttons[b.index] = n;
-      named.set(b.name, n);
-      if (b.role === 'nextButton') el.next = n;
+      named.set(b.name, [n]);
+      hitTargets.push([n, r]);
+      if (isNext) el.next = n;
     }
 
     checks = [];
@@ -729,13 +805,21 @@ var Module = (function () {
       const n = document.createElement('input');
       n.type = 'checkbox';
       n.className = 'control check';
-      place(n, { x: c.x, y: c.y, w: c.size, h: c.size });
+      n.id = 'check-' + c.name;
+      const r = { x: c.x, y: c.y, w: c.size, h: c.size };
+      place(n, r);
       n.setAttribute('aria-label', c.accessibleName);
       n.title = c.tooltip;
       n.dataset.name = c.name;
-      stage.append(n, checkFace(c));
+      // The larger touch area: a label of the box, lying under it.
+      const hit = document.createElement('label');
+      hit.className = 'hit';
+      hit.htmlFor = n.id;
+      hit.setAttribute('aria-hidden', 'true');
+      place(hit, r);
       checks[c.index] = n;
-      named.set(c.name, n);
+      named.set(c.name, [hit, n, checkFace(c)]);
+      hitTargets.push([hit, r, true]);
     }
 
     const co = L.combo;
@@ -745,6 +829,7 @@ var Module = (function () {
     const speed = document.createElement('input');
     speed.type = 'text';
     speed.className = 'control';
+    speed.id = 'speed';
     speed.value = co.initial;
     speed.style.font = fontOf(co.points, false);
     speed.setAttribute('aria-label', co.accessibleName);
@@ -780,31 +865,30 @@ var Module = (function () {
     arrow.className = 'arrow';
     arrow.setAttribute('aria-hidden', 'true');
     combo.append(speed, arrow, list);
-    stage.appendChild(combo);
+    const speedHit = document.createElement('label');
+    speedHit.className = 'hit';
+    speedHit.htmlFor = speed.id;
+    speedHit.setAttribute('aria-hidden', 'true');
+    place(speedHit, co);
     el.speed = speed;
     el.speedList = list;
-    named.set(co.name, speed);
+    named.set(co.name, [speedHit, combo]);
+    hitTargets.push([speedHit, { x: co.x, y: co.y, w: co.w, h: co.h }, true]);
 
+    // The graph panel: its sunken edge over the picture's canvases. It takes
+    // the focus, as on the desktop, and holds no control: the value boxes
+    // that move over it lie beside it, each clipped to its drawing area.
     const p = L.panel;
     const gamen = document.createElement('div');
     gamen.className = 'panel';
     place(gamen, p);
     gamen.tabIndex = 0;
     gamen.setAttribute('role', 'img');
-    gamen.setAttribute('aria-label', 'グラフ');
-    const inner = document.createElement('div');
-    inner.className = 'inner';
-    const iw = p.w - 2 * p.border, ih = p.h - 2 * p.border;
-    place(inner, { x: p.border, y: p.border, w: iw, h: ih });
-    inner.style.background = p.background;
-    pictureCanvas = document.createElement('canvas');
-    guideCanvas = document.createElement('canvas');
-    inner.append(pictureCanvas, guideCanvas);
-    gamen.appendChild(inner);
-    stage.appendChild(gamen);
-    named.set(p.name, gamen);
-    containers.gamen = inner;
-    el.inner = inner;
+    gamen.setAttribute('aria-label', '道のりと時間のグラフ');
+    gamen.dataset.name = p.name;
+    const inside = { x: p.x + p.border, y: p.y + p.border, w: p.w - 2 * p.border, h: p.h - 2 * p.border };
+    origin.gamen = [inside.x, inside.y];
+    named.set(p.name, [gamen]);
 
     texts = [];
     for (const t of L.texts) {
@@ -818,15 +902,27 @@ var Module = (function () {
       n.spellcheck = false;
       n.dataset.name = t.name;
       n.setAttribute('aria-label', t.role === 'clockBox' ? 'Ａさんが出発してからの時間（分）' : 'グラフの値');
-      containers[t.in].appendChild(n);
       texts[t.index] = n;
-      named.set(t.name, n);
+      if (t.in === 'window') {
+        named.set(t.name, [n]);
+      } else {
+        const clip = document.createElement('div');
+        clip.className = 'clip';
+        place(clip, t.in === 'gamen' ? inside : at({ x: 0, y: 0, w: 0, h: 0 }, t.in));
+        clip.appendChild(n);
+        named.set(t.name, [clip]);
+      }
     }
 
-    L.focusOrder.forEach((name, i) => {
-      const n = named.get(name);
-      if (n) n.tabIndex = i + 1;
-    });
+    // Into the stage in the window's tab order; anything not in it after.
+    const placed = new Set();
+    for (const name of [...L.focusOrder, ...named.keys()]) {
+      if (placed.has(name) || !named.has(name)) continue;
+      placed.add(name);
+      for (const node of named.get(name)) stage.appendChild(node);
+    }
+    stage.appendChild(helpButton);
+    hitTargets.push([helpButton, { x: 196, y: 9, w: 25, h: 25 }]);
 
     markerTops = L.markers.map((m) => m.y);
     guides = L.guides.map((g) => ({ x1: g.x1, x2: g.x2, y1: g.y1, y2: g.y2 }));
@@ -836,26 +932,82 @@ var Module = (function () {
     fit(true);
   }
 
-  // The stage fits the browser window whole, its aspect kept; canvases are
-  // drawn at the screen's full resolution.
+  const nextEnabled = () => el.next.getAttribute('aria-disabled') !== 'true';
+
+  // The size of the browser window's visible area, in CSS px. Not
+  // innerWidth/innerHeight: in a phone's view they grow with what is wider
+  // than the screen.
+  function viewSize() {
+    const d = document.documentElement;
+    return [d.clientWidth || window.innerWidth, d.clientHeight || window.innerHeight];
+  }
+
+  // Where the scale makes a control smaller than a fingertip (24 CSS px),
+  // its touch area grows, to the side where it meets no other control;
+  // where there is no room for the whole of it, as far as there is.
+  function growTouchAreas() {
+    const want = 24 / scale;
+    const taken = hitTargets.map(([, r]) => [r.x, r.y, r.x + r.w, r.y + r.h]);
+    hitTargets.forEach(([node, r, isLabel], i) => {
+      let area = [r.x, r.y, r.x + r.w, r.y + r.h];
+      for (let size = want; size > Math.min(r.w, r.h); size *= 0.9) {
+        const w = Math.max(r.w, size), h = Math.max(r.h, size);
+        const xs = [r.x - (w - r.w) / 2, r.x, r.x + r.w - w], ys = [r.y - (h - r.h) / 2, r.y, r.y + r.h - h];
+        const fits = (c) =>
+          c[0] >= 0 && c[1] >= 0 && c[2] <= L.width && c[3] <= L.height && taken.every((t, j) => j === i || !overlaps(c, t));
+        const found = xs.flatMap((x) => ys.map((y) => [x, y, x + w, y + h])).find(fits);
+        if (found) {
+          area = found;
+          break;
+        }
+      }
+      taken[i] = area;
+      if (isLabel) place(node, { x: area[0], y: area[1], w: area[2] - area[0], h: area[3] - area[1] });
+      else {
+        node.style.setProperty('--hit-l', area[0] - r.x + 'px');
+        node.style.setProperty('--hit-t', area[1] - r.y + 'px');
+        node.style.setProperty('--hit-r', r.x + r.w - area[2] + 'px');
+        node.style.setProperty('--hit-b', r.y + r.h - area[3] + 'px');
+      }
+    });
+  }
+
+  // The stage fits the visible area whole, its aspect kept; canvases are
+  // drawn at the screen's full resolution, on whole device pixels.
   function fit(force) {
-    const vw = window.innerWidth, vh = window.innerHeight;
+    const [vw, vh] = viewSize();
     const s = Math.min(vw / L.width, vh / L.height);
+    const dpr = window.devicePixelRatio || 1;
     const stage = document.getElementById('stage');
     stage.style.transform = s === 1 ? '' : 'scale(' + s + ')';
-    stage.style.left = Math.max(0, (vw - L.width * s) / 2) + 'px';
-    stage.style.top = Math.max(0, (vh - L.height * s) / 2) + 'px';
-    const r = s * (window.devicePixelRatio || 1);
-    if (!force && r === ratio && s === scale) return;
+    const left = Math.round(Math.max(0, (vw - L.width * s) / 2) * dpr) / dpr;
+    const top = Math.round(Math.max(0, (vh - L.height * s) / 2) * dpr) / dpr;
+    stage.style.left = left + 'px';
+    stage.style.top = top + 'px';
+    const r = s * dpr;
+    const moved = left !== stageAt[0] || top !== stageAt[1];
+    stageAt = [left, top];
+    if (!force && r === ratio && s === scale && !moved) return;
+    const redraw = force || r !== ratio;
     scale = s;
     ratio = r;
-    sizeCanvas(sceneCanvas, L.width, L.height);
-    const iw = L.panel.w - 2 * L.panel.border, ih = L.panel.h - 2 * L.panel.border;
-    sizeCanvas(pictureCanvas, iw, ih);
-    sizeCanvas(guideCanvas, iw, ih);
-    drawScene();
-    repaintPicture();
-    drawGuides();
+    const p = L.panel;
+    const iw = p.w - 2 * p.border, ih = p.h - 2 * p.border;
+    if (redraw) {
+      sizeCanvas(sceneCanvas, 0, 0, L.width, L.height);
+      sizeCanvas(pictureCanvas, p.x + p.border, p.y + p.border, iw, ih);
+      sizeCanvas(guideCanvas, p.x + p.border, p.y + p.border, iw, ih);
+      drawScene();
+      repaintPicture();
+      drawGuides();
+    } else {
+      // Only moved: the same pixels, elsewhere.
+      for (const [c, x, y] of [[sceneCanvas, 0, 0], [pictureCanvas, p.x + p.border, p.y + p.border], [guideCanvas, p.x + p.border, p.y + p.border]]) {
+        c.style.left = Math.round((left + x * s) * dpr) / dpr + 'px';
+        c.style.top = Math.round((top + y * s) * dpr) / dpr + 'px';
+      }
+    }
+    growTouchAreas();
   }
 
   function start() {
@@ -872,11 +1024,24 @@ var Module = (function () {
 
   function onKey(e) {
     if (!M) return;
+    if (e.key === 'F1') {
+      // The program's help, not the browser's.
+      e.preventDefault();
+      openHelp();
+      return;
+    }
+    if (!document.getElementById('help').hidden) {
+      if (e.key === 'Escape') {
+        e.preventDefault();
+        closeHelp();
+      }
+      return;
+    }
     if (IchiMenu.key(e)) return;
     if (e.key === 'PageDown') {
       // The presenter remote's "next": once per press, never by key repeat.
       e.preventDefault();
-      if (!e.repeat && !el.next.disabled) call(() => M._ichi_click(el.next.dataset.index | 0));
+      if (!e.repeat && nextEnabled()) call(() => M._ichi_click(el.next.dataset.index | 0));
     } else if (e.key === 'Escape') {
       call(() => M._ichi_stop());
     }
@@ -893,6 +1058,9 @@ var Module = (function () {
     el.endNotice = document.getElementById('ended');
     el.restart = document.getElementById('restart');
     el.restart.addEventListener('click', start);
+    document.getElementById('help-button').addEventListener('click', openHelp);
+    document.getElementById('help-close').addEventListener('click', closeHelp);
+    for (const id of ['help', 'ended']) document.getElementById(id).addEventListener('keydown', holdFocus);
     start();
     IchiExport.install(panelView);
     IchiMenu.install(MENU, menuHooks);
@@ -901,7 +1069,10 @@ var Module = (function () {
     document.addEventListener('visibilitychange', () => {
       if (document.hidden && timer !== null && timer.frame) arm();
     });
+    // Turning a tablet resizes the window; a pinch zoom does not, and is
+    // left alone.
     window.addEventListener('resize', () => fit(false));
+    window.addEventListener('orientationchange', () => fit(false));
     // Moving the window to a screen of another pixel ratio changes no size.
     const watchRatio = () => {
       const q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');

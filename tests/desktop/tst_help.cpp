@@ -59,18 +59,32 @@ class TstHelp : public QObject {
         // the problem
         QStringLiteral("4000 m"), QStringLiteral("分速 50 m"), QStringLiteral("分速 75 m"), QStringLiteral("10 分遅れて"),
         QStringLiteral("分速 200 m"), QStringLiteral("10 分間止まります"),
-        // reading the graph: B catches A, the bus meets A
-        QStringLiteral("30 分"), QStringLiteral("16 分、40 分、64 分"),
+        // reading the graph
+        QStringLiteral("横軸は時間（分）、縦軸は駅からの道のり（m）"), QStringLiteral("交わる点"),
         // the aids
         QStringLiteral("グラフ"), QStringLiteral("位置"), QStringLiteral("値"), QStringLiteral("時間"),
         QStringLiteral("表示速度")};
     for (const QString& m : mentions) QVERIFY2(text.contains(m), qPrintable(m));
-    // A second F1 shows the same window again.
-    help->close();
+    // The lesson's answers stay out of it unless a teacher asks for them.
+    for (const QString& a : {QStringLiteral("30 分"), QStringLiteral("16 分"), QStringLiteral("40 分")})
+      QVERIFY2(!text.contains(a), qPrintable(a));
+    // Esc closes it, from the text that has its focus.
+    QTest::keyClick(help->focusWidget() ? help->focusWidget() : static_cast<QWidget*>(help), Qt::Key_Escape);
     QTRY_VERIFY(!help->isVisible());
+    // A second F1 shows the same window again.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&f), Qt::Key_F1);
     QCOMPARE(f.help(), help);
     QTRY_VERIFY(help->isVisible());
+  }
+
+  // With the answers asked for, the help gives the minutes the lines cross
+  // at, and says the bus overtakes A at 40 分.
+  void helpWithAnswers() {
+    HelpWindow help(nullptr, true);
+    const QString text = help.text();
+    for (const QString& a : {QStringLiteral("30 分（駅から 2500 m の所）"), QStringLiteral("16 分と 64 分"),
+                             QStringLiteral("追い越すのは 40 分")})
+      QVERIFY2(text.contains(a), qPrintable(a));
   }
 
   // Esc during A's automatic run at speed 100: two seconds later the clock

@@ -17,4 +17,14 @@ inline std::unique_ptr<Form1> shownWindow() {
   return f;
 }
 
+// Shown and active, so that keys typed at it reach its focus; null if it
+// never became active.
+inline std::unique_ptr<Form1> activeWindow() {
+  auto f = std::make_unique<Form1>();
+  f->show();
+  f->activateWindow();
+  if (!QTest::qWaitForWindowActive(f.get())) return nullptr;
+  return f;
+}
+
 }  // namespace ichi::test

@@ -7,7 +7,7 @@ const html = htmlPath();
 const ink = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: 'ink', tolerance: 60 });
 const paper = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: '#FFFFC0' });
 
-const nextDisabled = (page) => page.$eval('[data-name="tugihe"]', (e) => e.disabled);
+const nextDisabled = (page) => page.$eval('[data-name="tugihe"]', (e) => e.getAttribute('aria-disabled') === 'true');
 const state = (page) => page.evaluate(() => [window.ichiTest.minute(), window.ichiTest.waitKind()]);
 const waitingAt = (page, m) =>
   page.waitForFunction((m) => window.ichiTest.minute() === m && window.ichiTest.waitKind() === 'next', {}, m);

@@ -104,7 +104,7 @@ await suite('page', async (c, browser) => {
     const page = await openPage(browser, html, { deviceScaleFactor: 2 });
     const img = await shot(page);
     checkPoints(c, img, startView.points, 'ratio 2');
-    const sizes = await page.$$eval('#stage canvas', (cs) => cs.map((e) => [e.width, e.height]));
+    const sizes = await page.$$eval('canvas', (cs) => cs.map((e) => [e.width, e.height]));
     c.eq(sizes, [[1884, 1210], [1050, 1018], [1050, 1018]], 'canvas backing stores at ratio 2');
     const row = (300 + 50) * 2;
     const cols = [];

@@ -44,7 +44,7 @@ await suite('runs', async (c, browser) => {
     const page = await openPage(browser, html);
     await runTo(page, { scenario: e.scenario, boxes: ['sen'] });
     c.eq(await clockText(page), e.clock, `${e.scenario}: the clock at the end`);
-    c.eq(await page.evaluate(() => document.querySelector('[data-name="tugihe"]').disabled), true, `${e.scenario}: 次 disabled`);
+    c.eq(await page.evaluate(() => document.querySelector('[data-name="tugihe"]').getAttribute('aria-disabled') === 'true'), true, `${e.scenario}: 次 disabled`);
     checkPoints(c, await shot(page), e.points, `${e.scenario} at the end`);
     c.eq(await page.errors(), [], `${e.scenario}: no script errors`);
     await page.close();

@@ -1,0 +1,18 @@
+#pragma once
+// The help both screens open on F1: the problem, what each scenario shows,
+// how to read the graph, the aids and the keys, in Japanese.
+
+#include <string>
+#include <string_view>
+
+namespace ichi {
+
+// The help window's title.
+std::string_view helpTitle();
+
+// The help as a small piece of HTML (h2, h3, p, ul, li, b), headings
+// included. The minutes at which the lines cross are the lesson's answers:
+// they are in the text only when `showAnswers` is true.
+std::string helpText(bool showAnswers);
+
+}  // namespace ichi
