@@ -15,38 +15,57 @@ constexpr Rgb kGridColour = 0x008000;
 // (422.5 to 423), the same on every screen.
 int pixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
+// The problem's traveller whose marker an object is.
+int travellerOf(Object o) {
+  switch (o) {
+    case Object::WalkerA: return 0;
+    case Object::WalkerB: return 1;
+    case Object::Bus: return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
+Program::Program(Board& board) : board_(board), panel_(board) {
+  for (const layout::MarkerRow& m : layout::markers()) shown_.top[static_cast<int>(m.object)] = m.at.y;
+  for (const layout::GuideRow& g : layout::guides()) shown_.guide[static_cast<int>(g.id)] = {g.x1, g.x2, g.y1, g.y2};
+  for (const layout::TextRow& t : layout::texts()) {
+    shown_.text[static_cast<int>(t.id)] = std::string(t.text);
+    shown_.place[static_cast<int>(t.id)] = {t.at.x, t.at.y};
+  }
+}
+
 void Program::startUp() {
-  board_.setText(TextBox::Clock, "0");
+  setText(TextBox::Clock, "0");
   reset();
 }
 
 void Program::drawGrid() {
   std::int16_t& minute = minute_;  // shared on purpose: drawGrid leaves it at 5
   const Rgb g = kGridColour;
-  board_.clearPanel();
-  board_.setPanelLineWidth(2);
-  for (minute = 0; minute <= 4; ++minute)
-    board_.drawPanelLine({70.0, 440.0 - 100 * minute}, {510.0, 440.0 - 100 * minute}, g);
-  for (minute = 0; minute <= 8; ++minute)
-    board_.drawPanelLine({50.0 * minute + 70, 440}, {50.0 * minute + 70, 10}, g);
-  board_.drawPanelLine({70, 441}, {510, 441}, g);
-  board_.drawPanelLine({69, 441}, {69, 10}, g);
-  board_.setPanelTextPos({50, 445});
-  board_.setPanelFontSize(23);
-  board_.printPanel("0    10  20  30  40  50  60  70  80");
-  board_.setPanelFontSize(21);
+  Panel& p = panel_;
+  forget();  // the picture goes: no minute before it can be shown again
+  p.clear();
+  p.setWidth(2);
+  for (minute = 0; minute <= 4; ++minute) p.line({70.0, 440.0 - 100 * minute}, {510.0, 440.0 - 100 * minute}, g);
+  for (minute = 0; minute <= 8; ++minute) p.line({50.0 * minute + 70, 440}, {50.0 * minute + 70, 10}, g);
+  p.line({70, 441}, {510, 441}, g);
+  p.line({69, 441}, {69, 10}, g);
+  p.setTextPos({50, 445});
+  p.setFontSize(23);
+  p.print("0    10  20  30  40  50  60  70  80");
+  p.setFontSize(21);
   for (minute = 1; minute <= 4; ++minute) {
-    board_.setPanelTextPos({0.0, 425.0 - 100 * minute});
-    board_.printPanel(numberText(1000 * minute));
+    p.setTextPos({0.0, 425.0 - 100 * minute});
+    p.print(numberText(1000 * minute));
   }
-  board_.setPanelFontSize(16);
-  board_.setPanelTextPos({35, 5});
-  board_.printPanel("(m)");
-  board_.setPanelTextPos({490, 455});
-  board_.printPanel("(分)");
-  board_.setPanelLineWidth(5);
+  p.setFontSize(16);
+  p.setTextPos({35, 5});
+  p.print("(m)");
+  p.setTextPos({490, 455});
+  p.print("(分)");
+  p.setWidth(5);
 }
 
 void Program::reset() {
@@ -54,11 +73,31 @@ void Program::reset() {
   drawGrid();
   advance_ = 1;
   setNext(false);
-  board_.setMarkerTop(Object::WalkerB, 64);
-  board_.setMarkerTop(Object::WalkerA, 64);
-  board_.setMarkerTop(Object::Bus, 464);
-  board_.moveText(TextBox::TimeValue, 160, 512);
-  for (const layout::GuideRow& g : layout::guides()) board_.setGuide(g.id, g.x1, g.x2, g.y1, g.y2);
+  setTop(Object::WalkerB, 64);
+  setTop(Object::WalkerA, 64);
+  setTop(Object::Bus, 464);
+  moveText(TextBox::TimeValue, 160, 512);
+  for (const layout::GuideRow& g : layout::guides()) setGuide(g.id, g.x1, g.x2, g.y1, g.y2);
+}
+
+void Program::setTop(Object o, double top) {
+  shown_.top[static_cast<int>(o)] = top;
+  board_.setMarkerTop(o, top);
+}
+
+void Program::setGuide(Guide g, double x1, double x2, double y1, double y2) {
+  shown_.guide[static_cast<int>(g)] = {x1, x2, y1, y2};
+  board_.setGuide(g, x1, x2, y1, y2);
+}
+
+void Program::setText(TextBox t, std::string text) {
+  board_.setText(t, text);
+  shown_.text[static_cast<int>(t)] = std::move(text);
+}
+
+void Program::moveText(TextBox t, int left, int top) {
+  shown_.place[static_cast<int>(t)] = {left, top};
+  board_.moveText(t, left, top);
 }
 
 void Program::setNext(bool enabled) {
@@ -81,13 +120,15 @@ void Program::click(Button b) {
     // would be drawn.
     if (!runs_.empty() && runs_.back().at == Run::At::Stepping) {
       runs_.back().at = Run::At::FirstPass;
-      runs_.back().pauseStart = board_.tickCount();
+      runs_.back().pauseStart = ticks();
     }
     return;
   } else if (b == Button::syoki) {
     reset();
   } else if (b == Button::end) {
     runs_.clear();
+    forget();
+    paused_ = false;
     ended_ = true;
     return;
   }
@@ -101,6 +142,8 @@ void Program::wake() {
 void Program::stop() {
   if (ended_) return;
   runs_.clear();
+  forget();
+  paused_ = false;
   setNext(false);
 }
 
@@ -110,12 +153,15 @@ void Program::startRun(Scenario s) {
   for (const layout::ObjectRow& o : layout::objects())
     r.prev[static_cast<int>(o.object)] = Point{o.startX, o.startY};
   runs_.push_back(r);
+  lastScenario_ = s;
+  forget();
   reset();
   minute_ = static_cast<std::int16_t>(plan::of(s).phases[0].first);
 }
 
 Wait Program::wait() const {
   if (runs_.empty() || ended_) return {};
+  if (paused_) return {Wait::Kind::Paused, 0};
   const Run& r = runs_.back();
   switch (r.at) {
     case Run::At::Pause: return {Wait::Kind::Tick, r.pauseStart + r.pauseMs};
@@ -134,7 +180,7 @@ void Program::stepOn(Run& r) {
 }
 
 void Program::drive() {
-  while (!runs_.empty()) {
+  while (!runs_.empty() && !paused_) {
     Run& r = runs_.back();
     const plan::Plan& plan = plan::of(r.scenario);
     const plan::Phase& phase = plan.phases[r.phase];
@@ -146,6 +192,7 @@ void Program::drive() {
             minute_ = static_cast<std::int16_t>(plan.phases[r.phase].first);
           } else {
             runs_.pop_back();  // the run below goes on with its own wait
+            forget();  // its minutes before are under another run's picture
           }
           continue;
         }
@@ -169,6 +216,7 @@ void Program::drive() {
       case Run::At::FirstPass:
       case Run::At::Stepping:
         if (advance_ == 0) {
+          if (r.at == Run::At::FirstPass) waitsOnNext(r);
           r.at = Run::At::Stepping;
           return;
         }
@@ -184,7 +232,7 @@ void Program::startPause(Run& r) {
   // over at once: the run goes straight on without serving any event.
   const std::int32_t ms = speedTextToMs(board_.speedText());
   r.at = Run::At::Pause;
-  r.pauseStart = board_.tickCount();
+  r.pauseStart = ticks();
   r.pauseMs = ms > 0 ? static_cast<std::uint32_t>(ms) : 0;
 }
 
@@ -192,18 +240,22 @@ void Program::doMinute(Run& r, const plan::Phase& phase) {
   const int m = minute_;
   const double x = graphX(m);
   double yh = std::numeric_limits<double>::infinity();
+  bool drew = false;
   for (const plan::Step& s : phase.steps) {
     if (!s.runsAt(m)) continue;
     const Position p = plan::position(s.who, m);
     const Object o = plan::objectOf(s.who);
     const layout::ObjectRow& obj = layout::object(o);
     switch (s.op) {
-      case plan::Op::Clock: board_.setText(TextBox::Clock, numberText(m)); break;
+      case plan::Op::Clock: setText(TextBox::Clock, numberText(m)); break;
       case plan::Op::Plot: {
-        board_.setMarkerTop(o, p.top);
+        setTop(o, p.top);
         Point& prev = r.prev[static_cast<int>(o)];
         const Point now{x, p.y};
-        if (board_.isChecked(CheckBox::GraphLine)) board_.drawPanelLine(prev, now, std::nullopt);
+        if (board_.isChecked(CheckBox::GraphLine)) {
+          panel_.line(prev, now, std::nullopt, travellerOf(o));
+          drew = true;
+        }
         prev = now;
         break;
       }
@@ -211,27 +263,117 @@ void Program::doMinute(Run& r, const plan::Phase& phase) {
         if (!board_.isChecked(CheckBox::PositionGuides)) break;
         // From the marker's centre (the bus's right edge) across to the
         // panel's left edge, then on inside the panel to the graph point.
-        board_.setGuide(obj.windowGuide, board_.markerLeft(o) + 25, 408, p.y + 49, p.y + 49);
-        board_.setGuide(obj.panelGuide, 0, x, p.y, p.y);
+        setGuide(obj.windowGuide, board_.markerLeft(o) + 25, 408, p.y + 49, p.y + 49);
+        setGuide(obj.panelGuide, 0, x, p.y, p.y);
         break;
       case plan::Op::Value:
         if (!board_.isChecked(CheckBox::PositionValue)) break;
-        board_.setText(s.box, numberText(p.d));
-        board_.moveText(s.box, 0, pixel(p.y - 15));
+        setText(s.box, numberText(p.d));
+        moveText(s.box, 0, pixel(p.y - 15));
         break;
       case plan::Op::Higher:
         if (yh > p.y) yh = p.y;
         break;
       case plan::Op::TimeGuide:
-        if (board_.isChecked(CheckBox::TimeGuide)) board_.setGuide(Guide::Line6, x, x, yh, 440);
+        if (board_.isChecked(CheckBox::TimeGuide)) setGuide(Guide::Line6, x, x, yh, 440);
         break;
       case plan::Op::TimeValue:
         if (!board_.isChecked(CheckBox::TimeValue)) break;
-        board_.setText(TextBox::TimeValue, numberText(m));
-        board_.moveText(TextBox::TimeValue, 5 * m + 45, 444);
+        setText(TextBox::TimeValue, numberText(m));
+        moveText(TextBox::TimeValue, 5 * m + 45, 444);
         break;
     }
   }
+  if (drew) panel_.linesAdded();
+}
+
+// ---- The teacher's aids ------------------------------------------------------
+
+std::uint32_t Program::ticks() { return paused_ ? pausedAt_ : board_.tickCount(); }
+
+void Program::togglePause() {
+  if (ended_) return;
+  if (!paused_) {
+    if (runs_.empty()) return;
+    pausedAt_ = board_.tickCount();
+    paused_ = true;
+    return;
+  }
+  // Every run's pause or first pass goes on from where it was held.
+  const std::uint32_t held = board_.tickCount() - pausedAt_;
+  for (Run& r : runs_) r.pauseStart += held;
+  paused_ = false;
+  drive();
+}
+
+Snapshot Program::snapshot(const Run& r) const {
+  Snapshot s = shown_;
+  for (int i = 0; i < 3; ++i) s.prev[static_cast<std::size_t>(i)] = r.prev[i];
+  s.minute = minute_;
+  s.phase = r.phase;
+  s.marks = static_cast<std::int64_t>(panel_.marks().size());
+  return s;
+}
+
+void Program::forget() {
+  history_.clear();
+  waiting_.reset();
+}
+
+void Program::waitsOnNext(const Run& r) {
+  Snapshot now = snapshot(r);
+  if (waiting_) history_.push(*waiting_, now);
+  waiting_ = std::move(now);
+}
+
+bool Program::canStepBack() const {
+  if (ended_ || runs_.empty() || history_.empty() || !waiting_) return false;
+  const Run& r = runs_.back();
+  return plan::isManual(r.scenario) && r.at == Run::At::Stepping;
+}
+
+bool Program::stepBack() {
+  if (!canStepBack()) return false;
+  Snapshot before = *waiting_;
+  history_.pop(before);
+  restore(before);
+  waiting_ = std::move(before);
+  return true;
+}
+
+void Program::restore(const Snapshot& s) {
+  for (int i = 0; i < 3; ++i)
+    if (shown_.top[static_cast<std::size_t>(i)] != s.top[static_cast<std::size_t>(i)])
+      setTop(static_cast<Object>(i), s.top[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 7; ++i) {
+    const auto& g = s.guide[static_cast<std::size_t>(i)];
+    if (shown_.guide[static_cast<std::size_t>(i)] != g) setGuide(static_cast<Guide>(i), g[0], g[1], g[2], g[3]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const auto t = static_cast<TextBox>(i);
+    if (shown_.text[static_cast<std::size_t>(i)] != s.text[static_cast<std::size_t>(i)])
+      setText(t, s.text[static_cast<std::size_t>(i)]);
+    const auto& at = s.place[static_cast<std::size_t>(i)];
+    if (shown_.place[static_cast<std::size_t>(i)] != at) moveText(t, at[0], at[1]);
+  }
+  panel_.truncate(static_cast<std::size_t>(s.marks));
+  Run& r = runs_.back();
+  for (int i = 0; i < 3; ++i) r.prev[i] = s.prev[static_cast<std::size_t>(i)];
+  r.phase = static_cast<std::uint8_t>(s.phase);
+  r.at = Run::At::Stepping;
+  minute_ = static_cast<std::int16_t>(s.minute);
+  advance_ = 0;
+  setNext(true);
+}
+
+std::string Program::shownCaption() const {
+  std::string s;
+  if (lastScenario_) {
+    for (const layout::ButtonRow& b : layout::buttons())
+      if (b.isScenario() && b.scenario() == *lastScenario_) s = std::string(b.accessibleName);
+  }
+  if (s.empty()) s = "グラフ";
+  return s + "　" + shown_.text[static_cast<int>(TextBox::Clock)] + " 分";
 }
 
 }  // namespace ichi

@@ -13,10 +13,14 @@
 // started in the middle of another changes what the interrupted run finds.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/board.h"
+#include "core/history.h"
 #include "core/layout.h"
+#include "core/panel.h"
 #include "core/plans.h"
 
 namespace ichi {
@@ -27,6 +31,7 @@ struct Wait {
     Idle,  // no run: only clicks
     Tick,  // wake() once the tick count reaches `at` (it may be due already)
     Next,  // a click: 次, 初期画面 or another scenario
+    Paused,  // held by P: only clicks, and P again
   };
   Kind kind = Kind::Idle;
   std::uint32_t at = 0;
@@ -35,7 +40,7 @@ struct Wait {
 
 class Program {
  public:
-  explicit Program(Board& board) : board_(board) {}
+  explicit Program(Board& board);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -64,6 +69,30 @@ class Program {
   void reset();
   void drawGrid();
 
+  // P: every run holds where it stands, the top one in its pause (what is
+  // left of it is kept) or its wait, and no timer is asked for; clicks still
+  // do what they do at once, and the runs take it up when P goes on again.
+  // Nothing to hold when no run is going. Esc ends every run, held or not.
+  void togglePause();
+  bool paused() const { return paused_; }
+
+  // PageUp: a manual run on top, waiting on 次, shows again the minute before,
+  // all of it (markers, graph line, guide lines, boxes, clock), and 次 goes
+  // on from there exactly as before. False (nothing done) at the run's first
+  // minute, in an automatic run, or when nothing waits on 次.
+  bool stepBack();
+  bool canStepBack() const;
+  const History& history() const { return history_; }
+
+  // The graph panel as marks, and the teacher's views of it.
+  const Panel& panel() const { return panel_; }
+  void setView(const PanelView& v) { panel_.setView(v); }
+
+  // What is shown now, for a printed graph: 「Ａさん 手動　12 分」, the
+  // scenario last started (none before the first) and the clock.
+  std::string shownCaption() const;
+  const Snapshot& shown() const { return shown_; }
+
   // What one run keeps between its minutes.
   struct Run {
     enum class At : std::uint8_t {
@@ -87,8 +116,25 @@ class Program {
   void startPause(Run& r);  // the speed read and the pause it asks for
   void stepOn(Run& r);  // minute + 1, back to the loop's test
   void setNext(bool enabled);
+  // What the window shows goes through these, so a step back can put it back.
+  void setTop(Object o, double top);
+  void setGuide(Guide g, double x1, double x2, double y1, double y2);
+  void setText(TextBox t, std::string text);
+  void moveText(TextBox t, int left, int top);
+  Snapshot snapshot(const Run& r) const;
+  void restore(const Snapshot& s);  // the board and the top run as `s` says
+  void waitsOnNext(const Run& r);   // a step wait begins: the minute goes into the history
+  void forget();                    // no stepping back past here
+  std::uint32_t ticks();            // the tick count, held still while paused
 
   Board& board_;
+  Panel panel_;
+  Snapshot shown_;  // the board as the program set it (prev, minute, phase, marks aside)
+  History history_;
+  std::optional<Snapshot> waiting_;  // the top run's step wait, as it began
+  std::optional<Scenario> lastScenario_;
+  bool paused_ = false;
+  std::uint32_t pausedAt_ = 0;
   std::vector<Run> runs_;  // the top run last
   std::int16_t minute_ = 0;
   std::int16_t advance_ = 0;

@@ -167,7 +167,7 @@ class Harness {
   bool pressNext = true;     // pump() presses 次 whenever a step wait waits for it
   std::function<void()> onPass;
 
-  enum class Stop { Idle, Stuck, Ended };
+  enum class Stop { Idle, Stuck, Ended, Paused };
 
   Harness() { program.startUp(); }
 
@@ -204,6 +204,7 @@ class Harness {
           presses.push_back(program.minute());
           program.click(Button::tugihe);
           break;
+        case Wait::Kind::Paused: return Stop::Paused;
       }
     }
   }

@@ -1,0 +1,171 @@
+#include "core/answers.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace ichi::answers {
+namespace {
+
+Rational at(const Piece& p, Rational x) {
+  if (p.x1 == p.x0) return p.y0;
+  return p.y0 + (p.y1 - p.y0) * (x - p.x0) / (p.x1 - p.x0);
+}
+
+struct Meeting {
+  Rational x0, y0, x1, y1;
+};
+
+// Where two pieces meet, if they do: a point, or a stretch they share.
+std::optional<Meeting> meet(const Piece& p, const Piece& q) {
+  const Rational lo = std::max(p.x0, q.x0), hi = std::min(p.x1, q.x1);
+  if (lo > hi) return std::nullopt;
+  if (lo == hi) {
+    // One x only: a piece may be upright there, so compare the ranges of y.
+    auto range = [&](const Piece& s) {
+      if (s.x0 == s.x1) return std::pair{std::min(s.y0, s.y1), std::max(s.y0, s.y1)};
+      const Rational y = at(s, lo);
+      return std::pair{y, y};
+    };
+    const auto [pa, pb] = range(p);
+    const auto [qa, qb] = range(q);
+    const Rational a = std::max(pa, qa), b = std::min(pb, qb);
+    if (a > b) return std::nullopt;
+    return Meeting{lo, a, lo, a};
+  }
+  const Rational dlo = at(p, lo) - at(q, lo), dhi = at(p, hi) - at(q, hi);
+  if (dlo == 0 && dhi == 0) return Meeting{lo, at(p, lo), hi, at(p, hi)};
+  if (dlo == 0) return Meeting{lo, at(p, lo), lo, at(p, lo)};
+  if (dhi == 0) return Meeting{hi, at(p, hi), hi, at(p, hi)};
+  if ((dlo > 0) == (dhi > 0)) return std::nullopt;
+  const Rational x = lo + dlo * (hi - lo) / (dlo - dhi);
+  const Rational y = at(p, x);
+  return Meeting{x, y, x, y};
+}
+
+std::string whole(std::int64_t n) {
+  std::string s = std::to_string(n < 0 ? -n : n);
+  return n < 0 ? "−" + s : s;
+}
+
+}  // namespace
+
+std::vector<Piece> timetablePieces(const std::vector<TimePoint>& points, Rational from, Rational to) {
+  std::vector<Piece> out;
+  if (points.empty() || from > to) return out;
+  // The minutes where the line may bend, inside the range.
+  std::vector<Rational> xs{from};
+  for (const TimePoint& p : points)
+    if (p.minute > from && p.minute < to && p.minute != xs.back()) xs.push_back(p.minute);
+  xs.push_back(to);
+  if (from == to) xs.pop_back();
+  if (xs.size() == 1) {
+    const Rational y = metresAt(points, from);
+    out.push_back({from, y, from, y});
+    return out;
+  }
+  for (std::size_t i = 1; i < xs.size(); ++i) {
+    // Just after a point where the timetable jumps, the piece starts from
+    // where it lands.
+    const TimePoint* landing = nullptr;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k)
+      if (points[k].minute == xs[i - 1] && points[k + 1].minute == xs[i - 1]) landing = &points[k + 1];
+    const Rational y0 = landing ? landing->metres : metresAt(points, xs[i - 1]);
+    out.push_back({xs[i - 1], y0, xs[i], metresAt(points, xs[i])});
+  }
+  return out;
+}
+
+std::vector<Crossing> crossings(std::span<const Line> lines) {
+  std::vector<Crossing> found;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      const Line& a = lines[i];
+      const Line& b = lines[j];
+      if (a.traveller >= b.traveller) continue;
+      for (const Piece& p : a.pieces)
+        for (const Piece& q : b.pieces)
+          if (const auto m = meet(p, q)) found.push_back({a.traveller, b.traveller, m->x0, m->y0, m->x1, m->y1});
+    }
+  std::sort(found.begin(), found.end(), [](const Crossing& x, const Crossing& y) {
+    if (x.first != y.first || x.second != y.second) return std::pair{x.first, x.second} < std::pair{y.first, y.second};
+    if (x.minute != y.minute) return x.minute < y.minute;
+    if (x.metres != y.metres) return x.metres < y.metres;
+    return x.untilMinute < y.untilMinute;
+  });
+  // Points found twice where pieces join, and stretches that continue one
+  // another, become one; points inside a stretch go into it.
+  std::vector<Crossing> out;
+  for (const Crossing& c : found) {
+    if (!out.empty()) {
+      Crossing& last = out.back();
+      const bool samePair = last.first == c.first && last.second == c.second;
+      const bool joins = c.minute < last.untilMinute ||
+                         (c.minute == last.untilMinute && c.metres == last.untilMetres);
+      if (samePair && joins) {
+        if (c.untilMinute > last.untilMinute) {
+          last.untilMinute = c.untilMinute;
+          last.untilMetres = c.untilMetres;
+        }
+        continue;
+      }
+    }
+    out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Crossing& x, const Crossing& y) { return x.minute < y.minute; });
+  return out;
+}
+
+std::vector<Equation> equations(const Line& line) {
+  std::vector<Equation> out;
+  bool continues = false;  // the piece before ended where the next may go on
+  Rational endX, endY;
+  for (const Piece& p : line.pieces) {
+    if (p.x1 == p.x0) {
+      continues = false;
+      continue;
+    }
+    const Rational slope = (p.y1 - p.y0) / (p.x1 - p.x0);
+    const Rational intercept = p.y0 - slope * p.x0;
+    if (continues && endX == p.x0 && endY == p.y0 && out.back().slope == slope)
+      out.back().to = p.x1;
+    else
+      out.push_back({line.traveller, p.x0, p.x1, slope, intercept});
+    continues = true;
+    endX = p.x1;
+    endY = p.y1;
+  }
+  return out;
+}
+
+std::string numberText(Rational r) {
+  if (r.isWhole()) return whole(r.num());
+  return whole(r.num()) + "/" + std::to_string(r.den());
+}
+
+std::string crossingText(const Crossing& c) {
+  if (!c.together()) return numberText(c.minute) + " 分・" + numberText(c.metres) + " m";
+  if (c.metres == c.untilMetres)
+    return numberText(c.minute) + "〜" + numberText(c.untilMinute) + " 分・" + numberText(c.metres) + " m";
+  return numberText(c.minute) + " 分・" + numberText(c.metres) + " m〜" + numberText(c.untilMinute) + " 分・" +
+         numberText(c.untilMetres) + " m";
+}
+
+std::string equationText(const Equation& e) {
+  std::string s = "y = ";
+  const Rational k = e.slope, b = e.intercept;
+  if (k != 0) {
+    const Rational size = k < 0 ? -k : k;
+    if (k < 0) s += "−";
+    if (!size.isWhole())
+      s += "(" + numberText(size) + ")";
+    else if (size != 1)
+      s += numberText(size);
+    s += "x";
+    if (b != 0) s += (b < 0 ? " − " : " + ") + numberText(b < 0 ? -b : b);
+  } else {
+    s += numberText(b);
+  }
+  return s + "（" + numberText(e.from) + " ≦ x ≦ " + numberText(e.to) + "）";
+}
+
+}  // namespace ichi::answers

@@ -1,0 +1,30 @@
+#include "core/menu.h"
+
+namespace ichi::menu {
+namespace {
+
+using I = Item;
+constexpr Row kItems[] = {
+    {I::Copy, "コピー", "Ctrl+C", false, false},
+    {I::Save, "保存", "Ctrl+S", false, false},
+    {I::Print, "印刷", "Ctrl+P", false, false},
+    {I::PrintBlank, "白紙のグラフを印刷", "", false, true},
+    {I::Back, "1 分戻る", "PageUp", false, false},
+    {I::Pause, "一時停止／再開", "P", false, true},
+    {I::Colour, "線に色をつける", "", true, false},
+    {I::Answers, "答えを表示", "", true, false},
+    {I::FineGrid, "細かい目盛り", "", true, true},
+    {I::Help, "ヘルプ", "F1", false, false},
+};
+
+}  // namespace
+
+std::span<const Row> items() { return kItems; }
+
+const Row& item(Item id) {
+  for (const Row& r : kItems)
+    if (r.id == id) return r;
+  return kItems[0];
+}
+
+}  // namespace ichi::menu

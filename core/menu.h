@@ -1,0 +1,36 @@
+#pragma once
+// The teacher's menu, for both front ends and the help: each item's id, its
+// Japanese name and the key it shows. The window's face has none of these;
+// the menu opens on a right-click, a long press, Shift+F10 or the menu key.
+
+#include <span>
+#include <string_view>
+
+namespace ichi::menu {
+
+enum class Item {
+  Copy,        // the graph panel as shown, onto the clipboard
+  Save,        // the graph panel as PNG or SVG
+  Print,       // the graph on white on one A4 page
+  PrintBlank,  // the grid alone, for predictions
+  Back,        // a manual run back to its minute before
+  Pause,       // every run holds; again: goes on
+  Colour,      // a colour for each traveller's line, with a key (a switch)
+  Answers,     // crossings and equations on the graph (a switch)
+  FineGrid,    // lighter lines between the grid's (a switch)
+  Help,
+};
+
+struct Row {
+  Item id;
+  std::string_view name;  // as the menu shows it
+  std::string_view key;   // as the menu shows it, "" when it has none
+  bool toggles;           // a switch with a tick, off at start
+  bool separatorAfter;
+};
+
+// In the menu's order.
+std::span<const Row> items();
+const Row& item(Item id);
+
+}  // namespace ichi::menu

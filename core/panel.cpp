@@ -1,0 +1,314 @@
+#include "core/panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/problem.h"
+
+namespace ichi {
+namespace {
+
+// The dashed line's pattern along its length, in pixels: the round caps of
+// a 5-px pen take 2.5 px off each gap.
+constexpr double kDashOn = 12, kDashOff = 12;
+
+// The panel's scale: minute 0 at x = 70, 5 px a minute; the station at
+// y = 440, 10 m a pixel.
+constexpr int kX0 = 70, kPxPerMinute = 5, kY0 = 440, kMetresPerPx = 10;
+
+Rational exact(double v) {
+  // Panel points are whole or half pixels; anything finer is kept to a
+  // thousandth of a pixel.
+  return Rational(static_cast<std::int64_t>(std::llround(v * 1000)), 1000);
+}
+
+// The travellers a key names, one bit each.
+unsigned keyOf(const std::vector<answers::Line>& lines) {
+  unsigned bits = 0;
+  for (const answers::Line& l : lines) bits |= 1u << l.traveller;
+  return bits;
+}
+
+// About how wide a text is at a size, to keep labels inside the graph.
+double roughWidth(std::string_view s, double points) {
+  const double em = points * 4 / 3;
+  double w = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) w += em * 0.55;
+    else if (c >= 0xC0) w += em;  // a lead byte: one wide character
+  }
+  return w;
+}
+
+PanelMark textMark(Point at, double points, std::string text) {
+  PanelMark m;
+  m.kind = PanelMark::Kind::Text;
+  m.from = at;
+  m.points = points;
+  m.text = std::move(text);
+  return m;
+}
+
+PanelMark lineMark(Point from, Point to, std::optional<Rgb> colour, int width, int who = -1) {
+  PanelMark m;
+  m.from = from;
+  m.to = to;
+  m.colour = colour;
+  m.width = width;
+  m.who = static_cast<std::int8_t>(who);
+  return m;
+}
+
+// Between the grid's lines, every 5 minutes and every 500 m.
+std::vector<PanelMark> fineGrid() {
+  std::vector<PanelMark> out;
+  const Problem& p = defaultProblem();
+  for (Rational m = 5; m < p.minutes; m = m + 10)
+    out.push_back(lineMark(graphPoint(m, 0), graphPoint(m, p.road), kFineGridColour, 1));
+  for (Rational d = 500; d < p.road; d = d + 1000)
+    out.push_back(lineMark(graphPoint(0, d), graphPoint(p.minutes, d), kFineGridColour, 1));
+  return out;
+}
+
+}  // namespace
+
+LineStyle travellerStyle(int traveller) {
+  switch (traveller) {
+    case 0: return {0x0072B2, false};  // blue
+    case 1: return {0xD55E00, false};  // vermillion
+    default: return {0x000000, true};  // black, dashed
+  }
+}
+
+Point graphPoint(Rational minute, Rational metres) {
+  return {kX0 + kPxPerMinute * minute.toDouble(), kY0 - metres.toDouble() / kMetresPerPx};
+}
+Rational minuteAt(double x) { return (exact(x) - kX0) / kPxPerMinute; }
+Rational metresAt(double y) { return (Rational(kY0) - exact(y)) * kMetresPerPx; }
+
+Panel::Panel(Board& board) : board_(board) {
+  const Problem& p = defaultProblem();
+  for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = p.travellers[i].name;
+}
+
+void Panel::clear() {
+  marks_.clear();
+  shown_.clear();
+  keyed_ = 0;
+  dashPhase_.fill(0);
+  dashEnd_.fill(std::nullopt);
+  board_.clearPanel();
+  if (view_.fineGrid) {
+    sendFineGrid();
+    restoreState();
+  }
+}
+
+void Panel::setWidth(int px) {
+  width_ = px;
+  boardWidth_ = px;
+  board_.setPanelLineWidth(px);
+}
+
+void Panel::setTextPos(Point at) {
+  pos_ = at;
+  boardPos_ = at;
+  board_.setPanelTextPos(at);
+}
+
+void Panel::setFontSize(double points) {
+  points_ = points;
+  boardPoints_ = points;
+  board_.setPanelFontSize(points);
+}
+
+void Panel::line(Point from, Point to, std::optional<Rgb> colour, int who) {
+  marks_.push_back(lineMark(from, to, colour, width_, who));
+  sendStyled(marks_.back());
+}
+
+void Panel::print(std::string_view text) {
+  marks_.push_back(textMark(pos_, points_, std::string(text)));
+  send(marks_.back());
+}
+
+void Panel::send(const PanelMark& m) {
+  if (m.kind == PanelMark::Kind::Line) {
+    if (boardWidth_ != m.width) {
+      boardWidth_ = m.width;
+      board_.setPanelLineWidth(m.width);
+    }
+    board_.drawPanelLine(m.from, m.to, m.colour);
+  } else {
+    if (!(boardPos_ == m.from)) {
+      boardPos_ = m.from;
+      board_.setPanelTextPos(m.from);
+    }
+    if (boardPoints_ != m.points) {
+      boardPoints_ = m.points;
+      board_.setPanelFontSize(m.points);
+    }
+    board_.printPanel(m.text);
+  }
+  shown_.push_back(m);
+}
+
+void Panel::sendStyled(const PanelMark& m) {
+  if (!view_.colour || m.who < 0 || m.who > 2) {
+    send(m);
+    return;
+  }
+  const LineStyle style = travellerStyle(m.who);
+  PanelMark styled = m;
+  styled.colour = style.colour;
+  const double dx = m.to.x - m.from.x, dy = m.to.y - m.from.y;
+  const double length = std::hypot(dx, dy);
+  if (!style.dashed || length == 0) {
+    send(styled);
+    return;
+  }
+  // Dashes along the piece, the pattern carried on from the piece before
+  // when this one continues it.
+  const auto w = static_cast<std::size_t>(m.who);
+  double& phase = dashPhase_[w];
+  if (!dashEnd_[w] || !(*dashEnd_[w] == m.from)) phase = 0;
+  const double period = kDashOn + kDashOff;
+  double s = 0;
+  while (s < length) {
+    const double inPeriod = std::fmod(phase + s, period);
+    if (inPeriod < kDashOn) {
+      const double e = std::min(length, s + (kDashOn - inPeriod));
+      PanelMark dash = styled;
+      dash.from = {m.from.x + dx * s / length, m.from.y + dy * s / length};
+      dash.to = {m.from.x + dx * e / length, m.from.y + dy * e / length};
+      send(dash);
+      s = e;
+    } else {
+      s += period - inPeriod;
+    }
+  }
+  phase = std::fmod(phase + length, period);
+  dashEnd_[w] = m.to;
+}
+
+void Panel::sendFineGrid() {
+  for (const PanelMark& m : fineGrid()) send(m);
+}
+
+std::vector<answers::Line> Panel::drawnLines() const {
+  std::vector<answers::Line> lines;
+  for (const PanelMark& m : marks_) {
+    if (m.kind != PanelMark::Kind::Line || m.who < 0) continue;
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const answers::Line& l) { return l.traveller == m.who; });
+    if (it == lines.end()) {
+      lines.push_back({m.who, {}});
+      it = lines.end() - 1;
+    }
+    answers::Piece piece{minuteAt(m.from.x), metresAt(m.from.y), minuteAt(m.to.x), metresAt(m.to.y)};
+    if (piece.x1 < piece.x0) piece = {piece.x1, piece.y1, piece.x0, piece.y0};
+    it->pieces.push_back(piece);
+  }
+  std::sort(lines.begin(), lines.end(), [](const answers::Line& a, const answers::Line& b) { return a.traveller < b.traveller; });
+  return lines;
+}
+
+void Panel::sendOverlays() {
+  const std::vector<answers::Line> lines = drawnLines();
+  keyed_ = view_.colour ? keyOf(lines) : 0;
+  if (view_.colour && !lines.empty()) {
+    // The key, in the top middle of the graph, where no line of the
+    // window's problem passes above 3800 m.
+    constexpr double kLeft = 290, kTop = 14, kRow = 20;
+    double y = kTop;
+    for (const answers::Line& l : lines) {
+      const LineStyle style = travellerStyle(l.traveller);
+      const double mid = y + 10;
+      if (style.dashed) {
+        send(lineMark({kLeft, mid}, {kLeft + 9, mid}, style.colour, 5));
+        send(lineMark({kLeft + 20, mid}, {kLeft + 29, mid}, style.colour, 5));
+      } else {
+        send(lineMark({kLeft, mid}, {kLeft + 29, mid}, style.colour, 5));
+      }
+      send(textMark({kLeft + 38, y}, 12, names_[static_cast<std::size_t>(l.traveller)]));
+      y += kRow;
+    }
+  }
+  if (view_.answers) {
+    constexpr double kRight = 515;
+    for (const answers::Line& l : lines)
+      for (const answers::Equation& e : answers::equations(l)) {
+        const Rational mid = (e.from + e.to) / 2;
+        const Point at = graphPoint(mid, e.slope * mid + e.intercept);
+        const std::string text = answers::equationText(e);
+        const double x = std::min(at.x + 6, kRight - roughWidth(text, 9));
+        send(textMark({std::max(2.0, x), at.y - 20}, 9, text));
+      }
+    for (const answers::Crossing& c : answers::crossings(lines)) {
+      const Point p = graphPoint(c.minute, c.metres);
+      const Point q = graphPoint(c.untilMinute, c.untilMetres);
+      send(lineMark(p, q, kAnswerColour, 9));
+      const std::string text = answers::crossingText(c);
+      const double x = std::min(p.x + 8, kRight - roughWidth(text, 10));
+      send(textMark({std::max(2.0, x), p.y + 6}, 10, text));
+    }
+  }
+}
+
+void Panel::restoreState() {
+  if (boardWidth_ != width_) {
+    boardWidth_ = width_;
+    board_.setPanelLineWidth(width_);
+  }
+  if (!(boardPos_ == pos_)) {
+    boardPos_ = pos_;
+    board_.setPanelTextPos(pos_);
+  }
+  if (boardPoints_ != points_) {
+    boardPoints_ = points_;
+    board_.setPanelFontSize(points_);
+  }
+}
+
+void Panel::redraw() {
+  board_.clearPanel();
+  shown_.clear();
+  dashPhase_.fill(0);
+  dashEnd_.fill(std::nullopt);
+  if (view_.fineGrid) sendFineGrid();
+  for (const PanelMark& m : marks_) sendStyled(m);
+  sendOverlays();
+  restoreState();
+}
+
+void Panel::truncate(std::size_t n) {
+  if (n >= marks_.size()) return;
+  marks_.resize(n);
+  redraw();
+}
+
+void Panel::setView(const PanelView& v) {
+  if (v == view_) return;
+  view_ = v;
+  redraw();
+}
+
+void Panel::linesAdded() {
+  if (view_.answers) {
+    redraw();
+  } else if (view_.colour && keyed_ != keyOf(drawnLines())) {
+    redraw();  // a traveller joins the key
+  }
+}
+
+std::vector<PanelMark> Panel::blank() const {
+  std::vector<PanelMark> out;
+  if (view_.fineGrid) out = fineGrid();
+  for (const PanelMark& m : marks_) {
+    if (m.who >= 0) break;
+    out.push_back(m);
+  }
+  return out;
+}
+
+}  // namespace ichi
