@@ -85,24 +85,30 @@ await suite('graph export', async (c, browser) => {
     await clickName(page, 'a2');
     await page.waitForFunction(() => window.ichiTest.waitKind() === 'next');
     const before = await run(page);
-    await page.mouse.click(600, 300, { button: 'right' });
+    await page.mouse.click(600, 100, { button: 'right' });
     await menuOpen(page);
     const items = await page.$$eval('#menu .item', (ns) => ns.map((n) => [n.querySelector('.label').textContent, n.querySelector('.key').textContent]));
-    c.eq(items.slice(0, 5), [
-      ['グラフをコピー', 'Ctrl+C'],
-      ['グラフを保存（PNG）', 'Ctrl+S'],
-      ['グラフを保存（SVG）', 'Ctrl+Shift+S'],
-      ['グラフを印刷', 'Ctrl+P'],
-      ['白紙のグラフを印刷', 'Ctrl+Shift+P'],
+    c.eq(items, [
+      ['コピー', 'Ctrl+C'],
+      ['保存（PNG）', 'Ctrl+S'],
+      ['保存（SVG）', 'Ctrl+Shift+S'],
+      ['印刷', 'Ctrl+P'],
+      ['白紙のグラフを印刷', ''],
+      ['1 分戻る', 'PageUp'],
+      ['一時停止／再開', 'P'],
+      ['線に色をつける', ''],
+      ['答えを表示', ''],
+      ['細かい目盛り', ''],
+      ['ヘルプ', 'F1'],
     ], 'the menu names its items and their keys');
-    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 300] }, 'a right-click opens the menu at the pointer, its first item focused');
+    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 100] }, 'a right-click opens the menu at the pointer, its first item focused');
     await press(page, 'ArrowDown');
     await press(page, 'ArrowDown');
     c.eq((await menuState(page)).focused, 'saveSvg', 'ArrowDown moves down the items');
     await press(page, 'ArrowUp');
     c.eq((await menuState(page)).focused, 'savePng', 'ArrowUp moves up');
     await press(page, 'End');
-    const last = await page.$$eval('#menu .item', (ns) => ns[ns.length - 1].dataset.id);
+    const last = await page.$$eval('#menu .item[aria-disabled="false"]', (ns) => ns[ns.length - 1].dataset.id);
     c.eq((await menuState(page)).focused, last, 'End: the last item');
     await press(page, 'ArrowDown');
     c.eq((await menuState(page)).focused, 'copy', 'past the last item: the first again');
@@ -268,7 +274,7 @@ await suite('graph export', async (c, browser) => {
     await page.setViewport({ width: 794, height: 1123 });
     await page.emulateMediaType('print');
     const texts = await page.$eval('#print', (e) => [...e.children].map((n) => n.textContent).filter(Boolean));
-    c.eq(texts, ['１次関数の利用', '場面：Ａさん（自動）　時間：' + view.until + ' 分', '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）'], 'the title, what it shows, the axes');
+    c.eq(texts, ['１次関数の利用', 'Ａさん 自動　 ' + view.until + ' 分', '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）'], 'the title, what it shows, the axes');
     const hidden = await page.evaluate(() => ['stage', 'menu'].map((id) => getComputedStyle(document.getElementById(id)).display));
     c.eq(hidden, ['none', 'none'], 'the window and the menu are not printed');
     // (The grid is green too: the window's green is looked for around the graph.)
