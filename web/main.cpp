@@ -17,6 +17,7 @@
 #include "core/help.h"
 #include "core/layout.h"
 #include "core/pixels.h"
+#include "core/menu.h"
 #include "core/program.h"
 
 namespace {
@@ -87,6 +88,33 @@ WebBoard board;
 std::unique_ptr<ichi::Program> program;
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
 
+// A JSON string (the texts here hold no control characters).
+void quoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+const char* itemName(ichi::menu::Item id) {
+  using I = ichi::menu::Item;
+  switch (id) {
+    case I::Copy: return "copy";
+    case I::Save: return "save";
+    case I::Print: return "print";
+    case I::PrintBlank: return "printBlank";
+    case I::Back: return "back";
+    case I::Pause: return "pause";
+    case I::Colour: return "colour";
+    case I::Answers: return "answers";
+    case I::FineGrid: return "fineGrid";
+    case I::Help: return "help";
+  }
+  return "";
+}
+
 }  // namespace
 
 extern "C" {
@@ -100,6 +128,26 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_layout() {
 EMSCRIPTEN_KEEPALIVE const char* ichi_help(int showAnswers) {
   static std::string text;
   text = ichi::helpText(showAnswers != 0);
+  return text.c_str();
+}
+
+// The teacher's menu: [{id, name, key, toggles, separatorAfter}], in its order.
+EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
+  static const std::string text = [] {
+    std::string j = "[";
+    for (const ichi::menu::Row& r : ichi::menu::items()) {
+      if (j.size() > 1) j += ',';
+      j += "{\"id\":";
+      quoted(j, itemName(r.id));
+      j += ",\"name\":";
+      quoted(j, r.name);
+      j += ",\"key\":";
+      quoted(j, r.key);
+      j += r.toggles ? ",\"toggles\":true" : ",\"toggles\":false";
+      j += r.separatorAfter ? ",\"separatorAfter\":true}" : ",\"separatorAfter\":false}";
+    }
+    return j + "]";
+  }();
   return text.c_str();
 }
 
@@ -140,5 +188,54 @@ EMSCRIPTEN_KEEPALIVE int ichi_cover_part(int i, int k) {
   return k == 0 ? r.x : k == 1 ? r.y : k == 2 ? r.w : r.h;
 }
 EMSCRIPTEN_KEEPALIVE int ichi_next_enabled() { return program && program->nextEnabled() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void ichi_toggle_pause() {
+  if (program) program->togglePause();
+}
+EMSCRIPTEN_KEEPALIVE int ichi_paused() { return program && program->paused() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_step_back() { return program && program->stepBack() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_can_step_back() { return program && program->canStepBack() ? 1 : 0; }
+
+// The teacher's views of the panel: bit 0 colour, 1 answers, 2 the finer grid.
+EMSCRIPTEN_KEEPALIVE void ichi_set_view(int bits) {
+  if (program) program->setView({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0});
+}
+EMSCRIPTEN_KEEPALIVE int ichi_view() {
+  if (!program) return 0;
+  const ichi::PanelView& v = program->panel().view();
+  return (v.colour ? 1 : 0) | (v.answers ? 2 : 0) | (v.fineGrid ? 4 : 0);
+}
+
+// What a printed graph says it shows: the scenario and the minute.
+EMSCRIPTEN_KEEPALIVE const char* ichi_shown_caption() {
+  static std::string text;
+  text = program ? program->shownCaption() : std::string();
+  return text.c_str();
+}
+
+// The grid alone, for a blank graph: [{kind, ...}] as the board was given it.
+EMSCRIPTEN_KEEPALIVE const char* ichi_blank() {
+  static std::string j;
+  j = "[";
+  if (program) {
+    for (const ichi::PanelMark& m : program->panel().blank()) {
+      if (j.size() > 1) j += ',';
+      const auto n = [&](const char* k, double v) { j += std::string(",\"") + k + "\":" + std::to_string(v); };
+      if (m.kind == ichi::PanelMark::Kind::Line) {
+        j += "{\"kind\":\"line\"";
+        n("x1", m.from.x), n("y1", m.from.y), n("x2", m.to.x), n("y2", m.to.y), n("width", m.width);
+        n("colour", m.colour ? static_cast<double>(*m.colour & 0xFFFFFF) : -1.0);
+      } else {
+        j += "{\"kind\":\"text\"";
+        n("x", m.from.x), n("y", m.from.y), n("points", m.points);
+        j += ",\"text\":";
+        quoted(j, m.text);
+      }
+      j += '}';
+    }
+  }
+  j += ']';
+  return j.c_str();
+}
 
 }  // extern "C"

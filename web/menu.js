@@ -7,7 +7,7 @@ var IchiMenu = (function () {
   const LONG_PRESS_MS = 550;
   const SLOP_PX = 10; // a finger that moves this far is not pressing long
 
-  let items = []; // {id, label, key, separatorBefore, checkable}
+  let items = []; // {id, name, key, toggles, separatorAfter}, as the core's menu table
   let hooks = null; // {run(id), enabled(id), checked(id)}
   let box = null;
   let opener = null; // where the focus was when the menu opened
@@ -34,20 +34,14 @@ var IchiMenu = (function () {
     box.setAttribute('aria-label', 'メニュー');
     box.hidden = true;
     for (const it of items) {
-      if (it.separatorBefore) {
-        const sep = document.createElement('div');
-        sep.setAttribute('role', 'separator');
-        sep.className = 'separator';
-        box.appendChild(sep);
-      }
       const n = document.createElement('div');
-      n.setAttribute('role', it.checkable ? 'menuitemcheckbox' : 'menuitem');
+      n.setAttribute('role', it.toggles ? 'menuitemcheckbox' : 'menuitem');
       n.tabIndex = -1;
       n.className = 'item';
       n.dataset.id = it.id;
       const label = document.createElement('span');
       label.className = 'label';
-      label.textContent = it.label;
+      label.textContent = it.name;
       const key = document.createElement('span');
       key.className = 'key';
       key.textContent = it.key || '';
@@ -59,6 +53,12 @@ var IchiMenu = (function () {
       });
       n.addEventListener('pointermove', () => n.focus());
       box.appendChild(n);
+      if (it.separatorAfter && it !== items[items.length - 1]) {
+        const sep = document.createElement('div');
+        sep.setAttribute('role', 'separator');
+        sep.className = 'separator';
+        box.appendChild(sep);
+      }
     }
     box.addEventListener('keydown', onMenuKey);
     document.body.appendChild(box);

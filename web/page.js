@@ -22,7 +22,6 @@ var Module = (function () {
   let buttons = [], checks = [], texts = [], guides = [], markerTops = [];
   let sceneCanvas, pictureCanvas, guideCanvas;
   let marks = []; // the graph panel's picture since it was last cleared
-  let blank = []; // the picture at start-up
   let chains = []; // its slanted lines, each grown minute by minute as one path
   let pen = { width: 2, x: 0, y: 0, points: 9 };
   let sceneDirty = false, guidesDirty = false;
@@ -560,6 +559,7 @@ var Module = (function () {
   function flush() {
     if (sceneDirty) repairScene();
     if (guidesDirty) drawGuides();
+    el.paused.hidden = M._ichi_paused() !== 1;
     if (clocks.length < 1000 && texts[0].value !== clocks[clocks.length - 1]) clocks.push(texts[0].value);
   }
 
@@ -924,6 +924,18 @@ var Module = (function () {
     stage.appendChild(helpButton);
     hitTargets.push([helpButton, { x: 196, y: 9, w: 25, h: 25 }]);
 
+    // 「一時停止中」 beside the clock, only while P holds the runs.
+    const clock = L.texts.find((t) => t.role === 'clockBox');
+    el.paused = document.createElement('span');
+    el.paused.className = 'paused';
+    el.paused.textContent = '一時停止中';
+    place(el.paused, { x: clock.x + clock.w + 4, y: clock.y, w: L.width - clock.x - clock.w - 6, h: clock.h });
+    el.paused.style.font = fontOf(12, true);
+    el.paused.style.lineHeight = clock.h + 'px';
+    el.paused.style.background = L.background;
+    el.paused.hidden = true;
+    stage.appendChild(el.paused);
+
     markerTops = L.markers.map((m) => m.y);
     guides = L.guides.map((g) => ({ x1: g.x1, x2: g.x2, y1: g.y1, y2: g.y2 }));
     marks = [];
@@ -1015,8 +1027,6 @@ var Module = (function () {
     el.endNotice.hidden = true;
     M._ichi_start();
     flush();
-    scene = null;
-    blank = marks.slice(); // the grid, its axes and numbers: a page for predictions
     arm();
     document.documentElement.dataset.ready = '1';
     performance.mark('ichi-ready');
@@ -1063,7 +1073,7 @@ var Module = (function () {
     for (const id of ['help', 'ended']) document.getElementById(id).addEventListener('keydown', holdFocus);
     start();
     IchiExport.install(panelView);
-    IchiMenu.install(MENU, menuHooks);
+    IchiMenu.install(menuItems(), menuHooks);
     document.addEventListener('keydown', onKey);
     // A tab hidden while its wait stands on a frame would get none.
     document.addEventListener('visibilitychange', () => {
@@ -1090,22 +1100,11 @@ var Module = (function () {
 
   // The panel as it shows now, for export.js: painted again at any pixel
   // ratio from the same marks, and what lies over it.
-  let scene = null; // the button of the run the picture was last started for
-
-  function noteScene(b) {
-    if (/(Auto|Manual)$/.test(b.role)) scene = b;
-    else if (b.role === 'resetButton') scene = null;
-  }
-
   const panelView = {
     layout: () => L,
     ratio: () => ratio,
-    // The run the picture shows, as the window names it: 「Ａさん（手動）」.
-    scene() {
-      if (!scene) return '初期画面';
-      return scene.caption.replace(/\u3000/g, '') + (/Manual$/.test(scene.role) ? '（手動）' : '（自動）');
-    },
-    clock: () => texts[0].value,
+    // Which run and minute the picture shows: 「Ａさん 手動　12 分」.
+    caption: () => M.UTF8ToString(M._ichi_shown_caption()),
     // Paints the picture and its guide lines on `ctx` (identity transform)
     // at `r` device px per window px, on `paper` (the panel's own by default).
     paint(ctx, r, paper, only) {
@@ -1138,27 +1137,49 @@ var Module = (function () {
     lineRect,
     fontOf,
     foreground: () => L.panel.foreground,
-    blank: () => blank,
+    // The grid, its axes and numbers, and nothing drawn: a page for predictions.
+    blank: () =>
+      JSON.parse(M.UTF8ToString(M._ichi_blank())).map((m) =>
+        m.kind === 'line' ? { ...m, colour: m.colour < 0 ? L.panel.foreground : hex(m.colour) } : m,
+      ),
   };
 
-  // The menu's items, each with its key; the same keys work without it.
-  const MENU = [
-    { id: 'copy', label: 'グラフをコピー', key: 'Ctrl+C' },
-    { id: 'savePng', label: 'グラフを保存（PNG）', key: 'Ctrl+S' },
-    { id: 'saveSvg', label: 'グラフを保存（SVG）', key: 'Ctrl+Shift+S' },
-    { id: 'print', label: 'グラフを印刷', key: 'Ctrl+P' },
-    { id: 'printBlank', label: '白紙のグラフを印刷', key: 'Ctrl+Shift+P' },
-  ];
+  // The menu's items, from the core's table, each with its key; the same
+  // keys work without the menu. A page saves to a download, so 保存 comes
+  // twice: PNG on its own key, SVG with Shift.
+  function menuItems() {
+    const out = [];
+    for (const it of JSON.parse(M.UTF8ToString(M._ichi_menu()))) {
+      if (it.id !== 'save') out.push(it);
+      else {
+        out.push({ ...it, id: 'savePng', name: it.name + '（PNG）', separatorAfter: false });
+        out.push({ ...it, id: 'saveSvg', name: it.name + '（SVG）', key: it.key.replace('Ctrl+', 'Ctrl+Shift+') });
+      }
+    }
+    return out;
+  }
+
+  const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4 };
 
   const menuHooks = {
-    enabled: () => !!M && !M._ichi_ended(),
-    checked: () => false,
+    enabled(id) {
+      if (!M || M._ichi_ended()) return false;
+      if (id === 'back') return M._ichi_can_step_back() === 1;
+      if (id === 'pause') return M._ichi_paused() === 1 || M._ichi_depth() > 0;
+      if (id === 'help') return typeof IchiHelp !== 'undefined';
+      return true;
+    },
+    checked: (id) => !!M && (M._ichi_view() & (VIEW_BITS[id] || 0)) !== 0,
     run(id) {
       if (id === 'copy') IchiExport.copy();
       else if (id === 'savePng') IchiExport.savePng();
       else if (id === 'saveSvg') IchiExport.saveSvg();
       else if (id === 'print') IchiExport.print(false);
       else if (id === 'printBlank') IchiExport.print(true);
+      else if (id === 'back') call(() => M._ichi_step_back());
+      else if (id === 'pause') call(() => M._ichi_toggle_pause());
+      else if (id in VIEW_BITS) call(() => M._ichi_set_view(M._ichi_view() ^ VIEW_BITS[id]));
+      else if (id === 'help') IchiHelp.open();
     },
   };
 
@@ -1166,7 +1187,8 @@ var Module = (function () {
   window.ichiTest = {
     minute: () => (M ? M._ichi_minute() : -1),
     depth: () => (M ? M._ichi_depth() : -1),
-    waitKind: () => (M ? ['idle', 'tick', 'next'][M._ichi_wait_kind()] : 'none'),
+    waitKind: () => (M ? ['idle', 'tick', 'next', 'paused'][M._ichi_wait_kind()] : 'none'),
+    paused: () => (M ? M._ichi_paused() === 1 : false),
     ended: () => (M ? M._ichi_ended() === 1 : false),
     timerArmed: () => timer !== null,
     held: () => held,

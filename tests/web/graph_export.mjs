@@ -1,0 +1,320 @@
+// The teacher's menu and the graph it hands out: the menu by right-click,
+// long press, Shift+F10 and the menu key, its Esc apart from the runs' Esc;
+// Ctrl+C read back from the clipboard, Ctrl+S and the SVG as downloads, each
+// checked by pixel against the shared table of what a pupil sees; the page
+// printed on one A4 page, the graph on white.
+import { mkdtempSync, rmSync, existsSync, readFileSync, readdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { htmlPath, openPage, shot, suite, runTo, clickName, readJson, decodePng, rgbOf, far, hexOf, checkPoints } from './lib.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const table = readJson(process.env.ICHI_PUPIL_VIEW || join(here, '..', 'shared', 'pupil_view.json'));
+const html = htmlPath();
+const PANEL = { x: 410, y: 50, w: 525, h: 509 }; // the picture, in window px
+const insidePanel = (p) => p.x >= PANEL.x && p.x < PANEL.x + PANEL.w && p.y >= PANEL.y && p.y < PANEL.y + PANEL.h;
+const view = table.views.find((v) => v.scenario && v.until !== 'end' && v.boxes.includes('atai'));
+const startView = table.views.find((v) => !v.scenario);
+
+// A picture of the panel at `s` px per window px, checked at the table's
+// points that lie on the panel.
+function checkPicture(c, img, s, points, label) {
+  const on = points.filter(insidePanel);
+  c.check(on.length >= 3, `${label}: the table has points on the panel`);
+  for (const p of on) {
+    const x = Math.floor((p.x - PANEL.x + 0.5) * s), y = Math.floor((p.y - PANEL.y + 0.5) * s);
+    const i = (y * img.width + x) * 4;
+    const got = [img.data[i], img.data[i + 1], img.data[i + 2]];
+    const want = rgbOf(p.rgb === 'ink' ? '#000000' : p.rgb);
+    c.check(far(got, want) <= (p.tolerance || 0), `${label}: ${p.what} is ${hexOf(got)}, expected ${p.rgb}`);
+  }
+}
+
+const menuState = (page) =>
+  page.evaluate(() => {
+    const m = document.getElementById('menu');
+    return {
+      open: !m.hidden,
+      focused: m.contains(document.activeElement) ? document.activeElement.dataset.id : null,
+      at: [Math.round(m.getBoundingClientRect().left), Math.round(m.getBoundingClientRect().top)],
+    };
+  });
+const menuOpen = (page) => page.waitForFunction(() => !document.getElementById('menu').hidden);
+const run = (page) => page.evaluate(() => [window.ichiTest.depth(), window.ichiTest.minute(), window.ichiTest.waitKind()]);
+
+async function press(page, key, mods = []) {
+  for (const m of mods) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of mods.reverse()) await page.keyboard.up(m);
+}
+
+// Downloads of a tab land in a fresh folder; waits until the file is whole.
+async function downloadsOf(page) {
+  const dir = mkdtempSync(join(tmpdir(), 'ichi-downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
+  const done = new Map();
+  cdp.on('Browser.downloadWillBegin', (e) => done.set(e.guid, { name: e.suggestedFilename, state: 'going' }));
+  cdp.on('Browser.downloadProgress', (e) => {
+    if (done.has(e.guid) && e.state !== 'inProgress') done.get(e.guid).state = e.state;
+  });
+  return {
+    dir,
+    // The bytes of the first download called `name`, once it has completed.
+    async file(name) {
+      for (;;) {
+        const d = [...done.values()].find((v) => v.name === name);
+        if (d && d.state !== 'going') {
+          if (d.state !== 'completed') throw new Error(`download of ${name}: ${d.state}`);
+          return readFileSync(join(dir, name));
+        }
+        await new Promise((r) => cdp.once('Browser.downloadProgress', r));
+      }
+    },
+    names: () => readdirSync(dir),
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+await suite('graph export', async (c, browser) => {
+  {
+    // The menu: right-click, its items and keys, the arrows, Esc closing
+    // the menu while a run waits on 次, then Esc stopping the run.
+    const page = await openPage(browser, html);
+    await clickName(page, 'a2');
+    await page.waitForFunction(() => window.ichiTest.waitKind() === 'next');
+    const before = await run(page);
+    await page.mouse.click(600, 100, { button: 'right' });
+    await menuOpen(page);
+    const items = await page.$$eval('#menu .item', (ns) => ns.map((n) => [n.querySelector('.label').textContent, n.querySelector('.key').textContent]));
+    c.eq(items, [
+      ['コピー', 'Ctrl+C'],
+      ['保存（PNG）', 'Ctrl+S'],
+      ['保存（SVG）', 'Ctrl+Shift+S'],
+      ['印刷', 'Ctrl+P'],
+      ['白紙のグラフを印刷', ''],
+      ['1 分戻る', 'PageUp'],
+      ['一時停止／再開', 'P'],
+      ['線に色をつける', ''],
+      ['答えを表示', ''],
+      ['細かい目盛り', ''],
+      ['ヘルプ', 'F1'],
+    ], 'the menu names its items and their keys');
+    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 100] }, 'a right-click opens the menu at the pointer, its first item focused');
+    await press(page, 'ArrowDown');
+    await press(page, 'ArrowDown');
+    c.eq((await menuState(page)).focused, 'saveSvg', 'ArrowDown moves down the items');
+    await press(page, 'ArrowUp');
+    c.eq((await menuState(page)).focused, 'savePng', 'ArrowUp moves up');
+    await press(page, 'End');
+    const last = await page.$$eval('#menu .item[aria-disabled="false"]', (ns) => ns[ns.length - 1].dataset.id);
+    c.eq((await menuState(page)).focused, last, 'End: the last item');
+    await press(page, 'ArrowDown');
+    c.eq((await menuState(page)).focused, 'copy', 'past the last item: the first again');
+    await press(page, 'Escape');
+    c.eq([(await menuState(page)).open, await run(page)], [false, before], 'Esc in the menu closes it; the run waits on');
+    await press(page, 'Escape');
+    c.eq((await run(page))[0], 0, 'Esc outside the menu stops every run');
+
+    // A right-click on a button opens the menu and presses nothing; a click
+    // outside the menu closes it and presses nothing either.
+    // (The menu opens at the pointer: the left click goes above-left of it.)
+    const a1 = await page.$eval('[data-name="a1"]', (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2, r.left + 4, r.top + 4];
+    });
+    await page.mouse.click(a1[0], a1[1], { button: 'right' });
+    await menuOpen(page);
+    c.eq((await run(page))[0], 0, 'a right-click on Ａさん starts no run');
+    await page.mouse.click(a1[2], a1[3]);
+    c.eq([(await menuState(page)).open, (await run(page))[0]], [false, 0], 'a click outside the menu closes it and presses nothing');
+    // The next click presses it (or the wait times out).
+    await page.mouse.click(a1[2], a1[3]);
+    await page.waitForFunction(() => window.ichiTest.depth() === 1);
+    await press(page, 'Escape');
+
+    // Shift+F10 and the menu key open it by the focused control.
+    await page.focus('[data-name="syoki"]');
+    await press(page, 'F10', ['Shift']);
+    await menuOpen(page);
+    const at = await page.$eval('[data-name="syoki"]', (e) => [Math.round(e.getBoundingClientRect().left), Math.round(e.getBoundingClientRect().top)]);
+    const s1 = await menuState(page);
+    c.check(s1.focused === 'copy' && Math.abs(s1.at[0] - at[0]) <= 45 && Math.abs(s1.at[1] - at[1]) <= 25, `Shift+F10 opens it by 初期画面 (at ${s1.at}, 初期画面 at ${at})`);
+    await press(page, 'Escape');
+    c.eq(await page.evaluate(() => document.activeElement.dataset.name), 'syoki', 'Esc: the focus goes back to 初期画面');
+    await press(page, 'ContextMenu');
+    await menuOpen(page);
+    await press(page, 'ContextMenu');
+    c.eq((await menuState(page)).open, false, 'the menu key again closes it');
+    await press(page, 'ContextMenu');
+    c.eq((await menuState(page)).open, true, 'the menu key opens it');
+    await press(page, 'Escape');
+    c.eq(page.errors, [], 'menu: no script errors');
+    await page.close();
+  }
+
+  {
+    // A long press on a touch screen opens the menu and presses nothing; a
+    // tap still presses once.
+    const page = await openPage(browser, html);
+    await page.setViewport({ width: 942, height: 605, hasTouch: true });
+    const a1 = await page.$eval('[data-name="a1"]', (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await page.touchscreen.touchStart(a1[0], a1[1]);
+    await menuOpen(page);
+    await page.touchscreen.touchEnd();
+    // Whatever the lifted finger caused has been handled once the page has
+    // drawn a frame after it.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    c.eq([(await menuState(page)).open, (await run(page))[0]], [true, 0], 'a long press on Ａさん opens the menu, no run');
+    await page.touchscreen.tap(a1[0], a1[1]);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    c.eq([(await menuState(page)).open, (await run(page))[0]], [false, 0], 'a tap outside the menu closes it and presses nothing');
+    await page.touchscreen.tap(a1[0], a1[1]);
+    await page.waitForFunction(() => window.ichiTest.depth() === 1);
+    c.eq((await menuState(page)).open, false, 'a tap presses Ａさん, with no menu');
+    c.eq(page.errors, [], 'touch: no script errors');
+    await page.close();
+  }
+
+  {
+    // Ctrl+C: the panel as shown, read back from the clipboard, at twice the
+    // window's pixels, matching the table's points on the panel.
+    const page = await openPage(browser, html);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
+    const prevented = page.evaluate(() => new Promise((r) => document.addEventListener('keydown', (e) => e.key.length === 1 && r(e.defaultPrevented))));
+    await press(page, 'c', ['Control']);
+    c.eq(await prevented, true, 'Ctrl+C is the page\'s');
+    await page.waitForFunction(() => document.getElementById('export-status')?.textContent === 'グラフをコピーしました');
+    const b64 = await page.evaluate(async () => {
+      const items = await navigator.clipboard.read();
+      const blob = await items[0].getType('image/png');
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      let s = '';
+      for (const b of bytes) s += String.fromCharCode(b);
+      return btoa(s);
+    });
+    const img = decodePng(Buffer.from(b64, 'base64'));
+    c.eq([img.width, img.height], [PANEL.w * 2, PANEL.h * 2], 'the PNG is the panel at twice its pixels');
+    checkPicture(c, img, 2, view.points, 'the copied graph');
+    // The value boxes over the picture come with it: the clock's minute in
+    // the time value box, white around its digits.
+    const box = await page.$eval('[data-name="Text2"]', (e) => [parseFloat(e.style.left), parseFloat(e.style.top), e.value]);
+    c.eq(box[2].trim(), String(view.until), 'the time value box shows the minute');
+    const inBox = (x, y) => {
+      const i = (Math.floor((box[1] + y) * 2) * img.width + Math.floor((box[0] + x) * 2)) * 4;
+      return [img.data[i], img.data[i + 1], img.data[i + 2]];
+    };
+    c.eq(inBox(4, 4), [255, 255, 255], 'the time value box is white inside');
+    let dark = 0;
+    for (let y = 6; y < 24; y++) for (let x = 10; x < 38; x++) if (far(inBox(x, y), [0, 0, 0]) < 100) dark++;
+    c.check(dark > 20, `the time value box shows its digits (${dark} dark px)`);
+    c.eq(page.errors, [], 'copy: no script errors');
+    await page.close();
+  }
+
+  {
+    // At 3 device px per window px the copy is at least that sharp; where
+    // the clipboard refuses images, the copy is a download.
+    const page = await openPage(browser, html, { deviceScaleFactor: 3 });
+    const dl = await downloadsOf(page);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setPermission', { permission: { name: 'clipboard-write' }, setting: 'denied' });
+    await cdp.send('Browser.setPermission', { permission: { name: 'clipboard-read' }, setting: 'denied' });
+    await press(page, 'c', ['Control']);
+    const img = decodePng(await dl.file('ichijikansu-graph.png'));
+    c.eq([img.width, img.height], [PANEL.w * 3, PANEL.h * 3], 'ratio 3: the PNG at three times the pixels');
+    checkPicture(c, img, 3, startView.points, 'the downloaded start graph');
+    await page.waitForFunction(() => /保存しました/.test(document.getElementById('export-status')?.textContent));
+    c.eq(page.errors, [], 'copy as a download: no script errors');
+    dl.remove();
+    await page.close();
+  }
+
+  {
+    // Ctrl+S saves the PNG; Ctrl+Shift+S the SVG, drawn as vectors, which
+    // shows the same points when a browser draws it.
+    const page = await openPage(browser, html);
+    const dl = await downloadsOf(page);
+    await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
+    const prevented = page.evaluate(() => new Promise((r) => document.addEventListener('keydown', (e) => e.key.length === 1 && r(e.defaultPrevented))));
+    await press(page, 's', ['Control']);
+    c.eq(await prevented, true, 'Ctrl+S is the page\'s, not the browser\'s save');
+    checkPicture(c, decodePng(await dl.file('ichijikansu-graph.png')), 2, view.points, 'the saved PNG');
+    await press(page, 'S', ['Control', 'Shift']);
+    const svg = (await dl.file('ichijikansu-graph.svg')).toString('utf8');
+    c.check(/^<svg [^>]*viewBox="0 0 525 509"/.test(svg), 'the SVG is the panel\'s size');
+    c.check(!/<image/.test(svg), 'the SVG holds no picture, only vectors');
+    c.check(/<polyline /.test(svg) && />\(分\)<\/text>/.test(svg) && />\(m\)<\/text>/.test(svg), 'the SVG has the graph line as a polyline and the axes\' units as text');
+    const look = await browser.newPage();
+    await look.setViewport({ width: PANEL.w, height: PANEL.h, deviceScaleFactor: 2 });
+    await look.goto(pathToFileURL(join(dl.dir, 'ichijikansu-graph.svg')).href);
+    const drawn = decodePng(Buffer.from(await look.screenshot({ type: 'png' })));
+    checkPicture(c, drawn, 2, view.points, 'the SVG drawn');
+    await look.close();
+    c.eq(page.errors, [], 'save: no script errors');
+    dl.remove();
+    await page.close();
+  }
+
+  {
+    // Printed: one A4 page, the graph on white, the title, the axes and
+    // which scenario and minute it shows; nothing of the green window.
+    const page = await openPage(browser, html);
+    await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
+    const pdf = Buffer.from(await page.pdf({ format: 'A4', printBackground: true })).toString('latin1');
+    c.eq((pdf.match(/\/Type \/Pages[\s\S]*?\/Count (\d+)/) || [])[1], '1', 'the print is one page');
+    const box = pdf.match(/\/MediaBox \[0 0 ([\d.]+) ([\d.]+)\]/);
+    c.check(box && Math.abs(box[1] - 595) < 2 && Math.abs(box[2] - 842) < 2, `the page is A4 (${box && box.slice(1)})`);
+    await page.setViewport({ width: 794, height: 1123 });
+    await page.emulateMediaType('print');
+    const texts = await page.$eval('#print', (e) => [...e.children].map((n) => n.textContent).filter(Boolean));
+    c.eq(texts, ['１次関数の利用', 'Ａさん 自動　 ' + view.until + ' 分', '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）'], 'the title, what it shows, the axes');
+    const hidden = await page.evaluate(() => ['stage', 'menu'].map((id) => getComputedStyle(document.getElementById(id)).display));
+    c.eq(hidden, ['none', 'none'], 'the window and the menu are not printed');
+    // (The grid is green too: the window's green is looked for around the graph.)
+    const img = await shot(page);
+    const r = await page.$eval('#print canvas', (e) => e.getBoundingClientRect().toJSON());
+    let green = 0;
+    for (let y = 0; y < img.height; y++)
+      for (let x = 0; x < img.width; x++) {
+        if (x >= r.left - 2 && x < r.right + 2 && y >= r.top - 2 && y < r.bottom + 2) continue;
+        if (far(img.device(x, y), rgbOf('#008000')) < 60) green++;
+      }
+    c.eq(green, 0, 'no green of the window on the page');
+    const s = r.width / PANEL.w;
+    const at = (p) => img.at(r.left + (p.x - PANEL.x + 0.5) * s, r.top + (p.y - PANEL.y + 0.5) * s);
+    const paper = view.points.filter((p) => insidePanel(p) && p.rgb === '#FFFFC0');
+    const ink = view.points.filter((p) => insidePanel(p) && p.rgb === 'ink');
+    c.check(paper.length > 0 && ink.length > 0, 'the table has paper and ink on the panel');
+    for (const p of paper) c.eq(hexOf(at(p)), '#FFFFFF', `printed: ${p.what} is white`);
+    for (const p of ink) c.check(far(at(p), [0, 0, 0]) <= 80, `printed: ${p.what} is ink (${hexOf(at(p))})`);
+    await page.emulateMediaType(null);
+    await page.setViewport({ width: 942, height: 605 });
+    await page.waitForFunction(() => document.getElementById('stage').contains(document.elementFromPoint(600, 300)));
+
+    // The blank graph: grid, axes and numbers, no line.
+    await page.mouse.click(600, 300, { button: 'right' });
+    await menuOpen(page);
+    await page.click('#menu [data-id="printBlank"]');
+    await page.setViewport({ width: 794, height: 1123 });
+    await page.emulateMediaType('print');
+    c.eq(await page.$eval('#print .what', (e) => e.textContent), '予想を書き込むグラフ', 'the blank graph says what it is for');
+    const blank = await shot(page);
+    const rb = await page.$eval('#print canvas', (e) => e.getBoundingClientRect().toJSON());
+    const bat = (p) => blank.at(rb.left + (p.x - PANEL.x + 0.5) * s, rb.top + (p.y - PANEL.y + 0.5) * s);
+    for (const p of ink) c.check(far(bat(p), [0, 0, 0]) > 100, `blank: no line at ${p.what} (${hexOf(bat(p))})`);
+    const drawnPaper = view.points.filter((p) => insidePanel(p) && p.rgb !== 'ink' && p.rgb !== '#FFFFC0');
+    for (const p of drawnPaper) c.check(far(bat(p), rgbOf(p.rgb)) > 40, `blank: no ${p.what} (${hexOf(bat(p))})`);
+    const grid = startView.points.filter((p) => insidePanel(p) && p.rgb !== '#FFFFC0');
+    c.check(grid.length > 0, 'the table has grid points');
+    for (const p of grid) c.check(far(bat(p), rgbOf(p.rgb)) <= (p.tolerance || 0) + 8, `blank: ${p.what} is ${hexOf(bat(p))}, expected ${p.rgb}`);
+    c.eq(page.errors, [], 'print: no script errors');
+    await page.close();
+  }
+});
