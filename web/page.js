@@ -792,7 +792,6 @@ var Module = (function () {
       n.addEventListener('click', () => {
         if (isNext && !nextEnabled()) return;
         call(() => M._ichi_click(b.index));
-        noteScene(b);
       });
       buttons[b.index] = n;
       named.set(b.name, [n]);
