@@ -115,15 +115,20 @@ var Module = (function () {
   // A canvas for the window area (x, y, w, h), on whole device pixels: its
   // backing store shown one to one, at a whole device pixel. It lies below
   // the scaled stage rather than in it, where a fractional scale would
-  // resample it.
+  // resample it; the layer that holds the canvases counts in device pixels
+  // (see fit), as CSS px at a ratio like 1.5 cannot.
   function sizeCanvas(c, x, y, w, h) {
-    const dpr = window.devicePixelRatio || 1;
     c.width = Math.max(1, Math.round(w * ratio));
     c.height = Math.max(1, Math.round(h * ratio));
-    c.style.left = Math.round((stageAt[0] + x * scale) * dpr) / dpr + 'px';
-    c.style.top = Math.round((stageAt[1] + y * scale) * dpr) / dpr + 'px';
-    c.style.width = c.width / dpr + 'px';
-    c.style.height = c.height / dpr + 'px';
+    c.style.width = c.width + 'px';
+    c.style.height = c.height + 'px';
+    placeCanvas(c, x, y);
+  }
+
+  function placeCanvas(c, x, y) {
+    const dpr = window.devicePixelRatio || 1;
+    c.style.left = Math.round((stageAt[0] + x * scale) * dpr) + 'px';
+    c.style.top = Math.round((stageAt[1] + y * scale) * dpr) + 'px';
   }
 
   function drawLabel(ctx, r) {
@@ -858,6 +863,7 @@ var Module = (function () {
       placed.add(name);
       for (const node of named.get(name)) stage.appendChild(node);
     }
+    helpButton.classList.add('hit');
     stage.appendChild(helpButton);
     hitTargets.push([helpButton, { x: 196, y: 9, w: 25, h: 25 }]);
 
@@ -922,6 +928,7 @@ var Module = (function () {
     stage.style.left = left + 'px';
     stage.style.top = top + 'px';
     const r = s * dpr;
+    document.getElementById('canvases').style.transform = dpr === 1 ? '' : 'scale(' + 1 / dpr + ')';
     const moved = left !== stageAt[0] || top !== stageAt[1];
     stageAt = [left, top];
     if (!force && r === ratio && s === scale && !moved) return;
@@ -939,10 +946,9 @@ var Module = (function () {
       drawGuides();
     } else {
       // Only moved: the same pixels, elsewhere.
-      for (const [c, x, y] of [[sceneCanvas, 0, 0], [pictureCanvas, p.x + p.border, p.y + p.border], [guideCanvas, p.x + p.border, p.y + p.border]]) {
-        c.style.left = Math.round((left + x * s) * dpr) / dpr + 'px';
-        c.style.top = Math.round((top + y * s) * dpr) / dpr + 'px';
-      }
+      placeCanvas(sceneCanvas, 0, 0);
+      placeCanvas(pictureCanvas, p.x + p.border, p.y + p.border);
+      placeCanvas(guideCanvas, p.x + p.border, p.y + p.border);
     }
     growTouchAreas();
   }
