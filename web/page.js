@@ -607,7 +607,11 @@ var Module = (function () {
     const all = [...e.currentTarget.querySelectorAll('button, summary, [tabindex="0"]')].filter((n) => n.offsetParent !== null);
     if (!all.length) return;
     const first = all[0], last = all[all.length - 1];
-    if (!e.shiftKey && document.activeElement === last) {
+    const at = all.indexOf(document.activeElement);
+    if (at < 0) {
+      e.preventDefault();
+      (e.shiftKey ? last : first).focus();
+    } else if (!e.shiftKey && document.activeElement === last) {
       e.preventDefault();
       first.focus();
     } else if (e.shiftKey && document.activeElement === first) {
@@ -632,7 +636,10 @@ var Module = (function () {
     helpReturn = document.activeElement;
     document.getElementById('main').inert = true;
     help.hidden = false;
-    document.getElementById('help-close').focus();
+    // Read from its top: the focus on the notice itself, Tab to 閉じる.
+    const notice = help.querySelector('.notice');
+    notice.scrollTop = 0;
+    notice.focus();
   }
 
   function closeHelp() {
