@@ -84,6 +84,20 @@ await suite('access', async (c, browser) => {
       seen.push([key, (await page.evaluate(() => window.ichiTest.minute())) - before, await active(page)]);
     }
     c.eq(seen, ['Enter', 'Enter', 'Space', 'Enter', 'Space', 'Space'].map((k) => [k, 1, 'tugihe']), '次 by keyboard: one minute a press, the focus kept');
+    // With a pause of a second after each step, a Space pressed in the
+    // pause, while 次 is disabled, presses nothing: not 次, nor another
+    // control; the next Enter after the pause steps again.
+    await setSpeed(page, '1000');
+    const before = await page.evaluate(() => window.ichiTest.minute());
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.ichiTest.waitKind() === 'tick');
+    await page.keyboard.press('Space');
+    const inPause = await page.evaluate(() => [window.ichiTest.waitKind(), document.querySelector('[data-name="tugihe"]').getAttribute('aria-disabled')]);
+    await waitsForNext();
+    const checked = await page.$$eval('#stage input[type=checkbox]', (es) => es.filter((e) => e.checked).length);
+    c.eq([inPause, (await page.evaluate(() => window.ichiTest.minute())) - before, await active(page), checked], [['tick', 'true'], 1, 'tugihe', 0], 'Space in a pause presses nothing');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((m) => window.ichiTest.minute() === m + 2, {}, before);
     c.eq(page.errors, [], '次 by keyboard: no script errors');
     await page.close();
   }
