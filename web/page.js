@@ -121,15 +121,20 @@ var Module = (function () {
   // A canvas for the window area (x, y, w, h), on whole device pixels: its
   // backing store shown one to one, at a whole device pixel. It lies below
   // the scaled stage rather than in it, where a fractional scale would
-  // resample it.
+  // resample it; the layer that holds the canvases counts in device pixels
+  // (see fit), as CSS px at a ratio like 1.5 cannot.
   function sizeCanvas(c, x, y, w, h) {
-    const dpr = window.devicePixelRatio || 1;
     c.width = Math.max(1, Math.round(w * ratio));
     c.height = Math.max(1, Math.round(h * ratio));
-    c.style.left = Math.round((stageAt[0] + x * scale) * dpr) / dpr + 'px';
-    c.style.top = Math.round((stageAt[1] + y * scale) * dpr) / dpr + 'px';
-    c.style.width = c.width / dpr + 'px';
-    c.style.height = c.height / dpr + 'px';
+    c.style.width = c.width + 'px';
+    c.style.height = c.height + 'px';
+    placeCanvas(c, x, y);
+  }
+
+  function placeCanvas(c, x, y) {
+    const dpr = window.devicePixelRatio || 1;
+    c.style.left = Math.round((stageAt[0] + x * scale) * dpr) + 'px';
+    c.style.top = Math.round((stageAt[1] + y * scale) * dpr) + 'px';
   }
 
   function drawLabel(ctx, r) {
@@ -636,7 +641,11 @@ var Module = (function () {
     const all = [...e.currentTarget.querySelectorAll('button, summary, [tabindex="0"]')].filter((n) => n.offsetParent !== null);
     if (!all.length) return;
     const first = all[0], last = all[all.length - 1];
-    if (!e.shiftKey && document.activeElement === last) {
+    const at = all.indexOf(document.activeElement);
+    if (at < 0) {
+      e.preventDefault();
+      (e.shiftKey ? last : first).focus();
+    } else if (!e.shiftKey && document.activeElement === last) {
       e.preventDefault();
       first.focus();
     } else if (e.shiftKey && document.activeElement === first) {
@@ -661,7 +670,10 @@ var Module = (function () {
     helpReturn = document.activeElement;
     document.getElementById('main').inert = true;
     help.hidden = false;
-    document.getElementById('help-close').focus();
+    // Read from its top: the focus on the notice itself, Tab to 閉じる.
+    const notice = help.querySelector('.notice');
+    notice.scrollTop = 0;
+    notice.focus();
   }
 
   function closeHelp() {
@@ -920,6 +932,7 @@ var Module = (function () {
       placed.add(name);
       for (const node of named.get(name)) stage.appendChild(node);
     }
+    helpButton.classList.add('hit');
     stage.appendChild(helpButton);
     hitTargets.push([helpButton, { x: 196, y: 9, w: 25, h: 25 }]);
 
@@ -996,6 +1009,7 @@ var Module = (function () {
     stage.style.left = left + 'px';
     stage.style.top = top + 'px';
     const r = s * dpr;
+    document.getElementById('canvases').style.transform = dpr === 1 ? '' : 'scale(' + 1 / dpr + ')';
     const moved = left !== stageAt[0] || top !== stageAt[1];
     stageAt = [left, top];
     if (!force && r === ratio && s === scale && !moved) return;
@@ -1013,10 +1027,9 @@ var Module = (function () {
       drawGuides();
     } else {
       // Only moved: the same pixels, elsewhere.
-      for (const [c, x, y] of [[sceneCanvas, 0, 0], [pictureCanvas, p.x + p.border, p.y + p.border], [guideCanvas, p.x + p.border, p.y + p.border]]) {
-        c.style.left = Math.round((left + x * s) * dpr) / dpr + 'px';
-        c.style.top = Math.round((top + y * s) * dpr) / dpr + 'px';
-      }
+      placeCanvas(sceneCanvas, 0, 0);
+      placeCanvas(pictureCanvas, p.x + p.border, p.y + p.border);
+      placeCanvas(guideCanvas, p.x + p.border, p.y + p.border);
     }
     growTouchAreas();
   }

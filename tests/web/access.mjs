@@ -84,6 +84,20 @@ await suite('access', async (c, browser) => {
       seen.push([key, (await page.evaluate(() => window.ichiTest.minute())) - before, await active(page)]);
     }
     c.eq(seen, ['Enter', 'Enter', 'Space', 'Enter', 'Space', 'Space'].map((k) => [k, 1, 'tugihe']), '次 by keyboard: one minute a press, the focus kept');
+    // With a pause of a second after each step, a Space pressed in the
+    // pause, while 次 is disabled, presses nothing: not 次, nor another
+    // control; the next Enter after the pause steps again.
+    await setSpeed(page, '1000');
+    const before = await page.evaluate(() => window.ichiTest.minute());
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.ichiTest.waitKind() === 'tick');
+    await page.keyboard.press('Space');
+    const inPause = await page.evaluate(() => [window.ichiTest.waitKind(), document.querySelector('[data-name="tugihe"]').getAttribute('aria-disabled')]);
+    await waitsForNext();
+    const checked = await page.$$eval('#stage input[type=checkbox]', (es) => es.filter((e) => e.checked).length);
+    c.eq([inPause, (await page.evaluate(() => window.ichiTest.minute())) - before, await active(page), checked], [['tick', 'true'], 1, 'tugihe', 0], 'Space in a pause presses nothing');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((m) => window.ichiTest.minute() === m + 2, {}, before);
     c.eq(page.errors, [], '次 by keyboard: no script errors');
     await page.close();
   }
@@ -148,6 +162,16 @@ await suite('access', async (c, browser) => {
       return ICHI_FACES.map((f) => all.filter((ch) => !f.chars.includes(ch)).join(''));
     });
     c.eq(missing, ['', ''], 'help characters without a glyph in the embedded faces');
+    const kept = [];
+    for (const k of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab']) {
+      if (k === 'Shift+Tab') {
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+      } else await page.keyboard.press('Tab');
+      kept.push(await page.evaluate(() => document.getElementById('help').contains(document.activeElement)));
+    }
+    c.eq(kept, [true, true, true, true, true], 'Tab and Shift+Tab stay in the help');
     const violations = await axe(page);
     c.eq(violations, [], 'axe-core with the help open');
     await page.keyboard.press('Escape');
@@ -165,6 +189,18 @@ await suite('access', async (c, browser) => {
     c.eq([prevented, h.open, h.inDialog], [true, true, true], 'F1 on the speed box opens the help, default prevented');
     await page.keyboard.press('Escape');
     c.eq(await active(page), 'Combo1', 'Esc: the focus back where F1 was pressed');
+    // During a manual run, Esc in the help closes the help and leaves the
+    // run waiting for 次; PageDown there presses nothing.
+    await setSpeed(page, '10');
+    await clickName(page, 'a2');
+    await page.waitForFunction(() => window.ichiTest.waitKind() === 'next');
+    const minute = await page.evaluate(() => window.ichiTest.minute());
+    await page.keyboard.press('F1');
+    await page.waitForFunction(() => !document.getElementById('help').hidden);
+    await page.keyboard.press('PageDown');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.getElementById('help').hidden);
+    c.eq(await page.evaluate(() => [window.ichiTest.waitKind(), window.ichiTest.minute()]), ['next', minute], 'Esc in the help: the run still waits for 次');
     c.eq(page.errors, [], 'help: no script errors');
     await page.close();
   }
