@@ -167,13 +167,19 @@ class Session {
   }
 
   void clickNext() {
+    // What the pupil sees decides: an enabled 次 must count, a disabled one
+    // must do nothing.
     const bool enabled = board_.next;
+    const bool waited = program_.wait().kind == Wait::Kind::Next;
     const std::size_t before = program_.depth();
     const Look was = look();
     program_.click(Button::tugihe);
     if (enabled) {
       ++counted_;
       if (board_.next) violation("次 did not disable itself");
+      if (program_.advance() != 1) violation("a press of the enabled 次 left advance %d", program_.advance());
+      if (waited && !(program_.wait() == Wait{Wait::Kind::Tick, board_.now}))
+        violation("a press of the enabled 次 left its step wait waiting");
     } else if (!(look() == was)) {
       violation("a disabled 次 changed something");
     }
@@ -291,7 +297,6 @@ class Session {
     const Wait w = program_.wait();
 
     if (program_.advance() != 0 && program_.advance() != 1) violation("advance %d %s", program_.advance(), where);
-    if (board_.next != program_.nextEnabled()) violation("the board's 次 and the program's disagree %s", where);
     if ((w.kind == Wait::Kind::Idle) != (depth == 0)) violation("wait %d with depth %zu %s", int(w.kind), depth, where);
     if (w.kind == Wait::Kind::Next && !isManual(stack_.back()))
       violation("an automatic run waits for 次 %s", where);

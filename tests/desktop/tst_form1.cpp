@@ -13,6 +13,7 @@
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -47,6 +48,22 @@ int countNear(const QImage& img, const QRect& r, QColor c, int tolerance) {
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
       if (near(img.pixelColor(x, y), c, tolerance)) ++n;
+  return n;
+}
+
+// Pixels of the graph panel that differ between two screens of `f`, leaving
+// out the value boxes inside it (a reset keeps what they show).
+int panelChanges(const Form1& f, const QImage& a, const QImage& b) {
+  const QRect panel(408, 48, 529, 513);
+  QList<QRect> kept;
+  for (QLineEdit* t : {f.Text2(), f.Text3(), f.Text4()})
+    kept << QRect(t->mapTo(&f, QPoint(0, 0)), t->size()).adjusted(-1, -1, 1, 1);
+  int n = 0;
+  for (int y = panel.top(); y <= panel.bottom(); ++y)
+    for (int x = panel.left(); x <= panel.right(); ++x) {
+      if (std::any_of(kept.begin(), kept.end(), [&](const QRect& r) { return r.contains(x, y); })) continue;
+      if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    }
   return n;
 }
 
@@ -527,6 +544,36 @@ class TestForm1 : public QObject {
     }
   }
 
+  // The lane names stand in the middle of their lanes on the screen: the
+  // black of each letter is as far from its box's left edge as from its
+  // right one (a face's letters are centred in their cells to about half a
+  // pixel).
+  void lanesCentredOnScreen_data() {
+    QTest::addColumn<QRect>("box");
+    QTest::newRow("Ａ") << QRect(232, 520, 33, 27);
+    QTest::newRow("さ of Ａさん") << QRect(232, 544, 33, 27);
+    QTest::newRow("ん of Ａさん") << QRect(232, 568, 33, 27);
+    QTest::newRow("Ｂ") << QRect(288, 520, 33, 35);
+    QTest::newRow("さ of Ｂさん") << QRect(288, 544, 33, 27);
+    QTest::newRow("ん of Ｂさん") << QRect(288, 568, 33, 27);
+    QTest::newRow("バ") << QRect(348, 520, 33, 43);
+    QTest::newRow("ス") << QRect(348, 560, 33, 35);
+  }
+  void lanesCentredOnScreen() {
+    QFETCH(QRect, box);
+    const QImage screen = onScreen(*f_);
+    // Clear of the letters above and below, whose boxes overlap this one.
+    const QRect rows = box.adjusted(0, 4, 0, -4);
+    int left = box.right() + 1, right = box.left() - 1;
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+      for (int x = rows.left(); x <= rows.right(); ++x)
+        if (near(screen.pixelColor(x, y), Qt::black, 100)) left = std::min(left, x), right = std::max(right, x);
+    QVERIFY2(left <= right, "no letter in the box");
+    const double inkCentre = (left + right + 1) / 2.0, boxCentre = box.x() + box.width() / 2.0;
+    QVERIFY2(std::abs(inkCentre - boxCentre) <= 1.5,
+             qPrintable(QStringLiteral("ink %1..%2, box %3..%4").arg(left).arg(right).arg(box.left()).arg(box.right())));
+  }
+
   // Colours a person sees at chosen places of the map (window pixels).
   void scenePixels_data() {
     QTest::addColumn<QPoint>("point");
@@ -789,6 +836,7 @@ class TestForm1 : public QObject {
   // else a run can change, changed by hand; then 初期画面.
   void resetRestores() {
     const QImage fresh = f_->gamen()->renderPicture(1);
+    const QImage freshScreen = onScreen(*f_);
     {
       test::Driver d(*f_);
       d.setAutoNext(true);
@@ -835,8 +883,10 @@ class TestForm1 : public QObject {
     QVERIFY(!f_->iti()->isChecked() && !f_->atai2()->isChecked() && !f_->jikan()->isChecked());
     QCOMPARE(f_->Combo1()->currentText(), QStringLiteral("abc"));
 
-    // On the screen too: the markers stand at the park and the station again.
+    // On the screen too: the markers stand at the park and the station again,
+    // and the panel shows the empty grid it showed at the start.
     const QImage screen = onScreen(*f_);
+    QCOMPARE(panelChanges(*f_, screen, freshScreen), 0);
     QCOMPARE(at(screen, {249, 75}), hex(0x00FFFF));
     QCOMPARE(at(screen, {305, 75}), hex(0xFFFF00));
     QCOMPARE(at(screen, {364, 475}), hex(0xFF8000));
@@ -848,6 +898,7 @@ class TestForm1 : public QObject {
   // A whole run with every aid ticked, then 初期画面.
   void resetAfterRun() {
     const QImage fresh = f_->gamen()->renderPicture(1);
+    const QImage freshScreen = onScreen(*f_);
     test::Driver d(*f_);
     for (auto* c : f_->findChildren<QCheckBox*>()) c->setChecked(true);
     f_->Combo1()->setCurrentText(QStringLiteral("10"));
@@ -863,6 +914,7 @@ class TestForm1 : public QObject {
 
     checkParked(*f_);
     QCOMPARE(f_->gamen()->renderPicture(1), fresh);
+    QCOMPARE(panelChanges(*f_, onScreen(*f_), freshScreen), 0);
     QCOMPARE(f_->Text2()->pos(), QPoint(160, 512));
     QCOMPARE(f_->Text1()->text(), clock);
     QCOMPARE(f_->Text3()->text(), value);

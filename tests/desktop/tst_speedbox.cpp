@@ -11,15 +11,12 @@
 
 #include "app/controls.h"
 #include "app/form1.h"
-#include "core/layout.h"
 #include "support/testmain.h"
 #include "support/window.h"
 
 using namespace ichi;
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Runs of columns with dark ink in what `w` shows.
 QList<QPair<int, int>> inkRuns(QWidget* w) {
@@ -121,22 +118,26 @@ class TstSpeedBox : public QObject {
 
   // Hovering shows a tooltip: the speed box says that its number is the
   // milliseconds a minute takes, so a bigger number runs slower; each check
-  // box names the aid it switches on.
+  // box names the aid it switches on. The texts as a pupil reads them.
   void tooltips_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("mentions");
-    QTest::newRow("Combo1") << QStringLiteral("Combo1") << qs(layout::combo().tooltip)
-                            << QStringList{QStringLiteral("ミリ秒"), QStringLiteral("大きいほどゆっくり")};
-    const char* aids[] = {"グラフ", "位置", "値", "時間", "値"};
-    int i = 0;
-    for (const layout::CheckRow& r : layout::checks())
-      QTest::newRow(r.name.data()) << qs(r.name) << qs(r.tooltip) << QStringList{QString::fromUtf8(aids[i++])};
+    const struct {
+      const char* name;
+      const char* text;
+    } rows[] = {
+        {"Combo1", "表示速度：１分を何ミリ秒で表示するか。数が大きいほどゆっくり進みます"},
+        {"sen", "グラフ：道のりの線を描きます"},
+        {"iti", "位置：人やバスからグラフの点への補助線を表示します"},
+        {"atai2", "位置の値：駅からの道のり（m）を表示します"},
+        {"jikan", "時間：時間の補助線（縦の線）を表示します"},
+        {"atai", "時間の値：出発してからの時間（分）を表示します"},
+    };
+    for (const auto& r : rows) QTest::newRow(r.name) << QString::fromUtf8(r.name) << QString::fromUtf8(r.text);
   }
   void tooltips() {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    QFETCH(QStringList, mentions);
     auto* w = f_->findChild<QWidget*>(name);
     QVERIFY(w);
     QTest::mouseMove(w, w->rect().center());
@@ -144,7 +145,6 @@ class TstSpeedBox : public QObject {
     QApplication::sendEvent(w, &e);
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), text);
-    for (const QString& m : mentions) QVERIFY2(text.contains(m), qPrintable(text));
     QToolTip::hideText();
   }
 };
