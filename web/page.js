@@ -493,6 +493,7 @@ var Module = (function () {
     },
     setText(t, text) {
       texts[t].value = text;
+      fitText(texts[t]);
     },
     moveText(t, left, top) {
       texts[t].style.left = left + 'px';
@@ -628,6 +629,25 @@ var Module = (function () {
     return face;
   }
 
+  // A text box keeps its whole text in view inside its border: a text wider
+  // than the box in the face at hand is set smaller (to half size at most),
+  // and at its own size again once it fits.
+  let measurer = null;
+  function fitting(n, points) {
+    const cs = getComputedStyle(n);
+    // The caret needs a pixel beside the text.
+    n.fit = { font: fontOf(points, false), size: px(points), room: n.offsetWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight) - 1 };
+    fitText(n);
+  }
+  function fitText(n) {
+    if (!n.fit) return;
+    measurer = measurer || document.createElement('canvas').getContext('2d');
+    measurer.font = n.fit.font;
+    const natural = measurer.measureText(n.value).width;
+    const size = natural > n.fit.room ? Math.max(0.5, n.fit.room / natural) * n.fit.size : n.fit.size;
+    n.style.fontSize = size + 'px';
+  }
+
   function build() {
     const stage = document.getElementById('stage');
     stage.textContent = '';
@@ -727,6 +747,7 @@ var Module = (function () {
     list.selectedIndex = -1;
     list.addEventListener('change', () => {
       if (list.value !== '') speed.value = list.value;
+      fitText(speed);
       list.selectedIndex = -1;
       speed.focus();
     });
@@ -746,6 +767,8 @@ var Module = (function () {
     arrow.setAttribute('aria-hidden', 'true');
     combo.append(speed, arrow, list);
     stage.appendChild(combo);
+    fitting(speed, co.points);
+    speed.addEventListener('input', () => fitText(speed));
     el.speed = speed;
     el.speedList = list;
     named.set(co.name, speed);
@@ -784,6 +807,7 @@ var Module = (function () {
       n.dataset.name = t.name;
       n.setAttribute('aria-label', t.role === 'clockBox' ? 'Ａさんが出発してからの時間（分）' : 'グラフの値');
       containers[t.in].appendChild(n);
+      fitting(n, t.points);
       texts[t.index] = n;
       named.set(t.name, n);
     }
