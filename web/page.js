@@ -636,16 +636,32 @@ var Module = (function () {
   function fitting(n, points) {
     const cs = getComputedStyle(n);
     // The caret needs a pixel beside the text.
-    n.fit = { font: fontOf(points, false), size: px(points), room: n.offsetWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight) - 1 };
+    n.fit = { font: fontOf(points, false), size: px(points), room: n.offsetWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight) - 1, text: null, shown: null };
     fitText(n);
   }
+  // Advances measured once per face and character: a box's text changes
+  // every minute, and measuring whole texts would cost each minute a
+  // fraction of a millisecond.
+  const advances = new Map();
+  function advance(font, ch) {
+    let widths = advances.get(font);
+    if (!widths) advances.set(font, (widths = new Map()));
+    let w = widths.get(ch);
+    if (w === undefined) {
+      measurer = measurer || document.createElement('canvas').getContext('2d');
+      measurer.font = font;
+      widths.set(ch, (w = measurer.measureText(ch).width));
+    }
+    return w;
+  }
   function fitText(n) {
-    if (!n.fit) return;
-    measurer = measurer || document.createElement('canvas').getContext('2d');
-    measurer.font = n.fit.font;
-    const natural = measurer.measureText(n.value).width;
-    const size = natural > n.fit.room ? Math.max(0.5, n.fit.room / natural) * n.fit.size : n.fit.size;
-    n.style.fontSize = size + 'px';
+    const f = n.fit;
+    if (!f || f.text === n.value) return;
+    f.text = n.value;
+    let natural = 0;
+    for (const ch of n.value) natural += advance(f.font, ch);
+    const size = (natural > f.room ? Math.max(0.5, f.room / natural) * f.size : f.size) + 'px';
+    if (size !== f.shown) n.style.fontSize = f.shown = size;
   }
 
   function build() {
