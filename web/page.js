@@ -636,7 +636,8 @@ var Module = (function () {
   function fitting(n, points) {
     const cs = getComputedStyle(n);
     // The caret needs a pixel beside the text.
-    n.fit = { font: fontOf(points, false), size: px(points), room: n.offsetWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight) - 1, text: null, shown: null };
+    const room = n.offsetWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight) - 1;
+    n.fit = { font: fontOf(points, false), size: px(points), room, text: null, shown: null };
     fitText(n);
   }
   // Advances measured once per face and character: a box's text changes
