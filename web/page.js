@@ -517,6 +517,7 @@ var Module = (function () {
     },
     setText(t, text) {
       texts[t].value = text;
+      fitText(texts[t]);
     },
     moveText(t, left, top) {
       texts[t].style.left = left + 'px';
@@ -735,6 +736,42 @@ var Module = (function () {
   }
   let hitTargets = []; // [node whose touch area grows, its window rect, how it grows]
 
+  // A text box keeps its whole text in view inside its border: a text wider
+  // than the box in the face at hand is set smaller (to half size at most),
+  // and at its own size again once it fits.
+  let measurer = null;
+  function fitting(n, points) {
+    const cs = getComputedStyle(n);
+    // The caret needs a pixel beside the text.
+    const room = n.offsetWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight) - 1;
+    n.fit = { font: fontOf(points, false), size: px(points), room, text: null, shown: null };
+    fitText(n);
+  }
+  // Advances measured once per face and character: a box's text changes
+  // every minute, and measuring whole texts would cost each minute a
+  // fraction of a millisecond.
+  const advances = new Map();
+  function advance(font, ch) {
+    let widths = advances.get(font);
+    if (!widths) advances.set(font, (widths = new Map()));
+    let w = widths.get(ch);
+    if (w === undefined) {
+      measurer = measurer || document.createElement('canvas').getContext('2d');
+      measurer.font = font;
+      widths.set(ch, (w = measurer.measureText(ch).width));
+    }
+    return w;
+  }
+  function fitText(n) {
+    const f = n.fit;
+    if (!f || f.text === n.value) return;
+    f.text = n.value;
+    let natural = 0;
+    for (const ch of n.value) natural += advance(f.font, ch);
+    const size = (natural > f.room ? Math.max(0.5, f.room / natural) * f.size : f.size) + 'px';
+    if (size !== f.shown) n.style.fontSize = f.shown = size;
+  }
+
   function build() {
     const main = document.getElementById('main');
     const stage = document.getElementById('stage');
@@ -858,6 +895,7 @@ var Module = (function () {
     list.selectedIndex = -1;
     list.addEventListener('change', () => {
       if (list.value !== '') speed.value = list.value;
+      fitText(speed);
       list.selectedIndex = -1;
       speed.focus();
     });
@@ -932,6 +970,10 @@ var Module = (function () {
       placed.add(name);
       for (const node of named.get(name)) stage.appendChild(node);
     }
+    // Texts fit their boxes once the boxes are laid out.
+    fitting(speed, co.points);
+    speed.addEventListener('input', () => fitText(speed));
+    for (const t of L.texts) fitting(texts[t.index], t.points);
     helpButton.classList.add('hit');
     stage.appendChild(helpButton);
     hitTargets.push([helpButton, { x: 196, y: 9, w: 25, h: 25 }]);

@@ -119,6 +119,24 @@ await suite('input', async (c, browser) => {
     await page.keyboard.type('77');
     await pick('50');
     c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.value), '50', 'picking 50 again after typing 77');
+    // A long speed shows whole, none of it under the drop button, typed or
+    // picked; so do the value boxes' numbers.
+    const whole = (name) => page.$eval(`[data-name="${name}"]`, (e) => [e.value, e.scrollWidth <= e.clientWidth]);
+    for (const typed of ['10000', '99999', '123456']) {
+      await page.click('[data-name="Combo1"]', { clickCount: 3 });
+      await page.keyboard.type(typed);
+      c.eq(await whole('Combo1'), [typed, true], `the typed speed ${typed} shows whole`);
+    }
+    await page.select('.combo select', '100');
+    c.eq(await whole('Combo1'), ['100', true], 'a speed picked after a long one shows whole');
+    c.eq(await page.$eval('[data-name="Combo1"]', (e) => e.style.fontSize), '13px', 'at its own size again');
+    await page.evaluate(() => {
+      Module.board.setText(2, ' 3550');
+      Module.board.setText(3, ' 2000');
+      Module.board.setText(1, ' 80');
+    });
+    for (const [name, text] of [['Text3', ' 3550'], ['Text4', ' 2000'], ['Text2', ' 80']])
+      c.eq(await whole(name), [text, true], `${name} shows ${JSON.stringify(text)} whole`);
     await page.close();
   }
 
