@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,20 +67,36 @@ struct Piece {
   std::string text;
 };
 
-// "y = 10000 − 200x（30 ≦ x ≦ 50）" and "y = 200x (0 ≤ x ≤ 20)", in order.
+// "y = 10000 − 200x（30 ≦ x ≦ 50）" and "y = 200x (0 ≤ x ≤ 20)", in order;
+// a "y =" without a range in that form is left out.
 std::vector<Piece> pieces(std::string item) {
   item = replaceAll(item, "−", "-");
-  static const std::regex piece(
-      "y = ([0-9x +-]+?) ?(?:（|\\()([0-9/]+) (?:≦|≤) x (?:≦|≤) ([0-9/]+)");
-  static const std::regex term("([+-]?)([0-9]+)(x?)");
+  item = replaceAll(item, "（", "(");
+  for (const char* le : {"≦", "≤"}) item = replaceAll(item, le, "<=");
   std::vector<Piece> found;
-  for (auto m = std::sregex_iterator(item.begin(), item.end(), piece); m != std::sregex_iterator(); ++m) {
-    Piece p{0, 0, number((*m)[2]), number((*m)[3]), m->str()};
-    const std::string expr = replaceAll((*m)[1], " ", "");
-    for (auto t = std::sregex_iterator(expr.begin(), expr.end(), term); t != std::sregex_iterator(); ++t) {
-      const Rational v = Rational(std::stoll((*t)[2])) * ((*t)[1] == "-" ? -1 : 1);
-      Rational& into = (*t)[3] == "x" ? p.slope : p.constant;
-      into = into + v;
+  for (std::size_t at = item.find("y = "); at != std::string::npos; at = item.find("y = ", at + 1)) {
+    const std::size_t open = item.find('(', at);
+    if (open == std::string::npos) break;
+    std::istringstream range(item.substr(open + 1));
+    std::string from, le1, x, le2, to;
+    range >> from >> le1 >> x >> le2 >> to;
+    to = to.substr(0, to.find_first_not_of("0123456789/"));
+    if (le1 != "<=" || x != "x" || le2 != "<=" || from.empty() || to.empty()) continue;
+    Piece p{0, 0, number(from), number(to), item.substr(at, open - at) + "(" + from + " <= x <= " + to + ")"};
+    // Terms of the form [sign]digits[x], blanks left out.
+    const std::string expr = replaceAll(item.substr(at + 4, open - at - 4), " ", "");
+    for (std::size_t i = 0; i < expr.size();) {
+      int sign = 1;
+      if (expr[i] == '+' || expr[i] == '-') sign = expr[i++] == '-' ? -1 : 1;
+      const std::size_t digits = expr.find_first_not_of("0123456789", i);
+      const std::string value = expr.substr(i, digits - i);
+      EXPECT_FALSE(value.empty()) << "not a linear expression: " << expr;
+      if (value.empty()) break;
+      i = digits == std::string::npos ? expr.size() : digits;
+      const bool slope = i < expr.size() && expr[i] == 'x';
+      if (slope) ++i;
+      Rational& into = slope ? p.slope : p.constant;
+      into = into + Rational(std::stoll(value)) * sign;
     }
     found.push_back(p);
   }
