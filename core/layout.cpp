@@ -1,6 +1,8 @@
 #include "core/layout.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "core/pixels.h"
@@ -143,7 +145,11 @@ class Json {
   }
   void num(double v) {
     sep();
-    std::string t = std::to_string(v);
+    // As std::to_string writes it ("%f"), into a buffer of a size the C
+    // library is told and checks (room for the largest double).
+    char buffer[std::numeric_limits<double>::max_exponent10 + 24];
+    std::snprintf(buffer, sizeof buffer, "%f", v);
+    std::string t = buffer;
     t.erase(t.find_last_not_of('0') + 1);
     if (t.back() == '.') t.pop_back();
     out += t;
