@@ -16,6 +16,7 @@
 #include "app/scene.h"
 #include "core/board.h"
 #include "core/layout.h"
+#include "core/problem.h"
 #include "core/program.h"
 
 class QAbstractButton;
@@ -76,6 +77,16 @@ class Form1 : public QWidget, public Board {
   // The rules this window shows.
   const Program& program() const { return program_; }
 
+  // Opens the problem in a file (the command line, a dropped file, a menu).
+  // A file that is not a good problem changes nothing: the message says why,
+  // in a message box and on stderr with the file's name. Whether it opened.
+  bool openProblemFile(const QString& path);
+  // Another problem, one that checkProblem accepts: every run stops and the
+  // window shows the problem's start-up picture and names.
+  void setProblem(const Problem& p);
+  // Why the last problem file did not open; empty once one has opened.
+  const QString& problemError() const { return problemError_; }
+
   // Where the tick count comes from: CLOCK_MONOTONIC in milliseconds unless
   // a test puts a virtual clock in its place.
   void setTickSource(std::function<std::uint32_t()> source);
@@ -113,6 +124,8 @@ class Form1 : public QWidget, public Board {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   // A presenter remote's PageDown presses 次, whichever control has the focus;
   // Esc stops every run; F1 opens the help window.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -142,6 +155,7 @@ class Form1 : public QWidget, public Board {
 
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;
+  QString problemError_;
   bool quitting_ = false;
   bool iconSet_ = false;
   Program program_{*this};

@@ -481,11 +481,14 @@ std::string checkProblem(const Problem& p) {
   return "";
 }
 
+std::string oversizedMessage(std::uint64_t bytes) {
+  return "ファイルが大きすぎます（" + std::to_string(kMaxProblemBytes) + " バイトまで、これは " + std::to_string(bytes) +
+         " バイト）";
+}
+
 ProblemOrError readProblem(std::string_view utf8) {
   const auto error = [](std::string why) { return ProblemOrError{std::nullopt, std::move(why)}; };
-  if (utf8.size() > kMaxProblemBytes)
-    return error("ファイルが大きすぎます（" + std::to_string(kMaxProblemBytes) + " バイトまで、これは " +
-                 std::to_string(utf8.size()) + " バイト）");
+  if (utf8.size() > kMaxProblemBytes) return error(oversizedMessage(utf8.size()));
   Json doc;
   Parser parser(utf8);
   if (!parser.parse(doc)) return error(parser.error());

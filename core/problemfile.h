@@ -39,6 +39,10 @@ struct ProblemOrError {
 
 ProblemOrError readProblem(std::string_view utf8);
 
+// What readProblem says of a file of this many bytes, over the limit; for a
+// front end that reads no more of a file than the limit.
+std::string oversizedMessage(std::uint64_t bytes);
+
 // "" when the problem is one the program can show; otherwise what is wrong,
 // in the words readProblem uses.
 std::string checkProblem(const Problem& p);
