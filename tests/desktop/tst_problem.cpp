@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -142,6 +143,25 @@ class TstProblem : public QObject {
     QVERIFY(f_->problemError().startsWith(QStringLiteral("ファイルを開けません")));
     QCOMPARE(f_->a1()->text(), QStringLiteral("兄"));
     QCOMPARE(f_->program().problem().road, Rational(3000));
+  }
+
+  // The program itself, given a bad file on its command line: the message
+  // on stderr with the file's name, and the window stays up.
+  void theCommandLineNamesTheBadFile() {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ichijikansu");
+    if (!QFileInfo::exists(program)) QSKIP("the program is not built beside the tests");
+    const QString path = file("lorry.json", QByteArray(kThreeKm).replace("トラック", "ダンプカー"));
+    QProcess p;
+    p.setReadChannel(QProcess::StandardError);
+    p.start(program, {path});
+    QVERIFY(p.waitForStarted());
+    QByteArray err;
+    while (!err.contains("長すぎます") && p.waitForReadyRead(60000)) err += p.readAllStandardError();
+    QVERIFY2(err.contains(QStringLiteral("ichijikansu: %1: 3 人目の名前「ダンプカー」が長すぎます（4 文字まで）\n").arg(path).toUtf8()),
+             err.constData());
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished();
   }
 
   void aDroppedFileOpens() {
