@@ -269,7 +269,7 @@ bool Form1::openProblemFile(const QString& path) {
 }
 
 void Form1::setProblem(const Problem& p) {
-  if (quitting_) return;
+  if (quitting_ || !checkProblem(p).empty()) return;
   program_.setProblem(p);
   arm();
   const Captions c = captionsFor(p);

@@ -52,5 +52,10 @@ std::string writeProblem(const Problem& p);
 
 // How a number is written in a file: 4000, -5, "190/3".
 std::string numberJson(Rational r);
+// And in a message or a form: 4000, -5, 190/3.
+std::string fractionText(Rational r);
+// A number as a form or a file's string holds it ("12.5", "190/3"), within
+// the bounds of what is read; nothing when it is not one.
+std::optional<Rational> readNumberText(std::string_view text);
 
 }  // namespace ichi
