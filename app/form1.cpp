@@ -25,6 +25,7 @@
 #include "app/gamen.h"
 #include "app/help.h"
 #include "app/icon.h"
+#include "app/problemeditor.h"
 #include "app/speedbox.h"
 #include "app/sunkenbox.h"
 #include "core/captions.h"
@@ -292,6 +293,14 @@ void Form1::setProblem(const Problem& p) {
         }
     }
   update();
+}
+
+ProblemEditor* Form1::openProblemEditor() {
+  if (!editor_) editor_ = new ProblemEditor(this);
+  editor_->show();
+  editor_->raise();
+  editor_->activateWindow();
+  return editor_;
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* e) {

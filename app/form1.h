@@ -31,6 +31,7 @@ class CaptionFrame;
 class ColorButton;
 class Gamen;
 class HelpWindow;
+class ProblemEditor;
 
 class Form1 : public QWidget, public Board {
   Q_OBJECT
@@ -86,6 +87,9 @@ class Form1 : public QWidget, public Board {
   void setProblem(const Problem& p);
   // Why the last problem file did not open; empty once one has opened.
   const QString& problemError() const { return problemError_; }
+  // 「問題を作る」, beside the window; made at the first call, then raised.
+  ProblemEditor* openProblemEditor();
+  ProblemEditor* problemEditor() const { return editor_; }
 
   // Where the tick count comes from: CLOCK_MONOTONIC in milliseconds unless
   // a test puts a virtual clock in its place.
@@ -152,6 +156,7 @@ class Form1 : public QWidget, public Board {
   QComboBox* combo_ = nullptr;
   Gamen* gamen_ = nullptr;
   HelpWindow* help_ = nullptr;
+  ProblemEditor* editor_ = nullptr;
 
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;
