@@ -241,8 +241,10 @@ QPushButton* Form1::end() const { return qobject_cast<QPushButton*>(button(Butto
 bool Form1::openProblemFile(const QString& path) {
   std::string message;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    message = "ファイルを開けません（" + file.errorString().toStdString() + "）";
+  if (!QFileInfo::exists(path)) {
+    message = "ファイルが見つかりません";
+  } else if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    message = "ファイルを開けません（フォルダーか、読むことが許されていないファイルです）";
   } else {
     // No more than the limit is read: a huge file is refused for its size.
     const QByteArray data = file.read(static_cast<qint64>(kMaxProblemBytes) + 1);

@@ -140,7 +140,9 @@ class TstProblem : public QObject {
   void aBadFileAfterAGoodOneKeepsTheGoodOne() {
     QVERIFY(f_->openProblemFile(file("3km.json", kThreeKm)));
     stderrOf([&] { QVERIFY(!f_->openProblemFile(dir_.filePath("missing.json"))); });
-    QVERIFY(f_->problemError().startsWith(QStringLiteral("ファイルを開けません")));
+    QCOMPARE(f_->problemError(), QStringLiteral("ファイルが見つかりません"));
+    stderrOf([&] { QVERIFY(!f_->openProblemFile(dir_.path())); });
+    QCOMPARE(f_->problemError(), QStringLiteral("ファイルを開けません（フォルダーか、読むことが許されていないファイルです）"));
     QCOMPARE(f_->a1()->text(), QStringLiteral("兄"));
     QCOMPARE(f_->program().problem().road, Rational(3000));
   }
