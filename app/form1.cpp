@@ -275,6 +275,7 @@ void Form1::setProblem(const Problem& p) {
   if (quitting_ || !checkProblem(p).empty()) return;
   program_.setProblem(p);
   arm();
+  if (help_) help_->setProblem(p);
   const Captions c = captionsFor(p);
   for (const Captions::ButtonText& b : c.buttons) {
     button(b.id)->setText(qs(b.caption));
@@ -377,7 +378,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   const auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
   if (key->key() == Qt::Key_F1) {
-    if (!help_) help_ = new HelpWindow(this);
+    if (!help_) {
+      help_ = new HelpWindow(this);
+      help_->setProblem(program_.problem());
+    }
     help_->show();
     help_->raise();
     help_->activateWindow();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "core/problem.h"
+
 class QTextBrowser;
 
 namespace ichi {
@@ -14,6 +16,8 @@ class HelpWindow : public QWidget {
   explicit HelpWindow(QWidget* owner);
   // The text shown, as plain text.
   QString text() const;
+  // The problem the window shows: its numbers and names in the help.
+  void setProblem(const Problem& p);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
