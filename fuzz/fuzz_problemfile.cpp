@@ -7,8 +7,8 @@
 //    the span, lies on the road: the exact arithmetic did not overflow.
 //  - The plans built from it place every traveller at every minute a run
 //    can show (a walk carried back along its first stretch included), and
-//    the grid's steps and axis text come out, all without undefined
-//    behaviour.
+//    the grid's steps and axis text come out, and so do the captions and
+//    the timetables in words, all without undefined behaviour.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/captions.h"
 #include "core/plans.h"
 #include "core/problemfile.h"
 
@@ -63,5 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (plans.scale().minuteStep() < 1 || plans.scale().metreStep() < 1) fail("a grid step below 1", s, "");
   if (ichi::plan::minuteAxisText(plans.scale()).empty()) fail("no minute axis", s, "");
+  if (ichi::captionsFor(p).buttons.size() != 10) fail("not ten captions", s, "");
+  if (ichi::timetableSentences(p).size() != 3) fail("not three timetables in words", s, "");
   return 0;
 }
