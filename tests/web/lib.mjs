@@ -42,9 +42,10 @@ export function htmlPath() {
   return resolve(p);
 }
 
+// An engine that is not installed: suite() reports the test as skipped.
+export class EngineMissing extends Error {}
 function skip(reason) {
-  console.log('SKIP: ' + reason);
-  process.exit(SKIP);
+  throw new EngineMissing(reason);
 }
 
 function firstFile(paths, missing) {
@@ -281,16 +282,23 @@ export async function launch({ extraArgs = [], engine = engineName() } = {}) {
         'browser.shell.checkDefaultBrowser': false,
         // Touch events, for the tests' taps.
         'dom.w3c_touch_events.enabled': 1,
+        // No spare content processes started ahead: the page's is the one
+        // that runs pages (and what the bench measures).
+        'dom.ipc.processPrelaunch.enabled': false,
       },
     };
   }
   const browser = await puppeteer.launch(options);
+  // The tab the browser starts with is not used: closed once another is open.
+  let spare = await browser.pages();
   return {
     engine,
     version: await browser.version(),
     pid: browser.process() ? browser.process().pid : null,
     async newPage({ deviceScaleFactor = 1 } = {}) {
       const p = await browser.newPage();
+      for (const t of spare) await t.close();
+      spare = [];
       const page = puppeteerPage(engine, p);
       await page.setViewport({ ...VIEW, deviceScaleFactor });
       return page;
@@ -517,7 +525,14 @@ export function checkPoints(c, img, points, label) {
 // for (ICHI_WEB_ENGINE) and reports; exit 1 on failure.
 export async function suite(name, body) {
   const c = checker();
-  const browser = await launch();
+  let browser;
+  try {
+    browser = await launch();
+  } catch (e) {
+    if (!(e instanceof EngineMissing)) throw e;
+    console.log('SKIP: ' + e.message);
+    process.exit(SKIP);
+  }
   console.log(`${name} in ${browser.engine} (${browser.version})`);
   try {
     await body(c, browser);
