@@ -233,7 +233,12 @@ function webdriverPage(engine, wk, release) {
       type: (t) =>
         s.actions([{ type: 'key', id: 'keys', actions: [...t].flatMap((ch) => [{ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch }]) }]),
     },
-    screenshot: async () => Buffer.from(await s.cmd('GET', '/screenshot'), 'base64'),
+    // WebKit snapshots what it last put on the screen: once a frame has
+    // been drawn after the last change, that is the page as it stands.
+    async screenshot() {
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      return Buffer.from(await s.cmd('GET', '/screenshot'), 'base64');
+    },
     errors: () => page.evaluate(() => (window.__ichiErrors || []).slice()),
     async close() {
       if (keysDown.size) await s.cmd('DELETE', '/actions');
@@ -351,9 +356,10 @@ async function launchWebKit() {
 export const VIEW = { width: 942, height: 605 };
 
 // A fresh tab at the window's size with the page loaded and started.
-export async function openPage(browser, html, { deviceScaleFactor = 1, width = VIEW.width, height = VIEW.height } = {}) {
+// hasTouch: a touch screen (set before the load: Chromium reloads for it).
+export async function openPage(browser, html, { deviceScaleFactor = 1, width = VIEW.width, height = VIEW.height, hasTouch = false } = {}) {
   const page = await browser.newPage({ deviceScaleFactor });
-  await page.setViewport({ width, height, deviceScaleFactor });
+  await page.setViewport({ width, height, deviceScaleFactor, hasTouch });
   await page.goto(pathToFileURL(html).href);
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
   return page;
