@@ -151,6 +151,9 @@ void Program::drive() {
         }
         doMinute(r, phase);
         startPause(r);
+        // A pause of 1 ms or more serves the events once, however late the
+        // next look at the clock comes.
+        if (r.pauseMs > 0) return;
         continue;
       case Run::At::Pause:
         // Compared unsigned: right across the 32-bit wrap of the tick count.

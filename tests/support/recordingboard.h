@@ -51,6 +51,8 @@ class RecordingBoard : public Board {
 
   // What the test sets.
   std::uint32_t now = 0;
+  // A machine so busy that the clock moves on by this much after each look.
+  std::uint32_t movesPerRead = 0;
   std::array<bool, 5> checked{};
   std::string speed = "100";
   void tickAll(bool on = true) { checked.fill(on); }
@@ -95,7 +97,9 @@ class RecordingBoard : public Board {
 
   std::uint32_t tickCount() override {
     ++tickReads;
-    return now;
+    const std::uint32_t t = now;
+    now += movesPerRead;
+    return t;
   }
   void setMarkerTop(Object o, double t) override {
     top[static_cast<int>(o)] = t;
