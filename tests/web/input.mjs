@@ -70,15 +70,16 @@ await suite('input', async (c, browser) => {
     c.eq(await state(page), [m, 'next'], 'a double click is one step');
 
     // A finger's tap.
-    if (page.can.touch) {
-      await page.touchscreen.tap(box[0], box[1]);
-      await waitingAt(page, ++m);
-      c.eq(await state(page), [m, 'next'], 'a tap is one step');
-    } else {
-      skipCheck(page, "a finger's tap", page.can.whyNoTouch);
-      await page.mouse.click(box[0], box[1]);
-      await waitingAt(page, ++m);
-    }
+    await page.evaluate(() => {
+      window.__touches = 0;
+      document.addEventListener('touchstart', () => window.__touches++, true);
+    });
+    await page.touchscreen.tap(box[0], box[1]);
+    await waitingAt(page, ++m);
+    c.eq(await state(page), [m, 'next'], 'a tap is one step');
+    const touches = await page.evaluate(() => window.__touches);
+    if (touches) c.eq(touches, 1, 'the tap came as one touch');
+    else skipCheck(page, 'a tap as a touch', 'this build of the engine has no touch events: the tap came as a mouse click');
     c.eq(await page.evaluate(() => [document.scrollingElement.scrollTop, window.visualViewport.scale]), [0, 1], 'no scroll, no zoom');
 
     checkPoints(c, await shot(page), [ink("A's line at minute 5", 95, 65), paper(`nothing at minute ${m + 2}`, 111 + 5 * (m - 6), 86 + 5 * (m - 6))], `a2 at minute ${m}`);

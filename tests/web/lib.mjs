@@ -70,7 +70,7 @@ export function skipCheck(page, what, why) {
 //   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
 //   select(selector, value), screenshot() -> PNG bytes, title(),
 //   errors() -> script errors seen, requests (URLs the engine saw asked for,
-//   or null where it cannot see them), can.touch (taps reach the page), close().
+//   or null where it cannot see them), close().
 const inPage = (fn) => `return (${fn}).apply(null, arguments);`;
 
 // The same behaviour for every engine, written once over evaluate.
@@ -125,16 +125,29 @@ function puppeteerPage(engine, p) {
   const page = {
     engine,
     requests,
-    can:
-      engine === 'firefox'
-        ? { touch: false, whyNoTouch: 'headless Firefox refuses synthesised touches over BiDi (NS_ERROR_ILLEGAL_VALUE)' }
-        : { touch: true },
     goto: (url) => p.goto(url, { waitUntil: 'load' }),
     setViewport: (v) => p.setViewport({ deviceScaleFactor: 1, ...v }),
     evaluate: (fn, ...args) => p.evaluate(fn, ...args),
     waitForFunction: (fn, options = {}, ...args) => p.waitForFunction(fn, { polling: 'raf', ...options }, ...args),
     mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, o) },
-    touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y) },
+    touchscreen: {
+      // Firefox refuses the touch puppeteer sends (with a contact size:
+      // NS_ERROR_ILLEGAL_VALUE); a plain W3C touch action it takes.
+      tap: (x, y) =>
+        engine === 'firefox'
+          ? p.browser().connection.send('input.performActions', {
+              context: p.mainFrame()._id,
+              actions: [
+                {
+                  type: 'pointer',
+                  id: 'finger',
+                  parameters: { pointerType: 'touch' },
+                  actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }],
+                },
+              ],
+            })
+          : p.touchscreen.tap(x, y),
+    },
     keyboard: {
       press: (k) => p.keyboard.press(k),
       down: (k) => p.keyboard.down(k),
@@ -156,7 +169,6 @@ function webdriverPage(engine, wk, release) {
   const page = {
     engine,
     requests: null,
-    can: { touch: true },
     async goto(url) {
       await s.cmd('POST', '/url', { url });
       // Script errors from here on; one in start-up shows as a page that never gets ready.
