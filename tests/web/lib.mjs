@@ -70,7 +70,9 @@ export function skipCheck(page, what, why) {
 //   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
 //   select(selector, value), screenshot() -> PNG bytes, title(),
 //   errors() -> script errors seen, requests (URLs the engine saw asked for,
-//   or null where it cannot see them), close().
+//   or null where it cannot see them), window.__ichiRefused in the page (the
+//   requests its policy refused) and refusals (which of them it holds: 'all',
+//   'after the load' or 'none'), close().
 const inPage = (fn) => `return (${fn}).apply(null, arguments);`;
 
 // The same behaviour for every engine, written once over evaluate.
@@ -118,6 +120,11 @@ function puppeteerPage(engine, p) {
   p.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
+  // Requests the page's policy refuses, from before its first script on.
+  p.evaluateOnNewDocument(() => {
+    window.__ichiRefused = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.__ichiRefused.push(e.blockedURI || e.violatedDirective));
+  });
   const requests = engine === 'chromium' ? [] : null;
   // Firefox's BiDi network events leave out file:// loads, so what it would
   // report is not the whole truth: it reports nothing instead.
@@ -125,6 +132,8 @@ function puppeteerPage(engine, p) {
   const page = {
     engine,
     requests,
+    // Firefox turns file:// requests away before its policy, with no event.
+    refusals: engine === 'firefox' ? 'none' : 'all',
     goto: (url) => p.goto(url, { waitUntil: 'load' }),
     setViewport: (v) => p.setViewport({ deviceScaleFactor: 1, ...v }),
     evaluate: (fn, ...args) => p.evaluate(fn, ...args),
@@ -169,10 +178,15 @@ function webdriverPage(engine, wk, release) {
   const page = {
     engine,
     requests: null,
+    refusals: 'after the load',
     async goto(url) {
       await s.cmd('POST', '/url', { url });
-      // Script errors from here on; one in start-up shows as a page that never gets ready.
+      // Script errors and refused requests from here on (WebDriver runs no
+      // script before the page's own); an error in start-up shows as a page
+      // that never gets ready.
       await page.evaluate(() => {
+        window.__ichiRefused = [];
+        document.addEventListener('securitypolicyviolation', (e) => window.__ichiRefused.push(e.blockedURI || e.violatedDirective));
         window.__ichiErrors = [];
         window.addEventListener('error', (e) => window.__ichiErrors.push(String(e.message)));
         window.addEventListener('unhandledrejection', (e) => window.__ichiErrors.push(String(e.reason)));
