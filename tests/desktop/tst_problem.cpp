@@ -172,17 +172,17 @@ class TstProblem : public QObject {
     QTest::keyClick(f_.get(), Qt::Key_F1);
     HelpWindow* help = f_->help();
     QVERIFY(help);
-    QVERIFY(help->text().contains(QStringLiteral("ＢさんがＡさんに追いつくのは 30 分")));
+    QVERIFY(help->text().contains(QStringLiteral("分速 75 m でＡさんを追いかけます")));
     QVERIFY(f_->openProblemFile(file("3km.json", kThreeKm)));
     const QString text = help->text();
     QVERIFY2(text.contains(QStringLiteral("兄：0 分から 30 分まで、駅から公園へ、分速 100 m。30 分から 60 分まで、公園で止まる。")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("公園と駅を結ぶ 3000 m のまっすぐな道を、60 分の間に動きます。")));
     QVERIFY(text.contains(QStringLiteral("兄・弟：兄と弟の線が交わるところ。")));
-    QVERIFY(!text.contains(QStringLiteral("追いつくのは 30 分")));
+    QVERIFY(!text.contains(QStringLiteral("分速 75 m")));
     QVERIFY(!text.contains(QStringLiteral("Ａさん")));
     f_->setProblem(defaultProblem());
-    QVERIFY(help->text().contains(QStringLiteral("ＢさんがＡさんに追いつくのは 30 分")));
+    QVERIFY(help->text().contains(QStringLiteral("分速 75 m でＡさんを追いかけます")));
   }
 
   void aDroppedFileOpens() {
