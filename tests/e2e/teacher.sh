@@ -16,27 +16,11 @@ command -v convert >/dev/null || { echo "teacher.sh: ImageMagick is missing" >&2
 start_x
 start_program "$prog"
 
-# ink PX PY: graph point (PX, PY) of the panel (drawing area at window
-# (410, 50)) is near black in the last shot.
-ink() {
-  local r g b
-  read -r r g b <<<"$(pixel $((WIN_X + 410 + $1)) $((WIN_Y + 50 + $2)))"
-  [ "$r" -lt 64 ] && [ "$g" -lt 64 ] && [ "$b" -lt 64 ] || { why="no graph line at ($1, $2)"; return 1; }
-}
-paper() { ! ink "$1" "$2" || { why="graph line still at ($1, $2)"; return 1; }; }
 at_minute() { ink $((70 + 5 * $1)) $((40 + 5 * $1)); }
 only_to() { at_minute "$1" && paper $((70 + 5 * ($1 + 1))) $((40 + 5 * ($1 + 1))); }
 
-# yellow X Y W H: how many pixels of the window rectangle are yellow.
-yellow() {
-  local n=0 y r g b
-  for ((y = $2; y < $2 + $4; ++y)); do
-    while read -r r g b; do
-      [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -lt 80 ] && n=$((n + 1))
-    done < <(od -An -tu1 -w3 -v -j $(( ((WIN_Y + y) * SCREEN_W + WIN_X + $1) * 3 )) -N $(( $3 * 3 )) "$work/shot.rgb")
-  done
-  echo "$n"
-}
+is_yellow() { [ "$1" -gt 200 ] && [ "$2" -gt 200 ] && [ "$3" -lt 80 ]; }
+yellow() { count "$1" "$2" "$3" "$4" is_yellow; }
 paused_shown() { [ "$(yellow 862 8 78 33)" -gt 40 ] || { why="no 「一時停止中」 beside the clock"; false; }; }
 not_paused() { [ "$(yellow 862 8 78 33)" -eq 0 ] || { why="「一時停止中」 still shown"; false; }; }
 
