@@ -121,7 +121,7 @@ bool Form1::teacherKey(const QKeyEvent* key) {
 // ---- The graph as a picture -------------------------------------------------------
 
 QImage Form1::graphImage(qreal scale) const {
-  QImage image(gamen_->innerSize() * scale, QImage::Format_ARGB32_Premultiplied);
+  QImage image(gamen_->innerSize() * scale, QImage::Format_RGB32);
   image.fill(gamen_->background());
   QPainter p(&image);
   p.scale(scale, scale);
@@ -161,7 +161,8 @@ bool Form1::saveGraph(const QString& path) const {
     const QByteArray svg = graphSvg();
     return f.open(QIODevice::WriteOnly) && f.write(svg) == svg.size() && f.flush();
   }
-  return graphImage(2 * std::max<qreal>(1, devicePixelRatioF())).save(path, "PNG");
+  // Light compression: the file is written in a fraction of the time.
+  return graphImage(2 * std::max<qreal>(1, devicePixelRatioF())).save(path, "PNG", 80);
 }
 
 void Form1::askSave() {
