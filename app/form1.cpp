@@ -97,6 +97,9 @@ Form1::Form1() : ticks_(monotonicMs) {
   chainFocus();
   setGeometry(layout::kOpenX, layout::kOpenY, layout::kClientWidth, layout::kClientHeight);
   program_.startUp();
+  // A long press anywhere on a touch screen opens the teacher's menu.
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  grabGesture(Qt::TapAndHoldGesture);
   // Before any control sees a key: the focused one would take PageDown itself.
   QApplication::instance()->installEventFilter(this);
 }

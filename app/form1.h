@@ -144,6 +144,7 @@ class Form1 : public QWidget, public Board {
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  bool event(QEvent* e) override;  // a long press on a touch screen opens the menu
   // A presenter remote's PageDown presses 次, whichever control has the focus;
   // Esc stops every run; F1 opens the help window.
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QGestureEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,19 @@ QString menuText(const menu::Row& r) { return r.key.empty() ? qs(r.name) : qs(r.
 void Form1::contextMenuEvent(QContextMenuEvent* e) {
   openTeacherMenu(e->globalPos());
   e->accept();
+}
+
+bool Form1::event(QEvent* e) {
+  if (e->type() == QEvent::Gesture) {
+    auto* g = static_cast<QGestureEvent*>(e);
+    if (auto* hold = static_cast<QTapAndHoldGesture*>(g->gesture(Qt::TapAndHoldGesture));
+        hold && hold->state() == Qt::GestureFinished) {
+      openTeacherMenu(hold->hotSpot().toPoint());
+      g->accept(hold);
+      return true;
+    }
+  }
+  return QWidget::event(e);
 }
 
 void Form1::openTeacherMenu(const QPoint& globalPos) {

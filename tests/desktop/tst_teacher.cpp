@@ -149,6 +149,16 @@ class TstTeacher : public QObject {
       QVERIFY2(items.contains(QString::fromUtf8(want)), want);
   }
 
+  // A long press on a touch screen, here on the graph panel.
+  void longPressOpensTheMenu() {
+    Form1& f = *f_;
+    QPointingDevice* screen = QTest::createTouchDevice();
+    const QPoint at = f.gamen()->geometry().center();
+    QTest::touchEvent(f.windowHandle(), screen).press(0, at);
+    QTRY_VERIFY(f.teacherMenu() && f.teacherMenu()->isVisible());
+    QTest::touchEvent(f.windowHandle(), screen).release(0, at);
+  }
+
   // The switches act on the panel and show their state when the menu opens
   // again; back and pause are offered only where they can act.
   void menuSwitchesAndStates() {
