@@ -201,6 +201,13 @@ def main():
     _, notice = face_index(os.path.join(FONT_DIR, FACES["normal"]))
     licence = notice + "\n\n" + licence_text()
     literals = re.findall(r"'(?:[^'\\\n]|\\.)*'|\"(?:[^\"\\\n]|\\.)*\"|`(?:[^`\\]|\\.)*`", script)
+    # And what the core writes beyond its layout (the menu, the answers, the
+    # printed caption): the string literals of its sources, in a fixed order.
+    core = os.path.join(os.path.dirname(os.path.abspath(a.web)), "core")
+    for name in sorted(os.listdir(core)):
+        if name.endswith((".cpp", ".h")):
+            with open(os.path.join(core, name), encoding="utf-8") as f:
+                literals += re.findall(r"\"(?:[^\"\\\n]|\\.)*\"", f.read())
     text = characters(layout, [page, css, licence] + literals)
     faces = []
     for weight, name in FACES.items():
