@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
@@ -191,6 +193,8 @@ void Form1::buildControls() {
     t->setFont(japaneseFont(r.points));
     t->setTextMargins(0, 0, 0, 0);
     makeSunken(t);
+    // A right-click on a box opens the teacher's menu, as anywhere else.
+    t->setContextMenuPolicy(Qt::NoContextMenu);
     texts_[static_cast<int>(r.id)] = t;
   }
 
@@ -208,6 +212,19 @@ void Form1::buildControls() {
   combo_->setFont(japaneseFont(c.points));
   combo_->setAccessibleName(qs(c.accessibleName));
   combo_->setToolTip(qs(c.tooltip));
+  // The box would open its text's menu for its own right-clicks.
+  combo_->setContextMenuPolicy(Qt::NoContextMenu);
+  combo_->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+
+  // Beside the clock, only while the runs are held.
+  const layout::TextRow& clock = layout::text(TextBox::Clock);
+  pausedLabel_ = new QLabel(QStringLiteral("一時停止中"), this);
+  pausedLabel_->setObjectName(QStringLiteral("pausedLabel"));
+  pausedLabel_->setFont(japaneseFont(12, true));
+  pausedLabel_->setStyleSheet(QStringLiteral("color: #FFFF00"));
+  pausedLabel_->setGeometry(clock.at.x + clock.at.w + 4, clock.at.y, layout::kClientWidth - clock.at.x - clock.at.w - 6,
+                            clock.at.h);
+  pausedLabel_->hide();
 }
 
 void Form1::chainFocus() {
@@ -250,6 +267,7 @@ void Form1::wake() {
 
 void Form1::arm() {
   timer_.stop();
+  if (pausedLabel_) pausedLabel_->setVisible(program_.paused() && !quitting_);
   if (quitting_) return;
   const Wait w = program_.wait();
   if (w.kind != Wait::Kind::Tick) return;  // 次, another click, or nothing
@@ -279,16 +297,14 @@ void Form1::closeEvent(QCloseEvent* e) {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  if (teacherKey(key)) return true;
   if (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp && key->key() != Qt::Key_Escape &&
       key->key() != Qt::Key_F1)
     return false;
-  const auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != this) return false;
   if (key->key() == Qt::Key_F1) {
-    if (!help_) help_ = new HelpWindow(this);
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    showHelp();
     return true;
   }
   if (key->key() == Qt::Key_Escape) {
@@ -297,12 +313,21 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     arm();
     return true;
   }
-  // Remotes send PageDown for "next" and PageUp for "back"; there is no back.
-  // Neither reaches the focused control, so the remote never moves the speed
-  // box through its list. A held key repeats, a click does not: one press,
-  // one step.
-  if (key->key() == Qt::Key_PageDown && !key->isAutoRepeat() && tugihe()->isEnabled()) tugihe()->click();
+  // Remotes send PageDown for "next" and PageUp for "back": back a minute in
+  // a manual run. Neither reaches the focused control, so the remote never
+  // moves the speed box through its list. A held key repeats, a click does
+  // not: one press, one step.
+  if (key->isAutoRepeat()) return true;
+  if (key->key() == Qt::Key_PageDown && tugihe()->isEnabled()) tugihe()->click();
+  if (key->key() == Qt::Key_PageUp) act(menu::Item::Back);
   return true;
+}
+
+void Form1::showHelp() {
+  if (!help_) help_ = new HelpWindow(this);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 // ---- The scene ---------------------------------------------------------------
