@@ -8,6 +8,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -340,6 +343,46 @@ class TstTeacher : public QObject {
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), qsizetype(1));
     QVERIFY2(bytes.contains("/MediaBox [0 0 595"), bytes.mid(bytes.indexOf("/MediaBox"), 40).constData());
     QVERIFY(bytes.contains("/FontFile2"));  // the Japanese face embedded
+  }
+
+  // Ctrl+S and Ctrl+P open their dialogs without holding up the window
+  // (no event loop of their own); accepted, they write the file.
+  void keysOpenTheDialogs() {
+    runA();
+    Form1& f = *f_;
+    key(Qt::Key_S, Qt::ControlModifier);
+    auto* save = f.findChild<QFileDialog*>(QStringLiteral("saveDialog"));
+    QVERIFY(save);
+    QTRY_VERIFY(save->isVisible());
+    const QString svg = dir_.filePath(QStringLiteral("by-dialog.svg"));
+    // Typed into the dialog's name box, as a user would.
+    save->setDirectory(dir_.path());
+    auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(QStringLiteral("by-dialog.svg"));
+    QMetaObject::invokeMethod(save, "accept");
+    QVERIFY(QSvgRenderer(svg).isValid());
+
+    // The printer the window keeps, set to a PDF file the first time; the
+    // dialog takes it up when it opens again.
+    key(Qt::Key_P, Qt::ControlModifier);
+    QPointer<QPrintDialog> print = f.findChild<QPrintDialog*>(QStringLiteral("printDialog"));
+    QVERIFY(print);
+    QTRY_VERIFY(print->isVisible());
+    const QString pdf = dir_.filePath(QStringLiteral("by-dialog.pdf"));
+    print->printer()->setOutputFormat(QPrinter::PdfFormat);
+    print->printer()->setOutputFileName(pdf);
+    QMetaObject::invokeMethod(print, "reject");
+    QTRY_VERIFY(!print);
+    QVERIFY(!QFile::exists(pdf));
+    key(Qt::Key_P, Qt::ControlModifier);
+    print = f.findChild<QPrintDialog*>(QStringLiteral("printDialog"));
+    QVERIFY(print);
+    QMetaObject::invokeMethod(print, "accept");
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("%PDF-"));
+    QVERIFY(!f.program().paused());  // Ctrl+P is not P
   }
 };
 
