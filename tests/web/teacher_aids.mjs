@@ -128,11 +128,20 @@ await suite('teacher aids', async (c, browser) => {
   {
     // P in a manual run waiting on 次, then Esc ends it, paused or not.
     const page = await openPage(browser, html);
+    await tick(page, ['sen']);
     await setSpeed(page, '10');
     await clickName(page, 'a2');
     await waitingAt(page, 1);
     await menuPick(page, 'pause');
     c.eq([(await state(page)).wait, (await state(page)).pausedShown], ['paused', true], 'the menu\'s 一時停止 holds the manual run');
+    // A click acts at once while paused: 初期画面 clears the graph, and the
+    // runs stay held.
+    const minute1 = onPanel(72, 42); // on A's line from (70, 40) to (75, 45)
+    c.check(far((await shot(page)).at(...minute1), [0, 0, 0]) <= 60, "A's line at minute 1 before 初期画面");
+    await clickName(page, 'syoki');
+    c.eq(hexOf((await shot(page)).at(...minute1)), '#FFFFC0', '初期画面 while paused clears the graph');
+    const still = await state(page);
+    c.eq([still.depth, still.wait, still.timer, still.pausedShown], [1, 'paused', false, true], 'after the click the run is still held');
     await page.keyboard.press('Escape');
     const after = await state(page);
     c.eq([after.depth, after.timer, after.pausedShown], [0, false, false], 'Esc while paused ends every run');
