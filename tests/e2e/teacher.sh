@@ -24,6 +24,13 @@ yellow() { count "$1" "$2" "$3" "$4" is_yellow; }
 paused_shown() { [ "$(yellow 862 8 78 33)" -gt 40 ] || { why="no 「一時停止中」 beside the clock"; false; }; }
 not_paused() { [ "$(yellow 862 8 78 33)" -eq 0 ] || { why="「一時停止中」 still shown"; false; }; }
 
+# 次 enabled: its caption in black (disabled, it is grey). A manual minute
+# shows for its pause before its step wait begins, and only then does
+# PageUp go back.
+near_black() { [ "$1" -lt 80 ] && [ "$2" -lt 80 ] && [ "$3" -lt 80 ]; }
+next_on() { [ "$(count 146 362 53 29 near_black)" -gt 10 ] || { why="次 is not enabled"; false; }; }
+waiting_at() { only_to "$1" && next_on; }
+
 panel_up() { [ "$(colour 505 440)" = "#FFFFC0" ] || { why="no panel yet"; false; }; }
 wait_for "the window" panel_up
 not_paused || fail "$why at start-up"
@@ -35,15 +42,15 @@ keys() { xdotool mousemove $((WIN_X + 700)) $((WIN_Y + 300)) key --delay 30 "$@"
 
 click 104 432                  # グラフ
 click 152 160                  # Ａさん (manual)
-wait_for "minute 1" only_to 1
+wait_for "minute 1" waiting_at 1
 for m in 2 3 4 5; do
   keys Next
-  wait_for "minute $m after PageDown" only_to $m
+  wait_for "minute $m after PageDown" waiting_at $m
 done
 keys Prior
-wait_for "back at minute 4 after PageUp" only_to 4
+wait_for "back at minute 4 after PageUp" waiting_at 4
 keys Next
-wait_for "minute 5 again" only_to 5
+wait_for "minute 5 again" waiting_at 5
 
 # The clipboard: a PNG at twice the panel's 525 x 509, A's line to minute 5.
 keys ctrl+c
