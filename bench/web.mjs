@@ -165,6 +165,53 @@ for (const engine of engines) {
       info(`${name}: the slowest of those minutes`, Math.max(...times), 'ms');
       await page.close();
     }
+    {
+      // The teacher's graph, full of lines, guides and boxes: a copy or save
+      // (painted again from the marks at twice the pixels and encoded as PNG,
+      // or written as SVG), and a step back through the page (the core's
+      // history and the board drawn again).
+      const page = await openPage(browser, html);
+      await runTo(page, { scenario: 'abus1', boxes: EVERY_AID, until: 70 });
+      const r = await page.evaluate(async () => {
+        const png = [], svg = [];
+        for (let i = 0; i < 15; i++) {
+          let t = performance.now();
+          const c = IchiExport.canvasOf(IchiExport.exportRatio());
+          await new Promise((res) => c.toBlob(res, 'image/png'));
+          png.push(performance.now() - t);
+          t = performance.now();
+          IchiExport.svgText();
+          svg.push(performance.now() - t);
+        }
+        return { png, svg };
+      });
+      figure(`${name}: the graph as PNG at 2x (copy, save), median of 15`, median(r.png), 'ms', 50);
+      figure(`${name}: the graph as SVG (save), median of 15`, median(r.svg), 'ms', 50);
+      await page.close();
+
+      const manual = await openPage(browser, html);
+      await tick(manual, EVERY_AID);
+      await setSpeed(manual, '10');
+      await clickName(manual, 'abus2');
+      const at = (m) => manual.waitForFunction((m) => window.ichiTest.minute() === m && window.ichiTest.waitKind() === 'next', {}, m);
+      await at(1);
+      for (let m = 2; m <= 40; m++) {
+        await manual.keyboard.press('PageDown');
+        await at(m);
+      }
+      const back = [];
+      for (let i = 0; i < 15; i++) {
+        await manual.evaluate(() => window.ichiTest.measure(true));
+        await manual.keyboard.press('PageUp');
+        await at(39);
+        back.push(...(await manual.evaluate(() => window.ichiTest.measure(false))));
+        await manual.keyboard.press('PageDown');
+        await at(40);
+      }
+      figure(`${name}: a step back at minute 40 with every aid, median of 15`, median(back), 'ms', 5);
+      info(`${name}: the history kept at minute 40, bytes per minute`, await manual.evaluate(() => window.ichiTest.historyBytes() / 39), 'B');
+      await manual.close();
+    }
   } catch (e) {
     console.log(`${name}: failed: ${e && e.stack ? e.stack : e}`);
     missed++;

@@ -247,6 +247,7 @@ EMSCRIPTEN_KEEPALIVE void ichi_toggle_pause() {
 EMSCRIPTEN_KEEPALIVE int ichi_paused() { return program && program->paused() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int ichi_step_back() { return program && program->stepBack() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int ichi_can_step_back() { return program && program->canStepBack() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_history_bytes() { return program ? static_cast<int>(program->history().bytes()) : 0; }
 
 // The teacher's views of the panel: bit 0 colour, 1 answers, 2 the finer grid.
 EMSCRIPTEN_KEEPALIVE void ichi_set_view(int bits) {

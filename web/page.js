@@ -385,6 +385,8 @@ var Module = (function () {
   // Digits wider than their cell are condensed, all alike, so neighbours
   // keep a gap, each centred by its ink; other text that would run past
   // the panel's right edge is condensed to end short of it.
+  const digitInk = new Map(); // font -> each digit's ink and the widest, measured once
+
   function textRuns(ctx, m) {
     const size = px(m.points);
     ctx.font = fontOf(m.points, false);
@@ -392,13 +394,17 @@ var Module = (function () {
     ctx.textAlign = 'left';
     const cell = size * DIGIT_EM;
     const gap = Math.max(2, size * 0.08);
-    const ink = {};
-    let widest = 0;
-    for (let d = 0; d <= 9; d++) {
-      const t = ctx.measureText(String(d));
-      ink[d] = [t.actualBoundingBoxLeft, t.actualBoundingBoxRight];
-      widest = Math.max(widest, t.actualBoundingBoxLeft + t.actualBoundingBoxRight);
+    if (!digitInk.has(ctx.font)) {
+      const ink = {};
+      let widest = 0;
+      for (let d = 0; d <= 9; d++) {
+        const t = ctx.measureText(String(d));
+        ink[d] = [t.actualBoundingBoxLeft, t.actualBoundingBoxRight];
+        widest = Math.max(widest, t.actualBoundingBoxLeft + t.actualBoundingBoxRight);
+      }
+      digitInk.set(ctx.font, { ink, widest });
     }
+    const { ink, widest } = digitInk.get(ctx.font);
     const digitScale = widest > cell - gap ? (cell - gap) / widest : 1;
     const right = L.panel.w - 2 * L.panel.border - gap;
     const y = m.y + size * BASELINE_EM;
@@ -1309,6 +1315,7 @@ var Module = (function () {
     depth: () => (M ? M._ichi_depth() : -1),
     waitKind: () => (M ? ['idle', 'tick', 'next', 'paused'][M._ichi_wait_kind()] : 'none'),
     paused: () => (M ? M._ichi_paused() === 1 : false),
+    historyBytes: () => (M ? M._ichi_history_bytes() : 0),
     ended: () => (M ? M._ichi_ended() === 1 : false),
     timerArmed: () => timer !== null,
     held: () => held,

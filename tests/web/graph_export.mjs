@@ -43,6 +43,14 @@ const menuState = (page) =>
 const menuOpen = (page) => page.waitForFunction(() => !document.getElementById('menu').hidden);
 const run = (page) => page.evaluate(() => [window.ichiTest.depth(), window.ichiTest.minute(), window.ichiTest.waitKind()]);
 
+// Whether the page kept the browser from acting on the letter keys pressed
+// from now on (a listener after the page's sees what it did).
+const watchDefault = (page) =>
+  page.evaluate(() => {
+    window.lettersPrevented = [];
+    document.addEventListener('keydown', (e) => e.key.length === 1 && window.lettersPrevented.push(e.defaultPrevented));
+  });
+
 async function press(page, key, mods = []) {
   for (const m of mods) await page.keyboard.down(m);
   await page.keyboard.press(key);
@@ -187,9 +195,9 @@ await suite('graph export', async (c, browser) => {
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
     await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
-    const prevented = page.evaluate(() => new Promise((r) => document.addEventListener('keydown', (e) => e.key.length === 1 && r(e.defaultPrevented))));
+    await watchDefault(page);
     await press(page, 'c', ['Control']);
-    c.eq(await prevented, true, 'Ctrl+C is the page\'s');
+    c.eq(await page.evaluate(() => window.lettersPrevented), [true], 'Ctrl+C is the page\'s');
     await page.waitForFunction(() => document.getElementById('export-status')?.textContent === 'グラフをコピーしました');
     const b64 = await page.evaluate(async () => {
       const items = await navigator.clipboard.read();
@@ -242,9 +250,9 @@ await suite('graph export', async (c, browser) => {
     const page = await openPage(browser, html);
     const dl = await downloadsOf(page);
     await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
-    const prevented = page.evaluate(() => new Promise((r) => document.addEventListener('keydown', (e) => e.key.length === 1 && r(e.defaultPrevented))));
+    await watchDefault(page);
     await press(page, 's', ['Control']);
-    c.eq(await prevented, true, 'Ctrl+S is the page\'s, not the browser\'s save');
+    c.eq(await page.evaluate(() => window.lettersPrevented), [true], 'Ctrl+S is the page\'s, not the browser\'s save');
     checkPicture(c, decodePng(await dl.file('ichijikansu-graph.png')), 2, view.points, 'the saved PNG');
     await press(page, 'S', ['Control', 'Shift']);
     const svg = (await dl.file('ichijikansu-graph.svg')).toString('utf8');
