@@ -1,6 +1,7 @@
 #include "core/help.h"
 
 #include "core/captions.h"
+#include "core/menu.h"
 #include "core/problemfile.h"
 
 namespace ichi {
@@ -120,6 +121,41 @@ std::string buttonsOf(const Problem& p) {
   return s;
 }
 
+// What each of the teacher's menu items does; an item without a line here
+// is still listed, with its key.
+std::string_view whatItDoes(menu::Item id) {
+  using I = menu::Item;
+  switch (id) {
+    case I::Copy: return "グラフを画像としてコピーします（授業の資料やスライドに貼れます）。";
+    case I::Save: return "グラフを画像（PNG）か図（SVG）のファイルに保存します。";
+    case I::Print: return "グラフを白い紙に印刷します。どの場面の何分かも印刷されます。";
+    case I::PrintBlank: return "線のないグラフ（目もりだけ）を印刷します。予想を書き込むのに使えます。";
+    case I::Back: return "手動で「次」を待っているとき、1 分前の画面にもどります。";
+    case I::Pause: return "動いているものをその場で止め、もう一度押すと続きから動きます。";
+    case I::Colour: return "人やバスごとに線の色を変え、色の見本を表示します。";
+    case I::Answers: return "線が交わる点に印と時間・道のりを、線ごとに式を表示します。この使い方にも答えがのります。";
+    case I::FineGrid: return "5 分ごと、500 m ごとのうすい目もりを加えます。";
+    default: return "";
+  }
+}
+
+std::string menuSection() {
+  std::string s = "\n<h3>先生用のメニュー</h3>\n<p>ウィンドウの上で右クリック（タッチでは長押し、キーボードでは Shift+F10）すると開きます。</p>\n<ul>\n";
+  for (const menu::Row& r : menu::items()) {
+    s += "<li><b>";
+    s += escaped(r.name);
+    if (!r.key.empty()) s += "（" + escaped(r.key) + "）";
+    s += "</b>";
+    const std::string_view what = whatItDoes(r.id);
+    if (!what.empty()) {
+      s += "：";
+      s += what;
+    }
+    s += "</li>\n";
+  }
+  return s + "</ul>\n";
+}
+
 }  // namespace
 
 std::string helpText(bool showAnswers) { return helpText(defaultProblem(), showAnswers); }
@@ -142,6 +178,7 @@ std::string helpText(const Problem& p, bool showAnswers) {
   // The answers written out hold for the window's own numbers only.
   s += own && showAnswers ? kAnswers : kNoAnswers;
   s += kAfterAnswers;
+  s += menuSection();
   return s;
 }
 
