@@ -24,6 +24,7 @@
 
 #include "app/fonts.h"
 #include "app/form1.h"
+#include "app/help.h"
 #include "app/gamen.h"
 
 namespace ichi {
@@ -102,6 +103,8 @@ void Form1::act(menu::Item item) {
     case menu::Item::Help: showHelp(); return;
   }
   program_.setView(v);
+  // An open help follows the switch: the crossing minutes once the answers show.
+  if (help_) help_->setShowAnswers(v.answers);
   arm();
 }
 

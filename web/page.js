@@ -663,7 +663,6 @@ var Module = (function () {
 
   // ---- the help ------------------------------------------------------------
 
-  let showAnswers = false; // the lesson's answers in the help: a teacher's choice
   let helpReturn = null; // where the focus goes back to when it closes
 
   function openHelp() {
@@ -671,6 +670,8 @@ var Module = (function () {
     if (!M || !help.hidden || M._ichi_ended()) return;
     const text = document.getElementById('help-text');
     // The core's own text, the same the desktop's help window shows.
+    // The lesson's answers only once the teacher has switched them on.
+    const showAnswers = (M._ichi_view() & VIEW_BITS.answers) !== 0;
     text.innerHTML = M.UTF8ToString(M._ichi_help(showAnswers ? 1 : 0));
     const title = text.querySelector('h2');
     if (title) title.id = 'help-title';
