@@ -4,6 +4,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,14 +18,18 @@
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "app/controls.h"
 #include "app/fonts.h"
 #include "app/gamen.h"
 #include "app/help.h"
 #include "app/icon.h"
+#include "app/problemeditor.h"
 #include "app/speedbox.h"
 #include "app/sunkenbox.h"
+#include "core/captions.h"
+#include "core/problemfile.h"
 
 namespace ichi {
 namespace {
@@ -87,6 +97,7 @@ Form1::Form1() : ticks_(monotonicMs) {
   setWindowTitle(qs(layout::kCaption));
   setFont(japaneseFont(layout::kDefaultPoints));
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &Form1::wake);
@@ -226,6 +237,88 @@ ColorButton* Form1::colour(Button b) const { return qobject_cast<ColorButton*>(b
 
 QPushButton* Form1::end() const { return qobject_cast<QPushButton*>(button(Button::end)); }
 
+// ---- Problems ----------------------------------------------------------------
+
+bool Form1::openProblemFile(const QString& path) {
+  std::string message;
+  QFile file(path);
+  if (!QFileInfo::exists(path)) {
+    message = "ファイルが見つかりません";
+  } else if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    message = "ファイルを開けません（フォルダーか、読むことが許されていないファイルです）";
+  } else {
+    // No more than the limit is read: a huge file is refused for its size.
+    const QByteArray data = file.read(static_cast<qint64>(kMaxProblemBytes) + 1);
+    const ProblemOrError r =
+        data.size() > static_cast<qsizetype>(kMaxProblemBytes)
+            ? ProblemOrError{std::nullopt, oversizedMessage(static_cast<std::uint64_t>(std::max<qint64>(file.size(), data.size())))}
+            : readProblem(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    if (r.problem) {
+      problemError_.clear();
+      setProblem(*r.problem);
+      return true;
+    }
+    message = r.error;
+  }
+  problemError_ = qs(message);
+  std::fprintf(stderr, "ichijikansu: %s: %s\n", QFile::encodeName(path).constData(), message.c_str());
+  // Not modal: the window goes on as it was, and no event loop is entered here.
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("問題を開けません"),
+                              QStringLiteral("%1\n\n%2").arg(QFileInfo(path).fileName(), problemError_),
+                              QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("problemError"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  return false;
+}
+
+void Form1::setProblem(const Problem& p) {
+  if (quitting_ || !checkProblem(p).empty()) return;
+  program_.setProblem(p);
+  arm();
+  if (help_) help_->setProblem(p);
+  const Captions c = captionsFor(p);
+  for (const Captions::ButtonText& b : c.buttons) {
+    button(b.id)->setText(qs(b.caption));
+    button(b.id)->setAccessibleName(qs(b.accessibleName));
+  }
+  std::vector<Captions::LabelText> labels = c.lanes;
+  labels.push_back({"Label1", c.clock});
+  for (const Captions::LabelText& l : labels)
+    for (const layout::LabelRow& r : layout::labels()) {
+      if (r.name != l.name) continue;
+      layout::LabelRow row = r;
+      row.text = l.text;
+      for (SceneItem& it : scene_)
+        if (it.name == qs(r.name)) {
+          const QString name = it.name;
+          it = label(row);
+          it.name = name;
+        }
+    }
+  update();
+}
+
+ProblemEditor* Form1::openProblemEditor() {
+  if (!editor_) editor_ = new ProblemEditor(this);
+  editor_->show();
+  editor_->raise();
+  editor_->activateWindow();
+  return editor_;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) e->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  e->acceptProposedAction();
+  openProblemFile(urls.first().toLocalFile());
+}
+
 // ---- Driving the program -----------------------------------------------------
 
 void Form1::setTickSource(std::function<std::uint32_t()> source) {
@@ -287,7 +380,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   const auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
   if (key->key() == Qt::Key_F1) {
-    if (!help_) help_ = new HelpWindow(this);
+    if (!help_) {
+      help_ = new HelpWindow(this);
+      help_->setProblem(program_.problem());
+    }
     help_->show();
     help_->raise();
     help_->activateWindow();

@@ -16,6 +16,7 @@
 #include "app/scene.h"
 #include "core/board.h"
 #include "core/layout.h"
+#include "core/problem.h"
 #include "core/program.h"
 
 class QAbstractButton;
@@ -30,6 +31,7 @@ class CaptionFrame;
 class ColorButton;
 class Gamen;
 class HelpWindow;
+class ProblemEditor;
 
 class Form1 : public QWidget, public Board {
   Q_OBJECT
@@ -76,6 +78,19 @@ class Form1 : public QWidget, public Board {
   // The rules this window shows.
   const Program& program() const { return program_; }
 
+  // Opens the problem in a file (the command line, a dropped file, a menu).
+  // A file that is not a good problem changes nothing: the message says why,
+  // in a message box and on stderr with the file's name. Whether it opened.
+  bool openProblemFile(const QString& path);
+  // Another problem, one that checkProblem accepts: every run stops and the
+  // window shows the problem's start-up picture and names.
+  void setProblem(const Problem& p);
+  // Why the last problem file did not open; empty once one has opened.
+  const QString& problemError() const { return problemError_; }
+  // 「問題を作る」, beside the window; made at the first call, then raised.
+  ProblemEditor* openProblemEditor();
+  ProblemEditor* problemEditor() const { return editor_; }
+
   // Where the tick count comes from: CLOCK_MONOTONIC in milliseconds unless
   // a test puts a virtual clock in its place.
   void setTickSource(std::function<std::uint32_t()> source);
@@ -113,6 +128,8 @@ class Form1 : public QWidget, public Board {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   // A presenter remote's PageDown presses 次, whichever control has the focus;
   // Esc stops every run; F1 opens the help window.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,9 +156,11 @@ class Form1 : public QWidget, public Board {
   QComboBox* combo_ = nullptr;
   Gamen* gamen_ = nullptr;
   HelpWindow* help_ = nullptr;
+  ProblemEditor* editor_ = nullptr;
 
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;
+  QString problemError_;
   bool quitting_ = false;
   bool holdingNextFocus_ = false;  // the window keeps 次's focus while 次 is disabled
   bool iconSet_ = false;

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/captions.h"
 #include "core/help.h"
 #include "core/layout.h"
 #include "core/pixels.h"
 #include "core/menu.h"
+#include "core/problemfile.h"
 #include "core/program.h"
 
 namespace {
@@ -115,6 +117,21 @@ const char* itemName(ichi::menu::Item id) {
   return "";
 }
 
+void appendJsonString(std::string& out, std::string_view s) {
+  out += '"';
+  for (const char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
 }  // namespace
 
 extern "C" {
@@ -155,6 +172,47 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
 EMSCRIPTEN_KEEPALIVE void ichi_start() {
   program = std::make_unique<ichi::Program>(board);
   program->startUp();
+}
+
+// The problem in `bytes` bytes of a file or link: "" once it is the
+// program's problem (the start-up picture shown), or why it is not; the
+// problem stays as it was then.
+EMSCRIPTEN_KEEPALIVE const char* ichi_open_problem(const char* bytes, int size) {
+  static std::string message;
+  const ichi::ProblemOrError r =
+      ichi::readProblem(std::string_view(bytes ? bytes : "", bytes && size > 0 ? static_cast<std::size_t>(size) : 0));
+  message = r.error;
+  if (r.problem && program) program->setProblem(*r.problem);
+  return message.c_str();
+}
+
+// The names the problem puts on the buttons, the clock and the lanes, as
+// JSON: {"buttons": [{"index", "caption", "accessibleName"}], "clock", "labels": [{"name", "text"}]}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_captions() {
+  static std::string json;
+  const ichi::Captions c = ichi::captionsFor(program ? program->problem() : ichi::defaultProblem());
+  json = "{\"buttons\": [";
+  for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+    json += i ? ", " : "";
+    json += "{\"index\": " + std::to_string(static_cast<int>(c.buttons[i].id)) + ", \"caption\": ";
+    appendJsonString(json, c.buttons[i].caption);
+    json += ", \"accessibleName\": ";
+    appendJsonString(json, c.buttons[i].accessibleName);
+    json += "}";
+  }
+  json += "], \"clock\": ";
+  appendJsonString(json, c.clock);
+  json += ", \"labels\": [";
+  for (std::size_t i = 0; i < c.lanes.size(); ++i) {
+    json += i ? ", " : "";
+    json += "{\"name\": ";
+    appendJsonString(json, c.lanes[i].name);
+    json += ", \"text\": ";
+    appendJsonString(json, c.lanes[i].text);
+    json += "}";
+  }
+  json += "]}";
+  return json.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void ichi_click(int button) {

@@ -1034,12 +1034,73 @@ var Module = (function () {
     growTouchAreas();
   }
 
+  // The names of the program's problem on the buttons, the clock and the lanes.
+  function applyCaptions() {
+    const c = JSON.parse(M.UTF8ToString(M._ichi_captions()));
+    for (const b of c.buttons) {
+      const row = L.buttons.find((r) => r.index === b.index);
+      const n = buttons[b.index];
+      n.textContent = wrapCaption(b.caption, n.style.font, row.w - 6);
+      n.setAttribute('aria-label', b.accessibleName);
+    }
+    for (const l of c.labels.concat([{ name: 'Label1', text: c.clock }])) {
+      const row = L.labels.find((r) => r.name === l.name);
+      if (row) row.text = l.text;
+    }
+    texts[0].setAttribute('aria-label', c.clock + '（分）');
+    drawScene();
+  }
+
+  // A problem file's bytes (or its text): '' once it is the program's
+  // problem, or why it is not, the problem staying as it was.
+  function openProblem(data) {
+    if (!M || M._ichi_ended()) return 'プログラムは終了しています';
+    const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
+    const p = M._malloc(bytes.length + 1);
+    M.HEAPU8.set(bytes, p);
+    let why = '';
+    call(() => {
+      why = M.UTF8ToString(M._ichi_open_problem(p, bytes.length));
+    });
+    M._free(p);
+    if (!why) {
+      applyCaptions();
+      el.problemError.hidden = true;
+    }
+    return why;
+  }
+
+  function showProblemError(why) {
+    el.problemError.textContent = 'この問題は開けません：' + why + '（元の問題のままです）';
+    el.problemError.hidden = false;
+  }
+
+  // ichijikansu.html#problem= and the problem's UTF-8 JSON in base64url,
+  // without padding.
+  function problemFromLink() {
+    const hash = location.hash;
+    if (!hash.startsWith('#problem=')) return;
+    const b64 = hash.slice('#problem='.length).replace(/-/g, '+').replace(/_/g, '/');
+    let bytes = null;
+    if (!/[^A-Za-z0-9+/]/.test(b64) && b64.length % 4 !== 1) {
+      try {
+        bytes = Uint8Array.from(atob(b64 + '='.repeat((4 - (b64.length % 4)) % 4)), (ch) => ch.charCodeAt(0));
+      } catch (e) {
+        bytes = null;
+      }
+    }
+    const why = bytes ? openProblem(bytes) : 'リンクの「#problem=」のあとが base64url ではありません';
+    if (why) showProblemError(why);
+  }
+
   function start() {
     build();
     el.endNotice.hidden = true;
     M._ichi_start();
+    applyCaptions();
     flush();
     arm();
+    problemFromLink();
     document.documentElement.dataset.ready = '1';
     performance.mark('ichi-ready');
   }
@@ -1083,6 +1144,10 @@ var Module = (function () {
     document.getElementById('help-button').addEventListener('click', openHelp);
     document.getElementById('help-close').addEventListener('click', closeHelp);
     for (const id of ['help', 'ended']) document.getElementById(id).addEventListener('keydown', holdFocus);
+    el.problemError = document.getElementById('problem-error');
+    el.problemError.addEventListener('click', () => {
+      el.problemError.hidden = true;
+    });
     start();
     IchiExport.install(panelView);
     IchiMenu.install(menuItems(), menuHooks);
@@ -1194,6 +1259,8 @@ var Module = (function () {
       else if (id === 'help') IchiHelp.open();
     },
   };
+  // For a menu or a dropped file: opens a problem (JSON text or its bytes).
+  window.ichiOpenProblem = openProblem;
 
   // What the tests look at and hold; the rules stay in the core.
   window.ichiTest = {
