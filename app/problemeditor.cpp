@@ -123,7 +123,7 @@ ProblemEditor::ProblemEditor(Form1* window) : QWidget(window, Qt::Window), windo
   status_ = new QLabel(this);
   status_->setWordWrap(true);
   status_->setObjectName(QStringLiteral("status"));
-  apply_ = new QPushButton(QStringLiteral("この問題にする"), this);
+  apply_ = new QPushButton(QStringLiteral("この問題で始める"), this);
   save_ = new QPushButton(QStringLiteral("保存…"), this);
   default_ = new QPushButton(QStringLiteral("元の問題に戻す"), this);
   connect(apply_, &QPushButton::clicked, this, [this] {

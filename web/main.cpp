@@ -112,6 +112,11 @@ const char* itemName(ichi::menu::Item id) {
     case I::Colour: return "colour";
     case I::Answers: return "answers";
     case I::FineGrid: return "fineGrid";
+    case I::OpenProblem: return "openProblem";
+    case I::MakeProblem: return "makeProblem";
+    case I::HandOut: return "handOut";
+    case I::CopyLink: return "copyLink";
+    case I::DefaultProblem: return "defaultProblem";
     case I::Help: return "help";
   }
   return "";
