@@ -43,6 +43,12 @@ class TstEditor : public QObject {
     QCOMPARE(e->pointsEdit(1)->toPlainText(), QStringLiteral("0, 4000\n10, 4000\n190/3, 0\n"));
     QCOMPARE(e->status()->text(), QStringLiteral("この問題で動かせます。"));
     QVERIFY(e->preview()->problem() == defaultProblem());
+    // The small graph is the panel's 400 × 400: A's line crosses (100, 100)
+    // of it in A's marker colour; the paper elsewhere.
+    const QImage shot = e->preview()->grab().toImage();
+    QCOMPARE(shot.size() / shot.devicePixelRatio(), QSize(424, 424));
+    QCOMPARE(shot.pixelColor(12 + 100, 12 + 100).rgb(), layout::marker(Object::WalkerA).fill | 0xFF000000u);
+    QCOMPARE(shot.pixelColor(12 + 325, 12 + 125), QColor(0xFF, 0xFF, 0xC0));
   }
 
   void saysWhatIsWrongAsItIsTyped() {
