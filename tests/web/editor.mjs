@@ -89,16 +89,21 @@ await suite('editor', async (c, browser) => {
         'the editor starts from the window\'s problem',
       );
       c.eq(await status(page), 'この問題で動かせます。', 'the window\'s problem is a good one');
-      // The small graph: A's line crosses (100, 100) of its 400 × 400 in A's colour.
+      // The small graph: A's line crosses (125, 125) of its 400 × 400 in A's colour, off the grid.
       const box = await page.$eval('#editor-preview', (e) => {
         e.scrollIntoView();
         const r = e.getBoundingClientRect();
         return [r.left, r.top, r.width, r.height];
       });
       c.eq(box.slice(2), [400, 400], 'the small graph is 400 × 400');
-      const img = await shot(page);
-      const a = img.at(box[0] + 100, box[1] + 100), blank = img.at(box[0] + 325, box[1] + 125);
-      c.check(far(a, rgbOf('#00FFFF')) <= 40, `the small graph: A's line at (100, 100) is ${hexOf(a)}`);
+      // Read from the canvas itself: the dialog scrolls, the screenshot need not follow.
+      const [a, blank] = await page.$eval('#editor-preview', (e) => {
+        const r = e.width / 400;
+        const ctx = e.getContext('2d');
+        const at = (x, y) => [...ctx.getImageData(Math.floor((x + 0.5) * r), Math.floor((y + 0.5) * r), 1, 1).data.slice(0, 3)];
+        return [at(125, 125), at(325, 125)];
+      });
+      c.check(far(a, rgbOf('#00FFFF')) <= 40, `the small graph: A's line at (125, 125) is ${hexOf(a)}`);
       c.check(far(blank, rgbOf('#FFFFC0')) <= 10, `the small graph: paper at (325, 125) is ${hexOf(blank)}`);
 
       // Bad values: the message names the field, the traveller and the point;
@@ -171,7 +176,9 @@ await suite('editor', async (c, browser) => {
       checkPoints(c, await shot(page), [ink('minute 15, 1500 m', 170, 240), ink('minute 45, at the park', 370, 40), paper('nothing below at minute 15', 170, 340)], 'the scaled line');
 
       // The link: with no clipboard to write, a box shows it to copy by hand.
-      await page.evaluate(() => Object.defineProperty(navigator, 'clipboard', { value: undefined, configurable: true }));
+      await page.evaluate(() => {
+        Object.defineProperty(navigator, 'clipboard', { value: undefined, configurable: true });
+      });
       await choose(page, 'copyLink');
       await page.waitForFunction(() => !document.getElementById('link-box').hidden);
       link = await page.$eval('#link-text', (e) => e.value);
