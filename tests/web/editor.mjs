@@ -205,6 +205,30 @@ await suite('editor', async (c, browser) => {
       c.eq(await caption(page, 'a1'), '兄', 'the saved file opens');
       await choose(page, 'defaultProblem');
       c.eq(await caption(page, 'a1'), 'Ａさん', '元の問題に戻す in the menu');
+
+      // 問題を開く… (Ctrl+O) asks for a file; the chosen one opens, a bad one says why.
+      await page.evaluate(() => {
+        window.__asked = 0;
+        const input = document.getElementById('problem-file');
+        input.click = () => window.__asked++;
+      });
+      await press(page, 'o', ['Control']);
+      c.eq(await page.evaluate(() => window.__asked), 1, 'Ctrl+O asks for a file');
+      const choose1 = (text) =>
+        page.evaluate((t) => {
+          const input = document.getElementById('problem-file');
+          const dt = new DataTransfer();
+          dt.items.add(new File([t], 'p.json', { type: 'application/json' }));
+          input.files = dt.files;
+          input.dispatchEvent(new Event('change'));
+        }, text);
+      await choose1(saved.text.replace('"トラック"', '"ダンプカー"'));
+      await page.waitForFunction(() => !document.getElementById('problem-error').hidden);
+      c.check((await problemError(page)).includes('3 人目の名前「ダンプカー」が長すぎます（4 文字まで）'), 'a bad file: the page says why');
+      c.eq(await caption(page, 'a1'), 'Ａさん', 'a bad file: the problem stays');
+      await choose1(saved.text);
+      await page.waitForFunction(() => document.querySelector('[data-name="a1"]').textContent === '兄');
+      c.eq(await problemError(page), null, 'a good file opens, the message put away');
       await page.close();
     }
 
