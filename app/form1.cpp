@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -327,6 +328,26 @@ ProblemEditor* Form1::openProblemEditor() {
   return editor_;
 }
 
+QFileDialog* Form1::askProblemFile() {
+  auto* dialog = new QFileDialog(this, QStringLiteral("問題を開く"), QString(), QStringLiteral("問題ファイル (*.json)"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setObjectName(QStringLiteral("openProblemDialog"));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { openProblemFile(path); });
+  dialog->open();
+  return dialog;
+}
+
+bool Form1::actOnProblem(menu::Item item) {
+  switch (item) {
+    case menu::Item::OpenProblem: askProblemFile(); return true;
+    case menu::Item::MakeProblem: openProblemEditor(); return true;
+    case menu::Item::DefaultProblem: setProblem(defaultProblem()); return true;
+    default: return false;
+  }
+}
+
 void Form1::dragEnterEvent(QDragEnterEvent* e) {
   const QList<QUrl> urls = e->mimeData()->urls();
   if (!urls.isEmpty() && urls.first().isLocalFile()) e->acceptProposedAction();
@@ -398,9 +419,14 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   const auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
   if (teacherKey(key)) return true;
+  const bool open = key->key() == Qt::Key_O && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
   if (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp && key->key() != Qt::Key_Escape &&
-      key->key() != Qt::Key_F1)
+      key->key() != Qt::Key_F1 && !open)
     return false;
+  if (open) {
+    if (!key->isAutoRepeat()) actOnProblem(menu::Item::OpenProblem);
+    return true;
+  }
   if (key->key() == Qt::Key_F1) {
     showHelp();
     return true;

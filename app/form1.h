@@ -18,13 +18,14 @@
 #include "app/scene.h"
 #include "core/board.h"
 #include "core/layout.h"
-#include "core/problem.h"
 #include "core/menu.h"
+#include "core/problem.h"
 #include "core/program.h"
 
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -119,6 +120,12 @@ class Form1 : public QWidget, public Board {
   // lies kPageGraphTop units down, centred, at pageWidth / 560 a pixel.
   void paintPage(QPainter& p, double pageWidth, bool blank) const;
   static constexpr double kPageGraphTop = 96;
+  // 問題を開く… (Ctrl+O): a file dialog for .json, not modal; the chosen
+  // file opens as the command line's does. The dialog, for tests.
+  QFileDialog* askProblemFile();
+  // The menu's problem items (問題を開く…, 問題を作る…, 元の問題に戻す);
+  // false for any other item, which is left to the caller.
+  bool actOnProblem(menu::Item item);
 
   // Where the tick count comes from: CLOCK_MONOTONIC in milliseconds unless
   // a test puts a virtual clock in its place.

@@ -25,6 +25,9 @@ HelpWindow::HelpWindow(QWidget* owner, bool showAnswers)
 
 QString HelpWindow::text() const { return browser_->toPlainText(); }
 
+// The window's own problem reads as it always has; another problem gets its
+// own first sections, its names on the buttons, and no answers that only hold
+// for the window's own numbers.
 void HelpWindow::setProblem(const Problem& p) {
   problem_ = p;
   browser_->setHtml(QString::fromStdString(helpText(problem_, showAnswers_)));

@@ -34,7 +34,7 @@ QColor laneColour(int i) {
 }  // namespace
 
 ProblemPreview::ProblemPreview(QWidget* parent) : QWidget(parent) {
-  setMinimumSize(260, 220);
+  setFixedSize(424, 424);  // the panel's 400 × 400 and a margin
   setAccessibleName(QStringLiteral("グラフの下書き"));
 }
 
@@ -50,16 +50,17 @@ void ProblemPreview::paintEvent(QPaintEvent*) {
   p.setPen(QPen(QColor(0, 0x80, 0), 1));
   p.drawRect(plot);
   if (!problem_) return;
-  const double span = problem_->minutes.toDouble(), road = problem_->road.toDouble();
-  const auto at = [&](double minute, double metres) {
-    return QPointF(plot.left() + plot.width() * minute / span, plot.bottom() - plot.height() * metres / road);
-  };
+  const Preview v = previewOf(*problem_, plot.width());
+  p.translate(plot.topLeft());
+  p.setPen(QPen(QColor(0, 0x80, 0), 1, Qt::DotLine));
+  for (double x : v.columns) p.drawLine(QPointF(x, 0), QPointF(x, plot.height()));
+  for (double y : v.rows) p.drawLine(QPointF(0, y), QPointF(plot.width(), y));
   p.setRenderHint(QPainter::Antialiasing);
   for (int i = 0; i < 3; ++i) {
-    const std::vector<TimePoint>& pts = problem_->travellers[static_cast<std::size_t>(i)].points;
-    QPainterPath path(at(0, pts.front().metres.toDouble()));
-    for (const TimePoint& pt : pts) path.lineTo(at(pt.minute.toDouble(), pt.metres.toDouble()));
-    path.lineTo(at(span, pts.back().metres.toDouble()));
+    const auto& line = v.lines[static_cast<std::size_t>(i)];
+    if (line.empty()) continue;
+    QPainterPath path(QPointF(line.front().first, line.front().second));
+    for (const auto& [x, y] : line) path.lineTo(x, y);
     p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(path);
     p.setPen(QPen(laneColour(i), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -123,7 +124,7 @@ ProblemEditor::ProblemEditor(Form1* window) : QWidget(window, Qt::Window), windo
   status_ = new QLabel(this);
   status_->setWordWrap(true);
   status_->setObjectName(QStringLiteral("status"));
-  apply_ = new QPushButton(QStringLiteral("この問題にする"), this);
+  apply_ = new QPushButton(QStringLiteral("この問題で始める"), this);
   save_ = new QPushButton(QStringLiteral("保存…"), this);
   default_ = new QPushButton(QStringLiteral("元の問題に戻す"), this);
   connect(apply_, &QPushButton::clicked, this, [this] {

@@ -63,6 +63,10 @@ void Form1::openTeacherMenu(const QPoint& globalPos) {
     menu_->setObjectName(QStringLiteral("teacherMenu"));
     menu_->setFont(japaneseFont(12));
     for (const menu::Row& r : menu::items()) {
+      if (r.pageOnly) {  // a page hands itself out; the desktop has its files
+        if (r.separatorAfter) menu_->addSeparator();
+        continue;
+      }
       QAction* a = menu_->addAction(menuText(r));
       a->setData(static_cast<int>(r.id));
       a->setCheckable(r.toggles);
@@ -89,6 +93,7 @@ void Form1::openTeacherMenu(const QPoint& globalPos) {
 
 void Form1::act(menu::Item item) {
   if (quitting_) return;
+  if (actOnProblem(item)) return;
   PanelView v = program_.panel().view();
   switch (item) {
     case menu::Item::Copy: copyGraph(); return;
@@ -101,6 +106,7 @@ void Form1::act(menu::Item item) {
     case menu::Item::Answers: v.answers = !v.answers; break;
     case menu::Item::FineGrid: v.fineGrid = !v.fineGrid; break;
     case menu::Item::Help: showHelp(); return;
+    default: return;  // the problem's items, above, and the page's own
   }
   program_.setView(v);
   // An open help follows the switch: the crossing minutes once the answers show.

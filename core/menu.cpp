@@ -14,6 +14,11 @@ constexpr Row kItems[] = {
     {I::Colour, "線に色をつける", "", true, false},
     {I::Answers, "答えを表示", "", true, false},
     {I::FineGrid, "細かい目盛り", "", true, true},
+    {I::OpenProblem, "問題を開く…", "Ctrl+O", false, false},
+    {I::MakeProblem, "問題を作る…", "", false, false},
+    {I::HandOut, "この問題で配る", "", false, false, true},
+    {I::CopyLink, "リンクをコピー", "", false, false, true},
+    {I::DefaultProblem, "元の問題に戻す", "", false, true},
     {I::Help, "ヘルプ", "F1", false, false},
 };
 

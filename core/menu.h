@@ -18,6 +18,11 @@ enum class Item {
   Colour,      // a colour for each traveller's line, with a key (a switch)
   Answers,     // crossings and equations on the graph (a switch)
   FineGrid,    // lighter lines between the grid's (a switch)
+  OpenProblem,     // a problem file, as the command line opens it
+  MakeProblem,     // the problem editor
+  HandOut,         // the page: a copy of itself that starts in this problem
+  CopyLink,        // the page: its address with this problem in it
+  DefaultProblem,  // back to the window's own problem
   Help,
 };
 
@@ -27,7 +32,11 @@ struct Row {
   std::string_view key;   // as the menu shows it, "" when it has none
   bool toggles;           // a switch with a tick, off at start
   bool separatorAfter;
+  // Only the page has it (a copy of the page or its address); the desktop
+  // leaves it out, and no separator follows one.
+  bool pageOnly = false;
 };
+
 
 // In the menu's order.
 std::span<const Row> items();

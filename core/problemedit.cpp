@@ -1,5 +1,7 @@
 #include "core/problemedit.h"
 
+#include "core/plans.h"
+
 #include <vector>
 
 namespace ichi {
@@ -97,6 +99,25 @@ std::string stopLine(const std::string& points, Rational minutes) {
   const std::optional<Rational> minute = readNumberText(last[0]), metres = readNumberText(last[1]);
   if (!minute || !metres) return "";
   return fractionText(*minute + minutes) + ", " + fractionText(*metres) + "\n";
+}
+
+Preview previewOf(const Problem& p, double size) {
+  Preview out;
+  const plan::Scale scale{p.road, p.minutes};
+  const double span = p.minutes.toDouble(), road = p.road.toDouble();
+  const auto x = [&](Rational minute) { return size * minute.toDouble() / span; };
+  const auto y = [&](Rational metres) { return size - size * metres.toDouble() / road; };
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::vector<TimePoint>& pts = p.travellers[i].points;
+    if (pts.empty()) continue;
+    auto& line = out.lines[i];
+    if (pts.front().minute > 0) line.emplace_back(0.0, y(pts.front().metres));
+    for (const TimePoint& pt : pts) line.emplace_back(x(pt.minute), y(pt.metres));
+    if (pts.back().minute < p.minutes) line.emplace_back(size, y(pts.back().metres));
+  }
+  for (std::int64_t m = scale.minuteStep(); Rational(m) < p.minutes; m += scale.minuteStep()) out.columns.push_back(x(Rational(m)));
+  for (std::int64_t d = scale.metreStep(); Rational(d) < p.road; d += scale.metreStep()) out.rows.push_back(y(Rational(d)));
+  return out;
 }
 
 }  // namespace ichi

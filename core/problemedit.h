@@ -6,6 +6,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/problem.h"
 #include "core/problemfile.h"
@@ -27,5 +29,16 @@ std::string walkLines(Rational minute, bool fromPark, Rational speed, Rational r
 // Stops for `minutes` where the last point of `points` leaves the traveller:
 // the point to add, as a form line; "" when there is no point to stop at.
 std::string stopLine(const std::string& points, Rational minutes);
+
+// The typed problem's graph, small, on the panel's scale: in a size × size
+// box (y down), each traveller's line from minute 0 to the span, standing
+// before its first point and after its last, and the grid's lines at the
+// panel's round steps (x of each minute line, y of each metre line, the
+// box's edges left out).
+struct Preview {
+  std::array<std::vector<std::pair<double, double>>, 3> lines;
+  std::vector<double> columns, rows;
+};
+Preview previewOf(const Problem& p, double size);
 
 }  // namespace ichi

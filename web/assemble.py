@@ -198,7 +198,7 @@ def main():
     # The page's modules by job, each its own file; page.js, which starts the
     # program, last.
     css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
-    script = "\n".join(read(n) for n in ("menu.js", "export.js", "page.js"))
+    script = "\n".join(read(n) for n in ("menu.js", "export.js", "editor.js", "page.js"))
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
 

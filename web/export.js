@@ -227,5 +227,5 @@ var IchiExport = (function () {
     });
   }
 
-  return { install, copy, savePng, saveSvg, print, svgText, canvasOf, exportRatio, preparePrint };
+  return { install, copy, savePng, saveSvg, print, svgText, canvasOf, exportRatio, preparePrint, tell };
 })();

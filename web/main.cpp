@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/captions.h"
 #include "core/help.h"
 #include "core/layout.h"
 #include "core/pixels.h"
 #include "core/menu.h"
-#include "core/captions.h"
-#include "core/layout.h"
+#include "core/problemedit.h"
 #include "core/problemfile.h"
 #include "core/program.h"
 
@@ -120,11 +120,68 @@ const char* itemName(ichi::menu::Item id) {
     case I::Colour: return "colour";
     case I::Answers: return "answers";
     case I::FineGrid: return "fineGrid";
+    case I::OpenProblem: return "openProblem";
+    case I::MakeProblem: return "makeProblem";
+    case I::HandOut: return "handOut";
+    case I::CopyLink: return "copyLink";
+    case I::DefaultProblem: return "defaultProblem";
     case I::Help: return "help";
   }
   return "";
 }
 
+
+// A JSON string that keeps every character: the form's lines and the file's.
+void appendJsonText(std::string& out, std::string_view s) {
+  static const char hex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+std::vector<std::string> unitFields(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\x1f', start);
+    out.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return out;
+    start = end + 1;
+  }
+}
+
+std::string numberArray(const std::vector<double>& v) {
+  std::string j = "[";
+  for (std::size_t i = 0; i < v.size(); ++i) j += (i ? "," : "") + std::to_string(v[i]);
+  return j + "]";
+}
+
+const char* formJson(const ichi::ProblemForm& f) {
+  static std::string json;
+  json = "{\"fields\": [";
+  const std::string* all[] = {&f.title, &f.road, &f.minutes, &f.names[0], &f.names[1], &f.names[2],
+                              &f.points[0], &f.points[1], &f.points[2]};
+  for (const std::string* s : all) {
+    if (json.back() != '[') json += ", ";
+    appendJsonText(json, *s);
+  }
+  json += "]}";
+  return json.c_str();
+}
 
 }  // namespace
 
@@ -166,6 +223,92 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
 EMSCRIPTEN_KEEPALIVE void ichi_start() {
   program = std::make_unique<ichi::Program>(board);
   program->startUp();
+}
+
+// ---- the problem editor ----------------------------------------------------
+// A form travels as its fields joined by U+001F: title, road, minutes, the
+// three names, the three travellers' points (one "minute, metres" a line).
+
+// The program's problem as the form shows it: {"fields": [9 strings]}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_problem_form() {
+  return formJson(ichi::formOf(program ? program->problem() : ichi::defaultProblem()));
+}
+
+// The window's own problem in the same form.
+EMSCRIPTEN_KEEPALIVE const char* ichi_default_form() { return formJson(ichi::formOf(ichi::defaultProblem())); }
+
+// What is typed, read as a file is: {"error": "", "file": the problem's
+// file, "preview": {"lines": [[x, y, ...] ×3], "columns", "rows"}} on `size`
+// px, or {"error": why, "file": ""}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_read_form(const char* text, double size) {
+  static std::string json;
+  const std::vector<std::string> v = unitFields(text ? text : "");
+  json = "{\"error\": ";
+  if (v.size() != 9) {
+    appendJsonText(json, "書き込み欄がそろっていません");
+    json += ", \"file\": \"\"}";
+    return json.c_str();
+  }
+  const ichi::ProblemForm f{v[0], v[1], v[2], {v[3], v[4], v[5]}, {v[6], v[7], v[8]}};
+  const ichi::ProblemOrError r = ichi::readForm(f);
+  appendJsonText(json, r.error);
+  json += ", \"file\": ";
+  if (!r.problem) {
+    json += "\"\"}";
+    return json.c_str();
+  }
+  appendJsonText(json, ichi::writeProblem(*r.problem));
+  const ichi::Preview p = ichi::previewOf(*r.problem, size);
+  json += ", \"preview\": {\"lines\": [";
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::vector<double> flat;
+    for (const auto& [x, y] : p.lines[i]) {
+      flat.push_back(x);
+      flat.push_back(y);
+    }
+    json += (i ? "," : "") + numberArray(flat);
+  }
+  json += "], \"columns\": " + numberArray(p.columns) + ", \"rows\": " + numberArray(p.rows) + "}}";
+  return json.c_str();
+}
+
+// The shortcut of a walk: set-off minute, speed and road as typed (U+001F
+// between), from the park when `fromPark`; the two form lines, or "" when a
+// number is missing.
+EMSCRIPTEN_KEEPALIVE const char* ichi_walk_lines(const char* text, int fromPark) {
+  static std::string out;
+  const std::vector<std::string> v = unitFields(text ? text : "");
+  out.clear();
+  if (v.size() != 3) return out.c_str();
+  const std::optional<ichi::Rational> t = ichi::readNumberText(v[0]), speed = ichi::readNumberText(v[1]),
+                                      road = ichi::readNumberText(v[2]);
+  if (t && speed && road) out = ichi::walkLines(*t, fromPark != 0, *speed, *road);
+  return out.c_str();
+}
+
+// The shortcut of a stop: the points so far and the minutes (U+001F
+// between); the line to add, or "".
+EMSCRIPTEN_KEEPALIVE const char* ichi_stop_line(const char* text) {
+  static std::string out;
+  const std::vector<std::string> v = unitFields(text ? text : "");
+  out.clear();
+  if (v.size() != 2) return out.c_str();
+  const std::optional<ichi::Rational> k = ichi::readNumberText(v[1]);
+  if (k) out = ichi::stopLine(v[0], *k);
+  return out.c_str();
+}
+
+// The window's own problem as a file: 元の問題に戻す.
+EMSCRIPTEN_KEEPALIVE const char* ichi_default_file() {
+  static const std::string out = ichi::writeProblem(ichi::defaultProblem());
+  return out.c_str();
+}
+
+// The program's problem as a file, for a link or a handed-out page.
+EMSCRIPTEN_KEEPALIVE const char* ichi_problem_file() {
+  static std::string out;
+  out = ichi::writeProblem(program ? program->problem() : ichi::defaultProblem());
+  return out.c_str();
 }
 
 // The problem in `bytes` bytes of a file or link: "" once it is the

@@ -1124,21 +1124,100 @@ var Module = (function () {
     el.problemError.hidden = false;
   }
 
+  // base64url (no padding) of bytes, and back: null when it is not.
+  function toBase64url(bytes) {
+    let bin = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function fromBase64url(text) {
+    const b64 = text.replace(/-/g, '+').replace(/_/g, '/');
+    if (/[^A-Za-z0-9+/]/.test(b64) || b64.length % 4 === 1) return null;
+    try {
+      return Uint8Array.from(atob(b64 + '='.repeat((4 - (b64.length % 4)) % 4)), (ch) => ch.charCodeAt(0));
+    } catch (e) {
+      return null;
+    }
+  }
+
   // ichijikansu.html#problem= and the problem's UTF-8 JSON in base64url,
-  // without padding.
+  // without padding; else the problem a handed-out copy holds.
   function problemFromLink() {
     const hash = location.hash;
-    if (!hash.startsWith('#problem=')) return;
-    const b64 = hash.slice('#problem='.length).replace(/-/g, '+').replace(/_/g, '/');
     let bytes = null;
-    if (!/[^A-Za-z0-9+/]/.test(b64) && b64.length % 4 !== 1) {
-      try {
-        bytes = Uint8Array.from(atob(b64 + '='.repeat((4 - (b64.length % 4)) % 4)), (ch) => ch.charCodeAt(0));
-      } catch (e) {
-        bytes = null;
-      }
+    let why = '';
+    if (hash.startsWith('#problem=')) {
+      bytes = fromBase64url(hash.slice('#problem='.length));
+      if (!bytes) why = 'リンクの「#problem=」のあとが base64url ではありません';
+    } else {
+      const held = document.querySelector('meta[name="ichi-problem"]');
+      const text = held ? held.getAttribute('content') || '' : '';
+      if (!text) return;
+      bytes = fromBase64url(text);
+      if (!bytes) why = 'このページに入っている問題が base64url ではありません';
     }
-    const why = bytes ? openProblem(bytes) : 'リンクの「#problem=」のあとが base64url ではありません';
+    if (bytes) why = openProblem(bytes);
+    if (why) showProblemError(why);
+  }
+
+  // The page as it came, before anything was built: what 「この問題で配る」
+  // copies with the problem put in.
+  let pageSource = '';
+
+  const problemBytes = () => new TextEncoder().encode(M.UTF8ToString(M._ichi_problem_file()));
+  const problemTitle = () => {
+    const t = JSON.parse(new TextDecoder().decode(problemBytes())).title;
+    return (t || '１次関数の利用').replace(/[\\/:*?"<>|]/g, '_');
+  };
+
+  // A copy of this page that starts in the program's problem.
+  function handOut() {
+    const marker = /<meta name="ichi-problem" content="[^"]*">/;
+    const html = pageSource.replace(marker, '<meta name="ichi-problem" content="' + toBase64url(problemBytes()) + '">');
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([html], { type: 'text/html' }));
+    a.download = problemTitle() + '.html';
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 0);
+    IchiExport.tell('この問題のページを保存しました：' + a.download);
+  }
+
+  // The page's address with the problem in it; on the clipboard where the
+  // browser lets the page write, else in a box to copy by hand.
+  function problemLink() {
+    return location.href.split('#')[0] + '#problem=' + toBase64url(problemBytes());
+  }
+  function copyLink() {
+    const link = problemLink();
+    const byHand = () => {
+      const box = document.getElementById('link-box');
+      const input = document.getElementById('link-text');
+      input.value = link;
+      box.hidden = false;
+      input.focus();
+      input.select();
+    };
+    if (window.isSecureContext && navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(link).then(() => IchiExport.tell('リンクをコピーしました'), byHand);
+    } else {
+      byHand();
+    }
+  }
+
+  // 問題を開く…: a .json file from the computer, opened as a link's is.
+  function askProblemFile() {
+    const input = document.getElementById('problem-file');
+    input.value = '';
+    input.click();
+  }
+  async function problemFileChosen() {
+    const f = document.getElementById('problem-file').files[0];
+    if (!f) return;
+    // No more than the limit and one byte is read: a huge file is refused for its size.
+    const bytes = new Uint8Array(await f.slice(0, 64 * 1024 + 1).arrayBuffer());
+    const why = openProblem(bytes);
     if (why) showProblemError(why);
   }
 
@@ -1156,6 +1235,12 @@ var Module = (function () {
 
   function onKey(e) {
     if (!M) return;
+    // The editor and the link box keep their keys.
+    if (IchiEditor.isOpen()) return;
+    if (!document.getElementById('link-box').hidden) {
+      if (e.key === 'Escape') document.getElementById('link-box').hidden = true;
+      return;
+    }
     if (e.key === 'F1') {
       // The program's help, not the browser's.
       e.preventDefault();
@@ -1181,6 +1266,7 @@ var Module = (function () {
 
   async function init() {
     M = Module;
+    pageSource = '<!DOCTYPE html>\n' + document.documentElement.outerHTML;
     L = JSON.parse(M.UTF8ToString(M._ichi_layout()));
     document.title = L.caption;
     families = L.fontFamilies.slice(0, 2).map((f) => '"' + f + '"').concat(['"' + EMBEDDED_FACE + '"', 'sans-serif']).join(', ');
@@ -1193,6 +1279,15 @@ var Module = (function () {
     document.getElementById('help-button').addEventListener('click', openHelp);
     document.getElementById('help-close').addEventListener('click', closeHelp);
     for (const id of ['help', 'ended']) document.getElementById(id).addEventListener('keydown', holdFocus);
+    document.getElementById('problem-file').addEventListener('change', problemFileChosen);
+    document.getElementById('link-close').addEventListener('click', () => {
+      document.getElementById('link-box').hidden = true;
+    });
+    IchiEditor.install({
+      module: () => M,
+      colours: () => [1, 0, 2].map((i) => L.markers[i].fill),
+      apply: (fileText) => openProblem(fileText),
+    });
     el.problemError = document.getElementById('problem-error');
     el.problemError.addEventListener('click', () => {
       el.problemError.hidden = true;
@@ -1305,6 +1400,11 @@ var Module = (function () {
       else if (id === 'pause') call(() => M._ichi_toggle_pause());
       else if (id in VIEW_BITS) call(() => M._ichi_set_view(M._ichi_view() ^ VIEW_BITS[id]));
       else if (id === 'help') openHelp();
+      else if (id === 'openProblem') askProblemFile();
+      else if (id === 'makeProblem') IchiEditor.open();
+      else if (id === 'handOut') handOut();
+      else if (id === 'copyLink') copyLink();
+      else if (id === 'defaultProblem') openProblem(M.UTF8ToString(M._ichi_default_file()));
     },
   };
   // For a menu or a dropped file: opens a problem (JSON text or its bytes).

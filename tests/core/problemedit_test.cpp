@@ -72,3 +72,44 @@ TEST(ProblemForm, ShortcutsWriteTheWindowsOwnTimetables) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ichi;
+
+using Line = std::vector<std::pair<double, double>>;
+
+void expectLine(const Line& got, const Line& want, const char* who) {
+  ASSERT_EQ(got.size(), want.size()) << who;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].first, want[i].first, 1e-9) << who << " point " << i;
+    EXPECT_NEAR(got[i].second, want[i].second, 1e-9) << who << " point " << i;
+  }
+}
+
+// The small graph: the window's own problem on 400 px, then 3000 m and 60
+// minutes on 300 px, whose grid is 10 minutes and 1000 m as well.
+TEST(ProblemPreview, LinesAndGridOnThePanelsScale) {
+  Preview own = previewOf(defaultProblem(), 400);
+  expectLine(own.lines[0], {{0, 0}, {400, 400}}, "A");
+  expectLine(own.lines[1], {{0, 0}, {50, 0}, {400.0 * 190 / 3 / 80, 400}, {400, 400}}, "B");
+  expectLine(own.lines[2], {{0, 400}, {100, 0}, {150, 0}, {250, 400}, {300, 400}, {400, 0}}, "bus");
+  EXPECT_EQ(own.columns, (std::vector<double>{50, 100, 150, 200, 250, 300, 350}));
+  EXPECT_EQ(own.rows, (std::vector<double>{300, 200, 100}));
+
+  ProblemForm f = formOf(defaultProblem());
+  f.road = "3000";
+  f.minutes = "60";
+  f.points = {"0, 0\n30, 3000", "5, 3000\n20, 1500", "60, 3000"};
+  const ProblemOrError r = readForm(f);
+  ASSERT_TRUE(r.problem) << r.error;
+  Preview p = previewOf(*r.problem, 300);
+  // Standing before the first point and after the last.
+  expectLine(p.lines[0], {{0, 300}, {150, 0}, {300, 0}}, "first");
+  expectLine(p.lines[1], {{0, 0}, {25, 0}, {100, 150}, {300, 150}}, "second");
+  expectLine(p.lines[2], {{0, 0}, {300, 0}}, "third");
+  EXPECT_EQ(p.columns, (std::vector<double>{50, 100, 150, 200, 250}));
+  EXPECT_EQ(p.rows, (std::vector<double>{200, 100}));
+}
+
+}  // namespace

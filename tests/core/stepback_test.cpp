@@ -295,4 +295,12 @@ TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   EXPECT_FALSE(keys.count("Esc"));
 }
 
+// The desktop leaves out the page's items: none may carry a group's separator.
+TEST(Menu, PageItemsEndNoGroup) {
+  for (const menu::Row& r : menu::items()) EXPECT_FALSE(r.pageOnly && r.separatorAfter) << r.name;
+  EXPECT_TRUE(menu::item(menu::Item::HandOut).pageOnly);
+  EXPECT_TRUE(menu::item(menu::Item::CopyLink).pageOnly);
+  EXPECT_FALSE(menu::item(menu::Item::OpenProblem).pageOnly);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // own problem.
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +43,12 @@ class TstEditor : public QObject {
     QCOMPARE(e->pointsEdit(1)->toPlainText(), QStringLiteral("0, 4000\n10, 4000\n190/3, 0\n"));
     QCOMPARE(e->status()->text(), QStringLiteral("この問題で動かせます。"));
     QVERIFY(e->preview()->problem() == defaultProblem());
+    // The small graph is the panel's 400 × 400: A's line crosses (100, 100)
+    // of it in A's marker colour; the paper elsewhere.
+    const QImage shot = e->preview()->grab().toImage();
+    QCOMPARE(shot.size() / shot.devicePixelRatio(), QSize(424, 424));
+    QCOMPARE(shot.pixelColor(12 + 100, 12 + 100).rgb(), layout::marker(Object::WalkerA).fill | 0xFF000000u);
+    QCOMPARE(shot.pixelColor(12 + 325, 12 + 125), QColor(0xFF, 0xFF, 0xC0));
   }
 
   void saysWhatIsWrongAsItIsTyped() {
@@ -111,6 +118,40 @@ class TstEditor : public QObject {
     QTest::mouseClick(e->walkButton(2), Qt::LeftButton);
     QCOMPARE(e->status()->text(), QStringLiteral("3 人目：出発の分、分速、道のりを数で書いてください"));
     QCOMPARE(e->pointsEdit(2)->toPlainText(), before);
+  }
+
+  // The menu's problem items: Ctrl+O asks for a file and opens the chosen one
+  // as the command line does; 問題を作る… is the editor; 元の問題に戻す.
+  void theMenusProblemItems() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("3km.json"));
+    {
+      QFile out(path);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(R"({"title": "兄と弟", "road": 3000, "minutes": 60, "travellers": [
+        {"name": "兄", "points": [[0, 0], [30, 3000]]},
+        {"name": "弟", "points": [[5, 3000], ["115/3", 0]]},
+        {"name": "バス", "points": [[0, 3000]]}]})");
+    }
+    QVERIFY(!f_->findChild<QFileDialog*>(QStringLiteral("openProblemDialog")));
+    QTest::keyClick(f_->tugihe(), Qt::Key_O, Qt::ControlModifier);
+    auto* dialog = f_->findChild<QFileDialog*>(QStringLiteral("openProblemDialog"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->nameFilters().join(QString()).contains(QStringLiteral("*.json")));
+    QCOMPARE(f_->program().problem(), defaultProblem());  // nothing until a file is chosen
+    emit dialog->fileSelected(path);
+    QCOMPARE(f_->a1()->text(), QStringLiteral("兄"));
+    QCOMPARE(f_->program().problem().road, Rational(3000));
+
+    QVERIFY(f_->actOnProblem(menu::Item::MakeProblem));
+    QVERIFY(f_->problemEditor() && f_->problemEditor()->isVisible());
+    QCOMPARE(f_->problemEditor()->roadEdit()->text(), QStringLiteral("3000"));
+
+    QVERIFY(f_->actOnProblem(menu::Item::DefaultProblem));
+    QVERIFY(f_->program().problem() == defaultProblem());
+    QCOMPARE(f_->a1()->text(), QStringLiteral("Ａさん"));
+    QVERIFY(!f_->actOnProblem(menu::Item::Copy));
   }
 };
 

@@ -107,6 +107,11 @@ await suite('graph export', async (c, browser) => {
       ['線に色をつける', ''],
       ['答えを表示', ''],
       ['細かい目盛り', ''],
+      ['問題を開く…', 'Ctrl+O'],
+      ['問題を作る…', ''],
+      ['この問題で配る', ''],
+      ['リンクをコピー', ''],
+      ['元の問題に戻す', ''],
       ['ヘルプ', 'F1'],
     ], 'the menu names its items and their keys');
     c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 100] }, 'a right-click opens the menu at the pointer, its first item focused');
