@@ -135,6 +135,11 @@ std::string_view whatItDoes(menu::Item id) {
     case I::Colour: return "人やバスごとに線の色を変え、色の見本を表示します。";
     case I::Answers: return "線が交わる点に印と時間・道のりを、線ごとに式を表示します。この使い方にも答えがのります。";
     case I::FineGrid: return "5 分ごと、500 m ごとのうすい目もりを加えます。";
+    case I::OpenProblem: return "先生が作った問題のファイル（.json）を開きます。";
+    case I::MakeProblem: return "道のり、時間、3 つの時刻表を入力して、自分の問題を作ります。";
+    case I::HandOut: return "この問題の入ったページのファイルを保存します。生徒はそのファイルを開くだけで始められます。";
+    case I::CopyLink: return "この問題を開くリンクをコピーします。";
+    case I::DefaultProblem: return "公園と駅の、元の問題にもどします。";
     default: return "";
   }
 }
@@ -146,6 +151,7 @@ std::string menuSection() {
     s += escaped(r.name);
     if (!r.key.empty()) s += "（" + escaped(r.key) + "）";
     s += "</b>";
+    if (r.pageOnly) s += "（ウェブ版）";
     const std::string_view what = whatItDoes(r.id);
     if (!what.empty()) {
       s += "：";
