@@ -795,6 +795,10 @@ var Module = (function () {
     pictureCanvas = document.createElement('canvas');
     guideCanvas = document.createElement('canvas');
     layer.append(sceneCanvas, pictureCanvas, guideCanvas);
+    // Drawn in memory, not on the graphics card: WebKit makes a layer of
+    // its own of a card-drawn canvas, then of the scaled stage above it, and
+    // draws that layer at scale 1 and stretches it, which blurs every edge.
+    for (const c of layer.children) c.getContext('2d', { willReadFrequently: true });
 
     // Frames only show: the controls over them lie in the stage in the
     // window's tab order, the frames below them all.
