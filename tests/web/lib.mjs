@@ -65,7 +65,7 @@ export function skipCheck(page, what, why) {
 // The engine-neutral page:
 //   engine, goto(url), setViewport({width, height, deviceScaleFactor, hasTouch}),
 //   evaluate(fn, ...args), waitForFunction(fn, options, ...args), $eval, $$eval,
-//   mouse.click(x, y, {clickCount}), click(selector, {clickCount}),
+//   mouse.click(x, y, {clickCount}), click(selector, {clickCount}), focus(selector),
 //   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
 //   select(selector, value), screenshot() -> PNG bytes, title(),
 //   errors() -> script errors seen, requests (URLs the engine saw asked for,
@@ -106,12 +106,16 @@ function common(page) {
       },
       value,
     );
+  // As a script gives the focus: the element's own focus().
+  page.focus = (sel) => page.$eval(sel, (e) => e.focus());
   page.title = () => page.evaluate(() => document.title);
   return page;
 }
 
 // Chromium and Firefox: a puppeteer page, its own API already this one.
 function puppeteerPage(engine, p) {
+  // Key names as in Chromium's puppeteer; over BiDi the space bar is ' ' only.
+  const key = (k) => (k === 'Space' ? ' ' : k);
   const errors = [];
   p.on('pageerror', (e) => errors.push(String(e)));
   p.on('console', (m) => {
@@ -135,9 +139,9 @@ function puppeteerPage(engine, p) {
     mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, o) },
     touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y) },
     keyboard: {
-      press: (k) => p.keyboard.press(k),
-      down: (k) => p.keyboard.down(k),
-      up: (k) => p.keyboard.up(k),
+      press: (k) => p.keyboard.press(key(k)),
+      down: (k) => p.keyboard.down(key(k)),
+      up: (k) => p.keyboard.up(key(k)),
       type: (t) => p.keyboard.type(t),
     },
     screenshot: async () => Buffer.from(await p.screenshot({ type: 'png', captureBeyondViewport: false })),
@@ -181,7 +185,8 @@ function webdriverPage(engine, wk, release) {
       const [iw, ih] = await page.evaluate(() => [innerWidth, innerHeight]);
       if (iw !== Math.floor(width) || ih !== Math.floor(height)) throw new Error(`WebKit window is ${iw}x${ih}, not ${width}x${height}`);
     },
-    evaluate: (fn, ...args) => s.execute(inPage(fn), args),
+    // A string is a script, run in the page's global scope (as puppeteer does).
+    evaluate: (fn, ...args) => (typeof fn === 'string' ? s.execute('return (0, eval)(arguments[0]);', [fn]) : s.execute(inPage(fn), args)),
     async waitForFunction(fn, options = {}, ...args) {
       const until = Date.now() + (options.timeout ?? 30000);
       // Asked again on each of the page's frames until true, as puppeteer does.
@@ -232,7 +237,12 @@ function webdriverPage(engine, wk, release) {
       type: (t) =>
         s.actions([{ type: 'key', id: 'keys', actions: [...t].flatMap((ch) => [{ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch }]) }]),
     },
-    screenshot: async () => Buffer.from(await s.cmd('GET', '/screenshot'), 'base64'),
+    // WebKit's screenshot is of what it last painted: a change just made
+    // shows once a frame has been painted after it.
+    async screenshot() {
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      return Buffer.from(await s.cmd('GET', '/screenshot'), 'base64');
+    },
     errors: () => page.evaluate(() => (window.__ichiErrors || []).slice()),
     async close() {
       if (keysDown.size) await s.cmd('DELETE', '/actions');
@@ -309,6 +319,7 @@ async function launchWebKit() {
   if (!onPath('WebKitWebDriver')) skip('no WebKitWebDriver (Debian package: webkit2gtk-driver)');
   if (!miniBrowserPath()) skip('no MiniBrowser (Debian package: webkit2gtk-driver)');
   if (!onPath('Xvfb')) skip('no Xvfb (Debian package: xvfb)');
+  if (!onPath('xdotool')) skip('no xdotool (Debian package: xdotool)');
   // One window per pixel ratio: GDK_SCALE sets it when MiniBrowser starts.
   const windows = new Map();
   let open = false;
