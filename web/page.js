@@ -1016,7 +1016,8 @@ var Module = (function () {
   // its touch area grows, to the side where it meets no other control;
   // where there is no room for the whole of it, as far as there is.
   function growTouchAreas() {
-    const want = 24 / scale;
+    // An eighth of a pixel more, so that no engine rounds it below 24.
+    const want = (24 + 1 / 8) / scale;
     const taken = hitTargets.map(([, r]) => [r.x, r.y, r.x + r.w, r.y + r.h]);
     hitTargets.forEach(([node, r, isLabel], i) => {
       let area = [r.x, r.y, r.x + r.w, r.y + r.h];
