@@ -63,7 +63,9 @@ export function skipCheck(page, what, why) {
 }
 
 // The engine-neutral page:
-//   engine, goto(url), setViewport({width, height, deviceScaleFactor, hasTouch}),
+//   engine, goto(url), setViewport({width, height, deviceScaleFactor, hasTouch})
+//   (an error with tooSmall set where the engine's window cannot get that small),
+//   beforeLoad(fn) (puppeteer's engines),
 //   evaluate(fn, ...args), waitForFunction(fn, options, ...args), $eval, $$eval,
 //   mouse.click(x, y, {clickCount}), click(selector, {clickCount}), focus(selector),
 //   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
@@ -133,6 +135,8 @@ function puppeteerPage(engine, p) {
         ? { touch: false, whyNoTouch: 'headless Firefox refuses synthesised touches over BiDi (NS_ERROR_ILLEGAL_VALUE)' }
         : { touch: true },
     goto: (url) => p.goto(url, { waitUntil: 'load' }),
+    // Runs fn in each document the tab loads from now on, before its scripts.
+    beforeLoad: (fn) => p.evaluateOnNewDocument(fn),
     setViewport: (v) => p.setViewport({ deviceScaleFactor: 1, ...v }),
     evaluate: (fn, ...args) => p.evaluate(fn, ...args),
     waitForFunction: (fn, options = {}, ...args) => p.waitForFunction(fn, { polling: 'raf', ...options }, ...args),
@@ -183,7 +187,12 @@ function webdriverPage(engine, wk, release) {
         await s.cmd('POST', '/window/rect', { width: Math.floor(width) + ow - iw, height: Math.floor(height) + oh - ih });
       }
       const [iw, ih] = await page.evaluate(() => [innerWidth, innerHeight]);
-      if (iw !== Math.floor(width) || ih !== Math.floor(height)) throw new Error(`WebKit window is ${iw}x${ih}, not ${width}x${height}`);
+      if (iw !== Math.floor(width) || ih !== Math.floor(height)) {
+        const e = new Error(`WebKit window is ${iw}x${ih}, not ${width}x${height}`);
+        // MiniBrowser's toolbar keeps its window from getting narrower.
+        e.tooSmall = iw > Math.floor(width) || ih > Math.floor(height);
+        throw e;
+      }
     },
     // A string is a script, run in the page's global scope (as puppeteer does).
     evaluate: (fn, ...args) => (typeof fn === 'string' ? s.execute('return (0, eval)(arguments[0]);', [fn]) : s.execute(inPage(fn), args)),
