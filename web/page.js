@@ -68,8 +68,8 @@ var Module = (function () {
 
   // The device pixels of a line control (the road ends, the lane dividers,
   // the guide lines), by the core's rule, which the desktop fills too.
-  function lineCover(x1, y1, x2, y2, w, dashed) {
-    const n = M._ichi_line_cover(x1, y1, x2, y2, w, dashed ? 1 : 0, ratio);
+  function lineCover(x1, y1, x2, y2, w, dashed, r = ratio) {
+    const n = M._ichi_line_cover(x1, y1, x2, y2, w, dashed ? 1 : 0, r);
     const out = [];
     for (let i = 0; i < n; i++) out.push([0, 1, 2, 3].map((k) => M._ichi_cover_part(i, k)));
     return out;
@@ -1194,6 +1194,8 @@ var Module = (function () {
         }),
     textRuns,
     lineRect,
+    // A line control's window pixels, as the panel covers them.
+    lineCover: (x1, y1, x2, y2, w) => lineCover(x1, y1, x2, y2, w, false, 1),
     fontOf,
     foreground: () => L.panel.foreground,
     // The grid, its axes and numbers, and nothing drawn: a page for predictions.
