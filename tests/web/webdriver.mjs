@@ -216,6 +216,7 @@ export const KEYS = {
   End: '\uE010',
   Delete: '\uE017',
   F1: '\uE031',
+  F10: '\uE03A',
 };
 
 export function keyValue(name) {
