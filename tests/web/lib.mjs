@@ -220,7 +220,8 @@ function puppeteerPage(engine, p) {
     setViewport: (v) => p.setViewport({ deviceScaleFactor: 1, ...v }),
     evaluate: (fn, ...args) => p.evaluate(fn, ...args),
     waitForFunction: (fn, options = {}, ...args) => p.waitForFunction(fn, { polling: 'raf', ...options }, ...args),
-    mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, o) },
+    // Over BiDi puppeteer counts the clicks only by `count`.
+    mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, { ...o, count: o.clickCount ?? o.count }) },
     touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y), touchStart: (x, y) => p.touchscreen.touchStart(x, y), touchEnd: () => p.touchscreen.touchEnd() },
     keyboard: {
       press: (k) => p.keyboard.press(key(k)),
