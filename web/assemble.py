@@ -52,6 +52,24 @@ def characters(layout, sources):
     return "".join(sorted(chars))
 
 
+def compact_js(text):
+    """The script without its indentation, blank lines and whole-line
+    comments: a third of its bytes, of no use to the browser. (Its template
+    literals are each on one line, so no line's leading blanks are text.)"""
+    out = []
+    for line in text.split("\n"):
+        line = line.strip()
+        if line and not line.startswith("//"):
+            out.append(line)
+    return "\n".join(out)
+
+
+def compact_css(text):
+    """The style sheets without comments, indentation and blank lines."""
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    return "\n".join(line.strip() for line in text.split("\n") if line.strip())
+
+
 def face_index(path):
     collection = TTCollection(path, lazy=True)
     for i, font in enumerate(collection.fonts):
@@ -227,9 +245,9 @@ def main():
     parts = {
         "@TITLE@": title,
         "@FACES@": "var ICHI_FACES = " + json.dumps(faces) + ";",
-        "@CSS@": css,
+        "@CSS@": compact_css(css),
         "@LICENCE@": html.escape(licence),
-        "@SCRIPT@": script,
+        "@SCRIPT@": compact_js(script),
         "@GLUE@": glue,
     }
     out = re.sub("|".join(re.escape(k) for k in parts), lambda m: parts[m.group(0)], page)
