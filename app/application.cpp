@@ -35,6 +35,9 @@ int runProgram(int argc, char** argv, const std::function<void(QWidget&)>& befor
   Form1 window;
   if (beforeShow) beforeShow(window);
   window.show();
+  // ichijikansu FILE.json: that problem; a bad file leaves the window's own.
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() > 1) window.openProblemFile(args.at(1));
   return app.exec();
 }
 

@@ -4,22 +4,34 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "app/controls.h"
 #include "app/fonts.h"
 #include "app/gamen.h"
 #include "app/help.h"
 #include "app/icon.h"
+#include "app/problemeditor.h"
 #include "app/speedbox.h"
 #include "app/sunkenbox.h"
+#include "core/captions.h"
+#include "core/problemfile.h"
 
 namespace ichi {
 namespace {
@@ -87,6 +99,7 @@ Form1::Form1() : ticks_(monotonicMs) {
   setWindowTitle(qs(layout::kCaption));
   setFont(japaneseFont(layout::kDefaultPoints));
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &Form1::wake);
@@ -95,6 +108,9 @@ Form1::Form1() : ticks_(monotonicMs) {
   chainFocus();
   setGeometry(layout::kOpenX, layout::kOpenY, layout::kClientWidth, layout::kClientHeight);
   program_.startUp();
+  // A long press anywhere on a touch screen opens the teacher's menu.
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  grabGesture(Qt::TapAndHoldGesture);
   // Before any control sees a key: the focused one would take PageDown itself.
   QApplication::instance()->installEventFilter(this);
 }
@@ -192,6 +208,8 @@ void Form1::buildControls() {
     t->setTextMargins(0, 0, 0, 0);
     makeSunken(t);
     keepTextWhole(t);
+    // A right-click on a box opens the teacher's menu, as anywhere else.
+    t->setContextMenuPolicy(Qt::NoContextMenu);
     texts_[static_cast<int>(r.id)] = t;
   }
 
@@ -209,6 +227,19 @@ void Form1::buildControls() {
   combo_->setFont(japaneseFont(c.points));
   combo_->setAccessibleName(qs(c.accessibleName));
   combo_->setToolTip(qs(c.tooltip));
+  // The box would open its text's menu for its own right-clicks.
+  combo_->setContextMenuPolicy(Qt::NoContextMenu);
+  combo_->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+
+  // Beside the clock, only while the runs are held.
+  const layout::TextRow& clock = layout::text(TextBox::Clock);
+  pausedLabel_ = new QLabel(QStringLiteral("一時停止中"), this);
+  pausedLabel_->setObjectName(QStringLiteral("pausedLabel"));
+  pausedLabel_->setFont(japaneseFont(12, true));
+  pausedLabel_->setStyleSheet(QStringLiteral("color: #FFFF00"));
+  pausedLabel_->setGeometry(clock.at.x + clock.at.w + 4, clock.at.y, layout::kClientWidth - clock.at.x - clock.at.w - 6,
+                            clock.at.h);
+  pausedLabel_->hide();
 }
 
 void Form1::chainFocus() {
@@ -225,6 +256,88 @@ void Form1::chainFocus() {
 ColorButton* Form1::colour(Button b) const { return qobject_cast<ColorButton*>(button(b)); }
 
 QPushButton* Form1::end() const { return qobject_cast<QPushButton*>(button(Button::end)); }
+
+// ---- Problems ----------------------------------------------------------------
+
+bool Form1::openProblemFile(const QString& path) {
+  std::string message;
+  QFile file(path);
+  if (!QFileInfo::exists(path)) {
+    message = "ファイルが見つかりません";
+  } else if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    message = "ファイルを開けません（フォルダーか、読むことが許されていないファイルです）";
+  } else {
+    // No more than the limit is read: a huge file is refused for its size.
+    const QByteArray data = file.read(static_cast<qint64>(kMaxProblemBytes) + 1);
+    const ProblemOrError r =
+        data.size() > static_cast<qsizetype>(kMaxProblemBytes)
+            ? ProblemOrError{std::nullopt, oversizedMessage(static_cast<std::uint64_t>(std::max<qint64>(file.size(), data.size())))}
+            : readProblem(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    if (r.problem) {
+      problemError_.clear();
+      setProblem(*r.problem);
+      return true;
+    }
+    message = r.error;
+  }
+  problemError_ = qs(message);
+  std::fprintf(stderr, "ichijikansu: %s: %s\n", QFile::encodeName(path).constData(), message.c_str());
+  // Not modal: the window goes on as it was, and no event loop is entered here.
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("問題を開けません"),
+                              QStringLiteral("%1\n\n%2").arg(QFileInfo(path).fileName(), problemError_),
+                              QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("problemError"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  return false;
+}
+
+void Form1::setProblem(const Problem& p) {
+  if (quitting_ || !checkProblem(p).empty()) return;
+  program_.setProblem(p);
+  arm();
+  if (help_) help_->setProblem(p);
+  const Captions c = captionsFor(p);
+  for (const Captions::ButtonText& b : c.buttons) {
+    button(b.id)->setText(qs(b.caption));
+    button(b.id)->setAccessibleName(qs(b.accessibleName));
+  }
+  std::vector<Captions::LabelText> labels = c.lanes;
+  labels.push_back({"Label1", c.clock});
+  for (const Captions::LabelText& l : labels)
+    for (const layout::LabelRow& r : layout::labels()) {
+      if (r.name != l.name) continue;
+      layout::LabelRow row = r;
+      row.text = l.text;
+      for (SceneItem& it : scene_)
+        if (it.name == qs(r.name)) {
+          const QString name = it.name;
+          it = label(row);
+          it.name = name;
+        }
+    }
+  update();
+}
+
+ProblemEditor* Form1::openProblemEditor() {
+  if (!editor_) editor_ = new ProblemEditor(this);
+  editor_->show();
+  editor_->raise();
+  editor_->activateWindow();
+  return editor_;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) e->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  e->acceptProposedAction();
+  openProblemFile(urls.first().toLocalFile());
+}
 
 // ---- Driving the program -----------------------------------------------------
 
@@ -251,6 +364,7 @@ void Form1::wake() {
 
 void Form1::arm() {
   timer_.stop();
+  if (pausedLabel_) pausedLabel_->setVisible(program_.paused() && !quitting_);
   if (quitting_) return;
   const Wait w = program_.wait();
   if (w.kind != Wait::Kind::Tick) return;  // 次, another click, or nothing
@@ -281,16 +395,14 @@ void Form1::closeEvent(QCloseEvent* e) {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  if (teacherKey(key)) return true;
   if (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp && key->key() != Qt::Key_Escape &&
       key->key() != Qt::Key_F1)
     return false;
-  const auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != this) return false;
   if (key->key() == Qt::Key_F1) {
-    if (!help_) help_ = new HelpWindow(this);
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    showHelp();
     return true;
   }
   if (key->key() == Qt::Key_Escape) {
@@ -299,12 +411,24 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     arm();
     return true;
   }
-  // Remotes send PageDown for "next" and PageUp for "back"; there is no back.
-  // Neither reaches the focused control, so the remote never moves the speed
-  // box through its list. A held key repeats, a click does not: one press,
-  // one step.
-  if (key->key() == Qt::Key_PageDown && !key->isAutoRepeat() && tugihe()->isEnabled()) tugihe()->click();
+  // Remotes send PageDown for "next" and PageUp for "back": back a minute in
+  // a manual run. Neither reaches the focused control, so the remote never
+  // moves the speed box through its list. A held key repeats, a click does
+  // not: one press, one step.
+  if (key->isAutoRepeat()) return true;
+  if (key->key() == Qt::Key_PageDown && tugihe()->isEnabled()) tugihe()->click();
+  if (key->key() == Qt::Key_PageUp) act(menu::Item::Back);
   return true;
+}
+
+void Form1::showHelp() {
+  if (!help_) help_ = new HelpWindow(this);
+  // The crossing minutes only once the teacher has shown the answers.
+  help_->setShowAnswers(program_.panel().view().answers);
+  help_->setProblem(program_.problem());
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 // ---- The scene ---------------------------------------------------------------

@@ -6,22 +6,29 @@
 // one single-shot timer stands at the deadline the program waits for. No
 // event loop is ever entered again from inside a handler.
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/scene.h"
 #include "core/board.h"
 #include "core/layout.h"
+#include "core/problem.h"
+#include "core/menu.h"
 #include "core/program.h"
 
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
+class QPrinter;
 class QPushButton;
 
 namespace ichi {
@@ -30,6 +37,7 @@ class CaptionFrame;
 class ColorButton;
 class Gamen;
 class HelpWindow;
+class ProblemEditor;
 
 class Form1 : public QWidget, public Board {
   Q_OBJECT
@@ -76,6 +84,42 @@ class Form1 : public QWidget, public Board {
   // The rules this window shows.
   const Program& program() const { return program_; }
 
+  // Opens the problem in a file (the command line, a dropped file, a menu).
+  // A file that is not a good problem changes nothing: the message says why,
+  // in a message box and on stderr with the file's name. Whether it opened.
+  bool openProblemFile(const QString& path);
+  // Another problem, one that checkProblem accepts: every run stops and the
+  // window shows the problem's start-up picture and names.
+  void setProblem(const Problem& p);
+  // Why the last problem file did not open; empty once one has opened.
+  const QString& problemError() const { return problemError_; }
+  // 「問題を作る」, beside the window; made at the first call, then raised.
+  ProblemEditor* openProblemEditor();
+  ProblemEditor* problemEditor() const { return editor_; }
+  // The teacher's menu (right-click anywhere, Shift+F10, the menu key):
+  // null until it first opens. Its items come from the core's table.
+  QMenu* teacherMenu() const { return menu_; }
+  void openTeacherMenu(const QPoint& globalPos);
+  void act(menu::Item item);
+  // 「一時停止中」 beside the clock, shown only while paused.
+  QLabel* pausedLabel() const { return pausedLabel_; }
+
+  // The graph panel as shown, at `scale` times its size, and as SVG drawn
+  // as vectors from the same marks.
+  QImage graphImage(qreal scale) const;
+  QByteArray graphSvg() const;
+  // Ctrl+C: PNG at twice the window's pixels or more, and SVG.
+  void copyGraph();
+  // PNG or SVG by the name's ending; false when it could not be written.
+  bool saveGraph(const QString& path) const;
+  // One A4 page: the title, the graph on white, which scenario and minute
+  // it shows; a blank graph has the grid alone.
+  void printGraph(QPrinter& printer, bool blank) const;
+  // The page itself, `pageWidth` device pixels across; the graph's top left
+  // lies kPageGraphTop units down, centred, at pageWidth / 560 a pixel.
+  void paintPage(QPainter& p, double pageWidth, bool blank) const;
+  static constexpr double kPageGraphTop = 96;
+
   // Where the tick count comes from: CLOCK_MONOTONIC in milliseconds unless
   // a test puts a virtual clock in its place.
   void setTickSource(std::function<std::uint32_t()> source);
@@ -113,6 +157,10 @@ class Form1 : public QWidget, public Board {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  bool event(QEvent* e) override;  // a long press on a touch screen opens the menu
   // A presenter remote's PageDown presses 次, whichever control has the focus;
   // Esc stops every run; F1 opens the help window.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,6 +175,10 @@ class Form1 : public QWidget, public Board {
   ColorButton* colour(Button b) const;
   SceneItem& item(int index) { return scene_[static_cast<std::size_t>(index)]; }
   void moveItem(SceneItem& it, const std::function<void(SceneItem&)>& change);
+  void showHelp();
+  void askSave();
+  void askPrint(bool blank);
+  bool teacherKey(const QKeyEvent* key);  // a key of the teacher's menu, acted on
 
   std::vector<SceneItem> scene_;     // bottom first
   std::array<int, 3> markerItem_{};  // Shape1(i) in scene_, by Object
@@ -139,9 +191,14 @@ class Form1 : public QWidget, public Board {
   QComboBox* combo_ = nullptr;
   Gamen* gamen_ = nullptr;
   HelpWindow* help_ = nullptr;
+  ProblemEditor* editor_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QLabel* pausedLabel_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
 
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;
+  QString problemError_;
   bool quitting_ = false;
   bool holdingNextFocus_ = false;  // the window keeps 次's focus while 次 is disabled
   bool iconSet_ = false;

@@ -255,9 +255,56 @@ void Gamen::paintCanvas(QPainter& p, const QRect& dirty) {
   for (const Mark& m : picture_)
     if (markBounds(m).intersects(dirty)) paintMark(p, m, dirty);
   p.restore();
+  paintGuides(p);
+}
+
+void Gamen::paintGuides(QPainter& p) const {
   p.setRenderHint(QPainter::Antialiasing, false);
   for (const PanelLine& g : guides_)
     if (g.colour.isValid()) paintLineControl(p, g.line, g.width, false, g.colour);
+}
+
+void Gamen::paintShown(QPainter& p, bool onWhite) const {
+  p.save();
+  p.setClipRect(QRect(QPoint(0, 0), innerSize()));
+  p.fillRect(QRect(QPoint(0, 0), innerSize()), onWhite ? QColor(Qt::white) : background());
+  for (const Mark& m : picture_) {
+    // What is drawn in the paper's colour (the answers' label strips) stays
+    // the paper's on white.
+    const auto* s = std::get_if<Stroke>(&m);
+    if (onWhite && s && s->colour == background()) {
+      Stroke white = *s;
+      white.colour = Qt::white;
+      paintMark(p, white);
+    } else {
+      paintMark(p, m);
+    }
+  }
+  paintGuides(p);
+  p.restore();
+  // The value boxes where they stand, drawn by their own style.
+  for (QWidget* box : inner_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!box->isVisible()) continue;
+    p.save();
+    p.translate(box->pos());
+    box->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    p.restore();
+  }
+}
+
+void Gamen::paintMarks(QPainter& p, const std::vector<PanelMark>& marks, bool onWhite) const {
+  p.save();
+  p.setClipRect(QRect(QPoint(0, 0), innerSize()));
+  p.fillRect(QRect(QPoint(0, 0), innerSize()), onWhite ? QColor(Qt::white) : background());
+  for (const PanelMark& m : marks) {
+    if (m.kind == PanelMark::Kind::Text) {
+      paintText(p, Text{QPointF(m.from.x, m.from.y), m.points, QString::fromStdString(m.text)});
+      continue;
+    }
+    const QColor c = m.colour ? QColor::fromRgb(static_cast<QRgb>(*m.colour)) : foreground();
+    paintMark(p, Stroke{QPointF(m.from.x, m.from.y), QPointF(m.to.x, m.to.y), c, static_cast<double>(m.width)});
+  }
+  p.restore();
 }
 
 void Gamen::paintEvent(QPaintEvent*) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/layout.h"
+#include "core/panel.h"
 
 namespace ichi {
 
@@ -59,6 +60,13 @@ class Gamen : public QWidget {
 
   // The picture alone, rendered at the given device pixel ratio.
   QImage renderPicture(qreal dpr) const;
+
+  // The drawing area as shown (picture, guide lines, value boxes), painted
+  // from its marks onto any device at the painter's scale: sharp at any
+  // size, and vectors on an SVG or a PDF. On white paper for printing.
+  void paintShown(QPainter& p, bool onWhite) const;
+  // Marks of the core's panel (a blank grid), painted the same way.
+  void paintMarks(QPainter& p, const std::vector<PanelMark>& marks, bool onWhite) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -102,6 +110,7 @@ class Gamen : public QWidget {
   QRectF markBounds(const Mark& mark) const;  // all a mark can paint
   int chainFor(Stroke& s);  // joins `s` to the chain it continues, or starts one
   void paintText(QPainter& p, const Text& t) const;
+  void paintGuides(QPainter& p) const;
   void addMark(Mark mark);
   void paintCanvas(QPainter& p, const QRect& dirty);
   static std::size_t slot(Guide g) { return static_cast<std::size_t>(g) - static_cast<std::size_t>(Guide::Line3_1); }

@@ -10,12 +10,12 @@
 namespace ichi {
 
 HelpWindow::HelpWindow(QWidget* owner, bool showAnswers)
-    : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this)) {
+    : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this)), showAnswers_(showAnswers) {
   setObjectName(QStringLiteral("help"));
   const std::string_view title = helpTitle();
   setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   setFont(japaneseFont(12));
-  browser_->setHtml(QString::fromStdString(helpText(showAnswers)));
+  setProblem(defaultProblem());
   browser_->setOpenLinks(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -24,6 +24,16 @@ HelpWindow::HelpWindow(QWidget* owner, bool showAnswers)
 }
 
 QString HelpWindow::text() const { return browser_->toPlainText(); }
+
+void HelpWindow::setProblem(const Problem& p) {
+  problem_ = p;
+  browser_->setHtml(QString::fromStdString(helpText(problem_, showAnswers_)));
+}
+
+void HelpWindow::setShowAnswers(bool on) {
+  showAnswers_ = on;
+  setProblem(problem_);
+}
 
 void HelpWindow::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "core/problem.h"
+
 class QTextBrowser;
 
 namespace ichi {
@@ -16,12 +18,17 @@ class HelpWindow : public QWidget {
   explicit HelpWindow(QWidget* owner, bool showAnswers = false);
   // The text shown, as plain text.
   QString text() const;
+  // The problem the window shows: its numbers and names in the help.
+  void setProblem(const Problem& p);
+  void setShowAnswers(bool on);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QTextBrowser* browser_;
+  Problem problem_;
+  bool showAnswers_;
 };
 
 }  // namespace ichi

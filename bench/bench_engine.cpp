@@ -25,6 +25,7 @@
 #include "app/application.h"
 #include "app/controls.h"
 #include "app/form1.h"
+#include "bench/figures.h"
 #include "app/gamen.h"
 
 using namespace ichi;
@@ -40,16 +41,8 @@ double cpuSeconds() {
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-void figure(const char* what, double value, const char* unit, double goal) {
-  const bool ok = value < goal;
-  std::printf("%-58s %9.3f %-3s (goal < %g %s) %s\n", what, value, unit, goal, unit, ok ? "ok" : "MISSED");
-  std::fflush(stdout);
-}
-
-void note(const char* what, double value, const char* unit) {
-  std::printf("%-58s %9.3f %s\n", what, value, unit);
-  std::fflush(stdout);
-}
+using bench::figure;
+using bench::note;
 
 // Paints what the last steps changed, as the event loop would next: the
 // window's pending repaint requests, nothing else.

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kRuns = 15;
+constexpr int kRuns = 31;
 constexpr double kTimeGoal = 1.15, kMemoryGoal = 1.10;
 
 int measuredProgram(int argc, char** argv) {
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
 
   once(self, programArgs, env);  // warm the file cache
   once(minimal, {}, env);
-  std::vector<double> ms[2];
+  std::vector<double> ms[2], pairRatio;
   std::vector<long> kib[2];
   for (int i = 0; i < kRuns; ++i) {  // alternating, so that drift hits both alike
     const Sample a = once(self, programArgs, env);
@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     if (a.ms < 0 || b.ms < 0) return 1;
     ms[0].push_back(a.ms), kib[0].push_back(a.kib);
     ms[1].push_back(b.ms), kib[1].push_back(b.kib);
+    pairRatio.push_back(a.ms / b.ms);
   }
   const double t0 = median(ms[0]), t1 = median(ms[1]);
   const double m0 = median(kib[0]) / 1024.0, m1 = median(kib[1]) / 1024.0;
@@ -137,6 +138,9 @@ int main(int argc, char** argv) {
   std::printf("  %-22s %7.1f ms %8.1f MiB\n", "the program", t0, m0);
   std::printf("  %-22s %7.1f ms %8.1f MiB\n", "minimal Qt Widgets", t1, m1);
   std::printf("  %-22s %7.2f x  %8.2f x\n", "ratio", t0 / t1, m0 / m1);
+  // Each run against the minimal one just after it: a busy machine slows
+  // both of a pair alike.
+  std::printf("  %-22s %7.2f x\n", "median of pair ratios", median(pairRatio));
   std::printf("  %-22s %7.2f x  %8.2f x   %s\n", "goal: at most", kTimeGoal, kMemoryGoal,
               t0 / t1 <= kTimeGoal && m0 / m1 <= kMemoryGoal ? "met" : "NOT MET");
 

@@ -61,6 +61,26 @@ add_custom_target(ichi_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${ICHI_DOC_DIR})
 
+# The manual page, in English and in Japanese, compressed as Debian does:
+# <mandir>/man1/ichijikansu.1.gz and <mandir>/ja/man1/ichijikansu.1.gz.
+foreach(lang en ja)
+  if(lang STREQUAL en)
+    set(page ${PROJECT_SOURCE_DIR}/data/man/ichijikansu.1)
+    set(dir ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    set(page ${PROJECT_SOURCE_DIR}/data/man/ichijikansu.${lang}.1)
+    set(dir ${CMAKE_INSTALL_MANDIR}/${lang}/man1)
+  endif()
+  set(out ${CMAKE_BINARY_DIR}/man/${lang}/ichijikansu.1)
+  add_custom_command(OUTPUT ${out}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man/${lang}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${out}
+    COMMAND ${ICHI_GZIP} -9nf ${out}
+    DEPENDS ${page} COMMENT "manual page (${lang})" VERBATIM)
+  add_custom_target(ichi_man_${lang} ALL DEPENDS ${out}.gz)
+  install(FILES ${out}.gz DESTINATION ${dir})
+endforeach()
+
 # ---- Debian package (`make package`: cpack -G DEB in the build folder) -------
 
 set(CPACK_GENERATOR DEB)
@@ -99,7 +119,7 @@ if(ICHI_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS ${ICHI_FONT_DEPENDS})
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, ${ICHI_FONT_DEPENDS}")
+      "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, ${ICHI_FONT_DEPENDS}")
 endif()
 
 include(CPack)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/problemfile.h"
+
 namespace ichi {
 namespace {
 
@@ -67,6 +69,42 @@ Captions captionsFor(const Problem& p) {
     }
   }
   return c;
+}
+
+std::vector<std::string> timetableSentences(const Problem& p) {
+  const auto place = [&](Rational m) {
+    if (m == 0) return std::string("駅");
+    if (m == p.road) return std::string("公園");
+    return "駅から " + fractionText(m) + " m の所";
+  };
+  const auto minutes = [](Rational from, Rational to) {
+    return fractionText(from) + " 分から " + fractionText(to) + " 分まで、";
+  };
+  std::vector<std::string> out;
+  for (const Traveller& t : p.travellers) {
+    const std::vector<TimePoint>& pts = t.points;
+    std::string s = t.name + "：";
+    if (pts.empty()) {
+      out.push_back(s);
+      continue;
+    }
+    if (pts.front().minute > 0) s += minutes(0, pts.front().minute) + place(pts.front().metres) + "で止まる。";
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      const TimePoint &a = pts[i - 1], &b = pts[i];
+      s += minutes(a.minute, b.minute);
+      if (a.metres == b.metres) {
+        s += place(a.metres) + "で止まる。";
+        continue;
+      }
+      Rational speed = (b.metres - a.metres) / (b.minute - a.minute);
+      if (speed < 0) speed = -speed;
+      s += place(a.metres) + "から" + place(b.metres) + "へ、分速 " + fractionText(speed) + " m。";
+    }
+    if (pts.size() == 1 && pts.front().minute == 0) s += place(pts.front().metres) + "で止まっている。";
+    if (pts.back().minute < p.minutes) s += fractionText(pts.back().minute) + " 分からあとは" + place(pts.back().metres) + "で止まる。";
+    out.push_back(s);
+  }
+  return out;
 }
 
 }  // namespace ichi

@@ -32,4 +32,8 @@ struct Captions {
 // lane one character to a cell, the last cell taking what is left.
 Captions captionsFor(const Problem& p);
 
+// Each traveller's timetable in words, for the help: "Ｂさん：0 分から 10 分
+// まで、公園で止まる。10 分から 190/3 分まで、公園から駅へ、分速 75 m。"
+std::vector<std::string> timetableSentences(const Problem& p);
+
 }  // namespace ichi

@@ -1,11 +1,15 @@
 #include "core/help.h"
 
+#include "core/captions.h"
+#include "core/menu.h"
+#include "core/problemfile.h"
+
 namespace ichi {
 namespace {
 
 constexpr std::string_view kTitle = "使い方 — １次関数の利用";
 
-constexpr std::string_view kBeforeAnswers = R"(
+constexpr std::string_view kOwnProblem = R"(
 <h3>問題</h3>
 <p>公園と駅を結ぶ 4000 m のまっすぐな道があります。</p>
 <ul>
@@ -14,15 +18,21 @@ constexpr std::string_view kBeforeAnswers = R"(
 <li><b>バス</b>は駅を出発し、分速 200 m で公園との間を往復します。駅と公園では、それぞれ 10 分間止まります。</li>
 </ul>
 
-<h3>ボタン</h3>
+)";
+
+constexpr std::string_view kButtonsIntro = R"(<h3>ボタン</h3>
 <p>黄色の「自動」のボタンを押すと、1 分ずつ自動で進みます。水色の「手動」のボタンを押すと、「次」を押すたびに 1 分進みます。</p>
 <ul>
-<li><b>Ａさん</b>：Ａさんの進み方。グラフは右下がりの直線になります。</li>
+)";
+
+constexpr std::string_view kOwnButtons = R"(<li><b>Ａさん</b>：Ａさんの進み方。グラフは右下がりの直線になります。</li>
 <li><b>Ｂさん</b>：Ｂさんの進み方。10 分遅れて出発し、Ａさんより傾きが急な直線になります。</li>
 <li><b>バ　ス</b>：バスの往復。止まっている間は横軸に平行な直線になります。</li>
 <li><b>Ａさん・Ｂさん</b>：ＢさんがＡさんに追いつくのはいつか。</li>
 <li><b>Ａさん・バス</b>：バスがＡさんと出会うのは、また追い越すのはいつか。</li>
-<li><b>初期画面</b>：グラフを消して、人やバスを初めの位置にもどします。</li>
+)";
+
+constexpr std::string_view kButtonsEnd = R"(<li><b>初期画面</b>：グラフを消して、人やバスを初めの位置にもどします。</li>
 <li><b>終了</b>：プログラムを終わります。</li>
 </ul>
 
@@ -65,13 +75,110 @@ constexpr std::string_view kAfterAnswers = R"(</ul>
 
 std::string_view helpTitle() { return kTitle; }
 
-std::string helpText(bool showAnswers) {
+namespace {
+
+std::string escaped(std::string_view t) {
+  std::string out;
+  for (const char c : t) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Another problem: its own numbers and names, sentence by sentence from its
+// timetables.
+std::string problemSection(const Problem& p) {
+  std::string s = "\n<h3>問題</h3>\n<p>";
+  if (!p.title.empty()) s += escaped(p.title) + "：";
+  s += "公園と駅を結ぶ " + escaped(fractionText(p.road)) + " m のまっすぐな道を、" + escaped(fractionText(p.minutes)) +
+       " 分の間に動きます。</p>\n<ul>\n";
+  for (const std::string& line : timetableSentences(p)) s += "<li>" + escaped(line) + "</li>\n";
+  return s + "</ul>\n\n";
+}
+
+std::string buttonsOf(const Problem& p) {
+  const Captions c = captionsFor(p);
+  const auto caption = [&](Button b) {
+    for (const Captions::ButtonText& t : c.buttons)
+      if (t.id == b) return escaped(t.caption);
+    return std::string();
+  };
+  const auto& t = p.travellers;
+  std::string s;
+  const Button alone[] = {Button::a1, Button::b1, Button::bus1};
+  for (std::size_t i = 0; i < 3; ++i)
+    s += "<li><b>" + caption(alone[i]) + "</b>：" + escaped(t[i].name) + "の進み方。</li>\n";
+  s += "<li><b>" + caption(Button::ab1) + "</b>：" + escaped(t[0].name) + "と" + escaped(t[1].name) +
+       "の線が交わるところ。</li>\n";
+  s += "<li><b>" + caption(Button::abus1) + "</b>：" + escaped(t[0].name) + "と" + escaped(t[2].name) +
+       "の線が交わるところ。</li>\n";
+  return s;
+}
+
+// What each of the teacher's menu items does; an item without a line here
+// is still listed, with its key.
+std::string_view whatItDoes(menu::Item id) {
+  using I = menu::Item;
+  switch (id) {
+    case I::Copy: return "グラフを画像としてコピーします（授業の資料やスライドに貼れます）。";
+    case I::Save: return "グラフを画像（PNG）か図（SVG）のファイルに保存します。";
+    case I::Print: return "グラフを白い紙に印刷します。どの場面の何分かも印刷されます。";
+    case I::PrintBlank: return "線のないグラフ（目もりだけ）を印刷します。予想を書き込むのに使えます。";
+    case I::Back: return "手動で「次」を待っているとき、1 分前の画面にもどります。";
+    case I::Pause: return "動いているものをその場で止め、もう一度押すと続きから動きます。";
+    case I::Colour: return "人やバスごとに線の色を変え、色の見本を表示します。";
+    case I::Answers: return "線が交わる点に印と時間・道のりを、線ごとに式を表示します。この使い方にも答えがのります。";
+    case I::FineGrid: return "5 分ごと、500 m ごとのうすい目もりを加えます。";
+    default: return "";
+  }
+}
+
+std::string menuSection() {
+  std::string s = "\n<h3>先生用のメニュー</h3>\n<p>ウィンドウの上で右クリック（タッチでは長押し、キーボードでは Shift+F10）すると開きます。</p>\n<ul>\n";
+  for (const menu::Row& r : menu::items()) {
+    s += "<li><b>";
+    s += escaped(r.name);
+    if (!r.key.empty()) s += "（" + escaped(r.key) + "）";
+    s += "</b>";
+    const std::string_view what = whatItDoes(r.id);
+    if (!what.empty()) {
+      s += "：";
+      s += what;
+    }
+    s += "</li>\n";
+  }
+  return s + "</ul>\n";
+}
+
+}  // namespace
+
+std::string helpText(bool showAnswers) { return helpText(defaultProblem(), showAnswers); }
+
+std::string helpText(const Problem& p, bool showAnswers) {
+  const bool own = p == defaultProblem();
   std::string s = "<h2>";
   s += kTitle;
   s += "</h2>\n";
-  s += kBeforeAnswers;
-  s += showAnswers ? kAnswers : kNoAnswers;
+  if (own) {
+    s += kOwnProblem;
+    s += kButtonsIntro;
+    s += kOwnButtons;
+  } else {
+    s += problemSection(p);
+    s += kButtonsIntro;
+    s += buttonsOf(p);
+  }
+  s += kButtonsEnd;
+  // The answers written out hold for the window's own numbers only.
+  s += own && showAnswers ? kAnswers : kNoAnswers;
   s += kAfterAnswers;
+  s += menuSection();
   return s;
 }
 

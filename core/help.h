@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/problem.h"
+
 namespace ichi {
 
 // The help window's title.
@@ -14,5 +16,8 @@ std::string_view helpTitle();
 // included. The minutes at which the lines cross are the lesson's answers:
 // they are in the text only when `showAnswers` is true.
 std::string helpText(bool showAnswers);
+// The help of another problem: its road, span, timetables in words and its
+// names; the written-out answers belong to the window's own problem alone.
+std::string helpText(const Problem& p, bool showAnswers);
 
 }  // namespace ichi

@@ -35,7 +35,7 @@ double roughWidth(std::string_view s, double points) {
   double w = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) w += em * 0.55;
+    if (c < 0x80) w += em * 0.5;
     else if (c >= 0xC0) w += em;  // a lead byte: one wide character
   }
   return w;
@@ -216,43 +216,85 @@ std::vector<answers::Line> Panel::drawnLines() const {
 void Panel::sendOverlays() {
   const std::vector<answers::Line> lines = drawnLines();
   keyed_ = view_.colour ? keyOf(lines) : 0;
-  if (view_.colour && !lines.empty()) {
-    // The key, in the top middle of the graph, where no line of the
-    // window's problem passes above 3800 m.
-    constexpr double kLeft = 290, kTop = 14, kRow = 20;
-    double y = kTop;
+  if (view_.colour) {
+    // The key in one row under the time axis's numbers, clear of the graph.
+    constexpr double kTop = 482, kSample = 26;
+    double x = 110;
     for (const answers::Line& l : lines) {
       const LineStyle style = travellerStyle(l.traveller);
-      const double mid = y + 10;
+      const double mid = kTop + 8;
       if (style.dashed) {
-        send(lineMark({kLeft, mid}, {kLeft + 9, mid}, style.colour, 5));
-        send(lineMark({kLeft + 20, mid}, {kLeft + 29, mid}, style.colour, 5));
+        send(lineMark({x, mid}, {x + 8, mid}, style.colour, 5));
+        send(lineMark({x + 18, mid}, {x + kSample, mid}, style.colour, 5));
       } else {
-        send(lineMark({kLeft, mid}, {kLeft + 29, mid}, style.colour, 5));
+        send(lineMark({x, mid}, {x + kSample, mid}, style.colour, 5));
       }
-      send(textMark({kLeft + 38, y}, 12, names_[static_cast<std::size_t>(l.traveller)]));
-      y += kRow;
+      const std::string& name = names_[static_cast<std::size_t>(l.traveller)];
+      send(textMark({x + kSample + 8, kTop - 1}, 11, name));
+      x += kSample + 8 + roughWidth(name, 11) + 24;
     }
   }
-  if (view_.answers) {
+  if (!view_.answers) return;
+  // Each label on a strip of paper, so that it reads over the grid and
+  // lines, and where no label is yet: the crossings first, then each
+  // stretch's equation at the first place along it that is free.
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Box> taken;
+  auto place = [&](Point at, double points, const std::string& text) {
     constexpr double kRight = 515;
-    for (const answers::Line& l : lines)
-      for (const answers::Equation& e : answers::equations(l)) {
-        const Rational mid = (e.from + e.to) / 2;
-        const Point at = graphPoint(mid, e.slope * mid + e.intercept);
-        const std::string text = answers::equationText(e);
-        const double x = std::min(at.x + 6, kRight - roughWidth(text, 9));
-        send(textMark({std::max(2.0, x), at.y - 20}, 9, text));
-      }
-    for (const answers::Crossing& c : answers::crossings(lines)) {
-      const Point p = graphPoint(c.minute, c.metres);
-      const Point q = graphPoint(c.untilMinute, c.untilMetres);
-      send(lineMark(p, q, kAnswerColour, 9));
-      const std::string text = answers::crossingText(c);
-      const double x = std::min(p.x + 8, kRight - roughWidth(text, 10));
-      send(textMark({std::max(2.0, x), p.y + 6}, 10, text));
-    }
+    const double w = roughWidth(text, points), h = points * 4 / 3;
+    const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
+    return Box{p.x, p.y, p.x + w, p.y + h};
+  };
+  auto free = [&](const Box& b) {
+    for (const Box& t : taken)
+      if (b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1) return false;
+    return true;
+  };
+  auto label = [&](const Box& b, double points, const std::string& text) {
+    taken.push_back(b);
+    const double h = b.y1 - b.y0;
+    send(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
+    send(textMark({b.x0, b.y0}, points, text));
+  };
+  const std::vector<answers::Crossing> crossings = answers::crossings(lines);
+  for (const answers::Crossing& c : crossings) {
+    const Point p = graphPoint(c.minute, c.metres);
+    label(place({p.x + 9, p.y + 6}, 10, answers::crossingText(c)), 10, answers::crossingText(c));
   }
+  for (const answers::Line& l : lines)
+    for (const answers::Equation& e : answers::equations(l)) {
+      const std::string text = answers::equationText(e);
+      // A different first place for each traveller, so that lines crossing
+      // at their middles start apart.
+      const int first = l.traveller % 3;
+      const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
+                                Rational(7, 8), Rational(1, 8)};
+      std::optional<Box> chosen;
+      for (int k = 0; k < 7 && !chosen; ++k) {
+        const Rational f = along[k == 0 ? first : (k <= first ? k - 1 : k)];
+        const Rational x = e.from + (e.to - e.from) * f;
+        const Point at = graphPoint(x, e.slope * x + e.intercept);
+        for (double dy : {-22.0, 8.0}) {
+          const Box b = place({at.x + 8, at.y + dy}, 9, text);
+          if (free(b)) {
+            chosen = b;
+            break;
+          }
+        }
+      }
+      if (!chosen) {
+        const Rational x = (e.from + e.to) / 2;
+        const Point at = graphPoint(x, e.slope * x + e.intercept);
+        chosen = place({at.x + 8, at.y - 22}, 9, text);
+      }
+      label(*chosen, 9, text);
+    }
+  // The dots last, over the labels' paper.
+  for (const answers::Crossing& c : crossings)
+    send(lineMark(graphPoint(c.minute, c.metres), graphPoint(c.untilMinute, c.untilMetres), kAnswerColour, 9));
 }
 
 void Panel::restoreState() {

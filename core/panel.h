@@ -48,6 +48,7 @@ struct LineStyle {
 LineStyle travellerStyle(int traveller);
 inline constexpr Rgb kFineGridColour = 0x9CCF9C;  // the grid's green, washed out
 inline constexpr Rgb kAnswerColour = 0x000000;
+inline constexpr Rgb kPaperColour = 0xFFFFC0;  // under the answers' labels
 
 // Where a minute and a distance lie on the panel, and back. Exact: the
 // panel's points are whole or half pixels.

@@ -145,7 +145,10 @@ Position Plans::position(Who who, int m, bool standing) const {
     d = metresAt(pts, m);
   }
   const double top = scale_.top(d);
-  return Position{top, top - 24, static_cast<int>((d + Rational(1, 2)).floor())};
+  // Whole metres for the value box; a walk carried far back along a steep
+  // stretch may leave the road by more than an int holds.
+  const std::int64_t metres = std::clamp<std::int64_t>((d + Rational(1, 2)).floor(), -1000000000, 1000000000);
+  return Position{top, top - 24, static_cast<int>(metres)};
 }
 
 Point Plans::start(Who who) const {

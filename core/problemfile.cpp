@@ -408,9 +408,6 @@ NumberRead readNumber(const Json& j) {
   return r;
 }
 
-std::string rationalText(Rational r) {
-  return r.isWhole() ? std::to_string(r.num()) : std::to_string(r.num()) + "/" + std::to_string(r.den());
-}
 
 // ---- the problem -----------------------------------------------------------
 
@@ -442,7 +439,20 @@ std::string tooFine(Rational r) {
 
 }  // namespace
 
-std::string numberJson(Rational r) { return r.isWhole() ? rationalText(r) : "\"" + rationalText(r) + "\""; }
+std::optional<Rational> readNumberText(std::string_view text) {
+  Json j;
+  j.kind = Json::Kind::String;
+  j.text = std::string(text);
+  const NumberRead n = readNumber(j);
+  if (n.why) return std::nullopt;
+  return n.value;
+}
+
+std::string fractionText(Rational r) {
+  return r.isWhole() ? std::to_string(r.num()) : std::to_string(r.num()) + "/" + std::to_string(r.den());
+}
+
+std::string numberJson(Rational r) { return r.isWhole() ? fractionText(r) : "\"" + fractionText(r) + "\""; }
 
 std::string checkProblem(const Problem& p) {
   {
@@ -458,7 +468,7 @@ std::string checkProblem(const Problem& p) {
   if (!p.minutes.isWhole()) return std::string(kMinutes) + "：整数の分にしてください";
   if (p.minutes <= 0) return std::string(kMinutes) + "：0 より大きくしてください";
   if (p.minutes > kMaxMinutes) return std::string(kMinutes) + "：" + std::to_string(kMaxMinutes) + " 分までにしてください";
-  const std::string span = rationalText(p.minutes), road = rationalText(p.road);
+  const std::string span = fractionText(p.minutes), road = fractionText(p.road);
   for (std::size_t i = 0; i < p.travellers.size(); ++i) {
     const Traveller& t = p.travellers[i];
     const std::string name = nameProblem(t.name);
@@ -481,11 +491,14 @@ std::string checkProblem(const Problem& p) {
   return "";
 }
 
+std::string oversizedMessage(std::uint64_t bytes) {
+  return "ファイルが大きすぎます（" + std::to_string(kMaxProblemBytes) + " バイトまで、これは " + std::to_string(bytes) +
+         " バイト）";
+}
+
 ProblemOrError readProblem(std::string_view utf8) {
   const auto error = [](std::string why) { return ProblemOrError{std::nullopt, std::move(why)}; };
-  if (utf8.size() > kMaxProblemBytes)
-    return error("ファイルが大きすぎます（" + std::to_string(kMaxProblemBytes) + " バイトまで、これは " +
-                 std::to_string(utf8.size()) + " バイト）");
+  if (utf8.size() > kMaxProblemBytes) return error(oversizedMessage(utf8.size()));
   Json doc;
   Parser parser(utf8);
   if (!parser.parse(doc)) return error(parser.error());

@@ -39,6 +39,10 @@ struct ProblemOrError {
 
 ProblemOrError readProblem(std::string_view utf8);
 
+// What readProblem says of a file of this many bytes, over the limit; for a
+// front end that reads no more of a file than the limit.
+std::string oversizedMessage(std::uint64_t bytes);
+
 // "" when the problem is one the program can show; otherwise what is wrong,
 // in the words readProblem uses.
 std::string checkProblem(const Problem& p);
@@ -48,5 +52,10 @@ std::string writeProblem(const Problem& p);
 
 // How a number is written in a file: 4000, -5, "190/3".
 std::string numberJson(Rational r);
+// And in a message or a form: 4000, -5, 190/3.
+std::string fractionText(Rational r);
+// A number as a form or a file's string holds it ("12.5", "190/3"), within
+// the bounds of what is read; nothing when it is not one.
+std::optional<Rational> readNumberText(std::string_view text);
 
 }  // namespace ichi

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/numbertext.h"
+#include "core/problemfile.h"
 #include "core/speedtext.h"
 
 namespace ichi {
@@ -43,7 +44,8 @@ void Program::startUp() {
 }
 
 void Program::setProblem(const Problem& p) {
-  if (ended_) return;
+  // A problem no reader would give (no points, a jump back in time) changes nothing.
+  if (ended_ || !checkProblem(p).empty()) return;
   runs_.clear();
   problem_ = p;
   plans_ = plan::Plans(problem_);

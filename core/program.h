@@ -48,8 +48,8 @@ class Program {
   // The window has loaded: the clock shows "0", then the reset.
   void startUp();
 
-  // Another problem (one that passed checkProblem): every run stops and the
-  // window shows the start-up picture of the new problem.
+  // Another problem: every run stops and the window shows the start-up
+  // picture of the new problem. One that checkProblem refuses is ignored.
   void setProblem(const Problem& p);
   const Problem& problem() const { return problem_; }
   const plan::Plans& plans() const { return plans_; }

@@ -5,6 +5,10 @@
 //    back as the same problem and the same file.
 //  - Every place the timetables give, at each point and each whole minute of
 //    the span, lies on the road: the exact arithmetic did not overflow.
+//  - The plans built from it place every traveller at every minute a run
+//    can show (a walk carried back along its first stretch included), and
+//    the grid's steps and axis text come out, and so do the captions and
+//    the timetables in words, all without undefined behaviour.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/captions.h"
+#include "core/plans.h"
 #include "core/problemfile.h"
 
 namespace {
@@ -46,5 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ichi::TimePoint& pt : t.points) onRoad(pt.minute);
     for (std::int64_t m = 0; m <= p.minutes.floor(); ++m) onRoad(m);
   }
+
+  const ichi::plan::Plans plans(p);
+  for (const ichi::plan::Who w : {ichi::plan::Who::WalkerA, ichi::plan::Who::WalkerB, ichi::plan::Who::Bus}) {
+    for (int m = 0; m <= static_cast<int>(p.minutes.floor()); ++m) {
+      const ichi::Position at = plans.position(w, m), waiting = plans.position(w, m, true);
+      if (!(at.top == at.top) || !(waiting.top >= 64 && waiting.top <= 464))
+        fail("a place off the map", s, std::to_string(m));
+    }
+    (void)plans.start(w);
+  }
+  if (plans.scale().minuteStep() < 1 || plans.scale().metreStep() < 1) fail("a grid step below 1", s, "");
+  if (ichi::plan::minuteAxisText(plans.scale()).empty()) fail("no minute axis", s, "");
+  if (ichi::captionsFor(p).buttons.size() != 10) fail("not ten captions", s, "");
+  if (ichi::timetableSentences(p).size() != 3) fail("not three timetables in words", s, "");
   return 0;
 }

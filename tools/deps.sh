@@ -2,16 +2,16 @@
 # Makes sure the Debian packages a make target needs are installed.
 #   tools/deps.sh SET...   installs the union of the sets, in one apt-get run
 # Sets:
-#   build       compiler, CMake, Qt 6, fontconfig's headers, the Japanese
-#               font, GoogleTest (the tree does not configure without it)
-#               and rsvg-convert (the PNG icons are rendered during the build)
+#   build       compiler, CMake, Qt 6 (with Qt SVG), fontconfig's headers, the
+#               Japanese font, GoogleTest (the tree does not configure without
+#               it) and rsvg-convert (the PNG icons are rendered during the build)
 #   web         Debian's emscripten, fonttools and brotli for the embedded
 #               font subset, the Noto Sans CJK JP face it is cut from, and
 #               g++ (a small native program prints the layout for the page)
 #   test        build + web, plus what the tests drive and check: Xvfb,
-#               xdotool, ImageMagick, the packaging tools, the three browser
-#               engines (Chromium, Firefox ESR, WebKitGTK's WebDriver and
-#               MiniBrowser), Node.js and npm (the browser tests install
+#               xdotool, xclip, ImageMagick, the packaging tools, the three
+#               browser engines (Chromium, Firefox ESR, WebKitGTK's WebDriver
+#               and MiniBrowser), Node.js and npm (the browser tests install
 #               puppeteer-core with npm)
 #   package     build, plus dpkg-dev and desktop-file-utils
 #   screenshot  build, plus Xvfb, xdotool and ImageMagick
@@ -33,9 +33,10 @@ want_node=0
 for set in "$@"; do
   case $set in
     build | package | screenshot | test)
-      need+=(g++ cmake make qt6-base-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
+      need+=(g++ cmake make qt6-base-dev qt6-svg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
+    test) need+=(xclip) ;;&
     web | test) need+=(g++ emscripten python3-fonttools python3-brotli fonts-noto-cjk) ;;&
     test) need+=(chromium firefox-esr webkit2gtk-driver); want_node=1 ;;
     build | package | screenshot | web) ;;

@@ -16,11 +16,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ichi-repro.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-# Only what the page is made of, in a folder of another name and depth.
+# The sources as they stand (tracked and new files, not the build folders),
+# in a folder of another name and depth.
 src=$tmp/another/copy/of-the-sources
-mkdir -p "$src/tools"
-cp -R "$root/core" "$root/web" "$src/"
-cp "$root/tools/web.sh" "$src/tools/"
+mkdir -p "$src"
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard -- . ':!docs' |
+    tar --null --ignore-failed-read -T - -cf - 2>/dev/null) | tar -xf - -C "$src"
+else
+  mkdir -p "$src/tools"
+  cp -R "$root/core" "$root/web" "$src/"
+  cp "$root/tools/web.sh" "$src/tools/"
+fi
 (
   umask 077
   cd "$tmp"

@@ -225,6 +225,14 @@ def main():
     literals = re.findall(r"'(?:[^'\\\n]|\\.)*'|\"(?:[^\"\\\n]|\\.)*\"|`(?:[^`\\]|\\.)*`", script)
     with open(a.help_text, encoding="utf-8") as f:
         help_text = f.read()
+    # And what the core writes beyond its layout (the menu, the answers, the
+    # printed caption, the messages about a problem): the string literals of
+    # its sources, in a fixed order.
+    core = os.path.join(os.path.dirname(os.path.abspath(a.web)), "core")
+    for name in sorted(os.listdir(core)):
+        if name.endswith((".cpp", ".h")):
+            with open(os.path.join(core, name), encoding="utf-8") as f:
+                literals += re.findall(r"\"(?:[^\"\\\n]|\\.)*\"", f.read())
     text = characters(layout, [page, css, licence, help_text] + literals)
     faces = []
     for weight, name in FACES.items():

@@ -18,6 +18,9 @@
 #include "core/layout.h"
 #include "core/pixels.h"
 #include "core/menu.h"
+#include "core/captions.h"
+#include "core/layout.h"
+#include "core/problemfile.h"
 #include "core/program.h"
 
 namespace {
@@ -88,12 +91,19 @@ WebBoard board;
 std::unique_ptr<ichi::Program> program;
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
 
-// A JSON string (the texts here hold no control characters).
-void quoted(std::string& out, std::string_view s) {
+
+// A JSON string; a control character becomes a blank.
+void appendJsonString(std::string& out, std::string_view s) {
   out += '"';
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+  for (const char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += ' ';
+    } else {
+      out += c;
+    }
   }
   out += '"';
 }
@@ -115,6 +125,7 @@ const char* itemName(ichi::menu::Item id) {
   return "";
 }
 
+
 }  // namespace
 
 extern "C" {
@@ -127,7 +138,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_layout() {
 // The help, as the desktop's F1 shows it; with or without the answers.
 EMSCRIPTEN_KEEPALIVE const char* ichi_help(int showAnswers) {
   static std::string text;
-  text = ichi::helpText(showAnswers != 0);
+  text = program ? ichi::helpText(program->problem(), showAnswers != 0) : ichi::helpText(showAnswers != 0);
   return text.c_str();
 }
 
@@ -138,11 +149,11 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
     for (const ichi::menu::Row& r : ichi::menu::items()) {
       if (j.size() > 1) j += ',';
       j += "{\"id\":";
-      quoted(j, itemName(r.id));
+      appendJsonString(j, itemName(r.id));
       j += ",\"name\":";
-      quoted(j, r.name);
+      appendJsonString(j, r.name);
       j += ",\"key\":";
-      quoted(j, r.key);
+      appendJsonString(j, r.key);
       j += r.toggles ? ",\"toggles\":true" : ",\"toggles\":false";
       j += r.separatorAfter ? ",\"separatorAfter\":true}" : ",\"separatorAfter\":false}";
     }
@@ -155,6 +166,47 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
 EMSCRIPTEN_KEEPALIVE void ichi_start() {
   program = std::make_unique<ichi::Program>(board);
   program->startUp();
+}
+
+// The problem in `bytes` bytes of a file or link: "" once it is the
+// program's problem (the start-up picture shown), or why it is not; the
+// problem stays as it was then.
+EMSCRIPTEN_KEEPALIVE const char* ichi_open_problem(const char* bytes, int size) {
+  static std::string message;
+  const ichi::ProblemOrError r =
+      ichi::readProblem(std::string_view(bytes ? bytes : "", bytes && size > 0 ? static_cast<std::size_t>(size) : 0));
+  message = r.error;
+  if (r.problem && program) program->setProblem(*r.problem);
+  return message.c_str();
+}
+
+// The names the problem puts on the buttons, the clock and the lanes, as
+// JSON: {"buttons": [{"index", "caption", "accessibleName"}], "clock", "labels": [{"name", "text"}]}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_captions() {
+  static std::string json;
+  const ichi::Captions c = ichi::captionsFor(program ? program->problem() : ichi::defaultProblem());
+  json = "{\"buttons\": [";
+  for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+    json += i ? ", " : "";
+    json += "{\"index\": " + std::to_string(static_cast<int>(c.buttons[i].id)) + ", \"caption\": ";
+    appendJsonString(json, c.buttons[i].caption);
+    json += ", \"accessibleName\": ";
+    appendJsonString(json, c.buttons[i].accessibleName);
+    json += "}";
+  }
+  json += "], \"clock\": ";
+  appendJsonString(json, c.clock);
+  json += ", \"labels\": [";
+  for (std::size_t i = 0; i < c.lanes.size(); ++i) {
+    json += i ? ", " : "";
+    json += "{\"name\": ";
+    appendJsonString(json, c.lanes[i].name);
+    json += ", \"text\": ";
+    appendJsonString(json, c.lanes[i].text);
+    json += "}";
+  }
+  json += "]}";
+  return json.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void ichi_click(int button) {
@@ -195,6 +247,7 @@ EMSCRIPTEN_KEEPALIVE void ichi_toggle_pause() {
 EMSCRIPTEN_KEEPALIVE int ichi_paused() { return program && program->paused() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int ichi_step_back() { return program && program->stepBack() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int ichi_can_step_back() { return program && program->canStepBack() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_history_bytes() { return program ? static_cast<int>(program->history().bytes()) : 0; }
 
 // The teacher's views of the panel: bit 0 colour, 1 answers, 2 the finer grid.
 EMSCRIPTEN_KEEPALIVE void ichi_set_view(int bits) {
@@ -229,7 +282,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_blank() {
         j += "{\"kind\":\"text\"";
         n("x", m.from.x), n("y", m.from.y), n("points", m.points);
         j += ",\"text\":";
-        quoted(j, m.text);
+        appendJsonString(j, m.text);
       }
       j += '}';
     }

@@ -149,7 +149,8 @@ var IchiMenu = (function () {
     }
     const name = keyName(e);
     const it = items.find((i) => i.key === name);
-    if (!it) return false;
+    // A key whose item cannot act now is left to the rest of the page.
+    if (!it || !hooks.enabled(it.id)) return false;
     const t = e.target;
     const typing = t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA') && t.type === 'text';
     // A plain letter typed into a box is the box's; so is a copy of its selected text.
@@ -158,7 +159,7 @@ var IchiMenu = (function () {
     e.preventDefault();
     if (e.repeat) return true;
     close(false);
-    if (hooks.enabled(it.id)) hooks.run(it.id);
+    hooks.run(it.id);
     return true;
   }
 

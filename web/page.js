@@ -385,6 +385,8 @@ var Module = (function () {
   // Digits wider than their cell are condensed, all alike, so neighbours
   // keep a gap, each centred by its ink; other text that would run past
   // the panel's right edge is condensed to end short of it.
+  const digitInk = new Map(); // font -> each digit's ink and the widest, measured once
+
   function textRuns(ctx, m) {
     const size = px(m.points);
     ctx.font = fontOf(m.points, false);
@@ -392,13 +394,17 @@ var Module = (function () {
     ctx.textAlign = 'left';
     const cell = size * DIGIT_EM;
     const gap = Math.max(2, size * 0.08);
-    const ink = {};
-    let widest = 0;
-    for (let d = 0; d <= 9; d++) {
-      const t = ctx.measureText(String(d));
-      ink[d] = [t.actualBoundingBoxLeft, t.actualBoundingBoxRight];
-      widest = Math.max(widest, t.actualBoundingBoxLeft + t.actualBoundingBoxRight);
+    if (!digitInk.has(ctx.font)) {
+      const ink = {};
+      let widest = 0;
+      for (let d = 0; d <= 9; d++) {
+        const t = ctx.measureText(String(d));
+        ink[d] = [t.actualBoundingBoxLeft, t.actualBoundingBoxRight];
+        widest = Math.max(widest, t.actualBoundingBoxLeft + t.actualBoundingBoxRight);
+      }
+      digitInk.set(ctx.font, { ink, widest });
     }
+    const { ink, widest } = digitInk.get(ctx.font);
     const digitScale = widest > cell - gap ? (cell - gap) / widest : 1;
     const right = L.panel.w - 2 * L.panel.border - gap;
     const y = m.y + size * BASELINE_EM;
@@ -657,7 +663,6 @@ var Module = (function () {
 
   // ---- the help ------------------------------------------------------------
 
-  let showAnswers = false; // the lesson's answers in the help: a teacher's choice
   let helpReturn = null; // where the focus goes back to when it closes
 
   function openHelp() {
@@ -665,6 +670,8 @@ var Module = (function () {
     if (!M || !help.hidden || M._ichi_ended()) return;
     const text = document.getElementById('help-text');
     // The core's own text, the same the desktop's help window shows.
+    // The lesson's answers only once the teacher has switched them on.
+    const showAnswers = (M._ichi_view() & VIEW_BITS.answers) !== 0;
     text.innerHTML = M.UTF8ToString(M._ichi_help(showAnswers ? 1 : 0));
     const title = text.querySelector('h2');
     if (title) title.id = 'help-title';
@@ -1081,12 +1088,73 @@ var Module = (function () {
     growTouchAreas();
   }
 
+  // The names of the program's problem on the buttons, the clock and the lanes.
+  function applyCaptions() {
+    const c = JSON.parse(M.UTF8ToString(M._ichi_captions()));
+    for (const b of c.buttons) {
+      const row = L.buttons.find((r) => r.index === b.index);
+      const n = buttons[b.index];
+      n.textContent = wrapCaption(b.caption, n.style.font, row.w - 6);
+      n.setAttribute('aria-label', b.accessibleName);
+    }
+    for (const l of c.labels.concat([{ name: 'Label1', text: c.clock }])) {
+      const row = L.labels.find((r) => r.name === l.name);
+      if (row) row.text = l.text;
+    }
+    texts[0].setAttribute('aria-label', c.clock + '（分）');
+    drawScene();
+  }
+
+  // A problem file's bytes (or its text): '' once it is the program's
+  // problem, or why it is not, the problem staying as it was.
+  function openProblem(data) {
+    if (!M || M._ichi_ended()) return 'プログラムは終了しています';
+    const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
+    const p = M._malloc(bytes.length + 1);
+    M.HEAPU8.set(bytes, p);
+    let why = '';
+    call(() => {
+      why = M.UTF8ToString(M._ichi_open_problem(p, bytes.length));
+    });
+    M._free(p);
+    if (!why) {
+      applyCaptions();
+      el.problemError.hidden = true;
+    }
+    return why;
+  }
+
+  function showProblemError(why) {
+    el.problemError.textContent = 'この問題は開けません：' + why + '（元の問題のままです）';
+    el.problemError.hidden = false;
+  }
+
+  // ichijikansu.html#problem= and the problem's UTF-8 JSON in base64url,
+  // without padding.
+  function problemFromLink() {
+    const hash = location.hash;
+    if (!hash.startsWith('#problem=')) return;
+    const b64 = hash.slice('#problem='.length).replace(/-/g, '+').replace(/_/g, '/');
+    let bytes = null;
+    if (!/[^A-Za-z0-9+/]/.test(b64) && b64.length % 4 !== 1) {
+      try {
+        bytes = Uint8Array.from(atob(b64 + '='.repeat((4 - (b64.length % 4)) % 4)), (ch) => ch.charCodeAt(0));
+      } catch (e) {
+        bytes = null;
+      }
+    }
+    const why = bytes ? openProblem(bytes) : 'リンクの「#problem=」のあとが base64url ではありません';
+    if (why) showProblemError(why);
+  }
+
   function start() {
     build();
     el.endNotice.hidden = true;
     M._ichi_start();
+    applyCaptions();
     flush();
     arm();
+    problemFromLink();
     document.documentElement.dataset.ready = '1';
     performance.mark('ichi-ready');
   }
@@ -1130,6 +1198,10 @@ var Module = (function () {
     document.getElementById('help-button').addEventListener('click', openHelp);
     document.getElementById('help-close').addEventListener('click', closeHelp);
     for (const id of ['help', 'ended']) document.getElementById(id).addEventListener('keydown', holdFocus);
+    el.problemError = document.getElementById('problem-error');
+    el.problemError.addEventListener('click', () => {
+      el.problemError.hidden = true;
+    });
     start();
     IchiExport.install(panelView);
     IchiMenu.install(menuItems(), menuHooks);
@@ -1227,7 +1299,6 @@ var Module = (function () {
       if (!M || M._ichi_ended()) return false;
       if (id === 'back') return M._ichi_can_step_back() === 1;
       if (id === 'pause') return M._ichi_paused() === 1 || M._ichi_depth() > 0;
-      if (id === 'help') return typeof IchiHelp !== 'undefined';
       return true;
     },
     checked: (id) => !!M && (M._ichi_view() & (VIEW_BITS[id] || 0)) !== 0,
@@ -1240,9 +1311,11 @@ var Module = (function () {
       else if (id === 'back') call(() => M._ichi_step_back());
       else if (id === 'pause') call(() => M._ichi_toggle_pause());
       else if (id in VIEW_BITS) call(() => M._ichi_set_view(M._ichi_view() ^ VIEW_BITS[id]));
-      else if (id === 'help') IchiHelp.open();
+      else if (id === 'help') openHelp();
     },
   };
+  // For a menu or a dropped file: opens a problem (JSON text or its bytes).
+  window.ichiOpenProblem = openProblem;
 
   // What the tests look at and hold; the rules stay in the core.
   window.ichiTest = {
@@ -1250,6 +1323,7 @@ var Module = (function () {
     depth: () => (M ? M._ichi_depth() : -1),
     waitKind: () => (M ? ['idle', 'tick', 'next', 'paused'][M._ichi_wait_kind()] : 'none'),
     paused: () => (M ? M._ichi_paused() === 1 : false),
+    historyBytes: () => (M ? M._ichi_history_bytes() : 0),
     ended: () => (M ? M._ichi_ended() === 1 : false),
     timerArmed: () => timer !== null,
     held: () => held,

@@ -652,6 +652,27 @@ const PauseRow kPauses[] = {
 INSTANTIATE_TEST_SUITE_P(Clock, Pause, testing::ValuesIn(kPauses),
                          [](const testing::TestParamInfo<PauseRow>& i) { return std::string(i.param.name); });
 
+// A pause of 1 ms or more serves the events once before it ends, even on a
+// machine so busy that it is over by the time it is first looked at: each
+// minute is shown in a wake of its own, and a click can come between.
+TEST(Pacing, APauseOverAtOnceStillServesTheEventsOnce) {
+  Harness h;
+  h.board.tickAll();
+  h.speed("10");
+  h.board.msPerRead = 50;
+  h.click(Button::a1);
+  EXPECT_EQ(h.program.minute(), 0);
+  EXPECT_EQ(h.board.text(TextBox::Clock).text, " 0");
+  EXPECT_EQ(h.program.wait().kind, Wait::Kind::Tick);
+  for (int m = 1; m <= 80; ++m) {
+    h.program.wake();
+    ASSERT_EQ(h.board.text(TextBox::Clock).text, " " + std::to_string(m)) << "one wake, one minute";
+  }
+  h.program.wake();
+  EXPECT_EQ(h.program.depth(), 0u);
+  EXPECT_EQ(lines(h.board, Object::WalkerA), want({kALine}));
+}
+
 // No leading number, zero or negative: no pause, no events served; the whole
 // automatic run completes inside the click and draws everything.
 TEST(Pacing, ZeroOrLessServesNoEvents) {

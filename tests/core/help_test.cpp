@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "core/help.h"
+#include "core/menu.h"
+#include "core/problem.h"
 
 namespace {
 
@@ -54,6 +56,42 @@ TEST(Help, SaysWhatEachPartOfTheWindowDoes) {
       EXPECT_EQ(opens, closes) << tag;
     }
   }
+}
+
+// The teacher's menu is in the help, every item by its name and its key, in
+// the menu's order.
+TEST(Help, ListsTheTeachersMenuWithItsKeys) {
+  const std::string t = ichi::helpText(false);
+  const std::size_t section = t.find("<h3>先生用のメニュー</h3>");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_TRUE(has(t, "Shift+F10"));
+  std::size_t at = section;
+  for (const ichi::menu::Row& r : ichi::menu::items()) {
+    std::string shown = "<b>" + std::string(r.name);
+    if (!r.key.empty()) shown += "（" + std::string(r.key) + "）";
+    shown += "</b>";
+    const std::size_t here = t.find(shown, at);
+    ASSERT_NE(here, std::string::npos) << shown;
+    at = here;
+  }
+  for (std::string_view key : {"Ctrl+C", "Ctrl+S", "Ctrl+P", "PageUp", "（P）"}) EXPECT_TRUE(has(t, key)) << key;
+}
+
+// Another problem's help tells its own road and names, and keeps the
+// default's written-out answers out even when they are asked for.
+TEST(Help, AnotherProblemTellsItsOwnNumbers) {
+  ichi::Problem p = ichi::defaultProblem();
+  p.road = 3000;
+  p.travellers[0].name = "兄";
+  p.travellers[0].points = {{0, 3000}, {60, 0}};
+  const std::string t = ichi::helpText(p, true);
+  EXPECT_TRUE(has(t, "3000 m"));
+  EXPECT_TRUE(has(t, "兄"));
+  EXPECT_FALSE(has(t, "追い越すのは 40 分"));
+  EXPECT_FALSE(has(t, "分速 75 m でＡさんを追いかけます"));
+  // Names are text, never markup.
+  p.title = "<b>x</b>";
+  EXPECT_TRUE(has(ichi::helpText(p, false), "&lt;b&gt;x&lt;/b&gt;"));
 }
 
 }  // namespace

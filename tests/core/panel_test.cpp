@@ -75,21 +75,18 @@ TEST(Views, TheBusIsDashedWithThePatternGoingOnAcrossMinutes) {
   Harness plain, dashed;
   ran(plain, Button::bus1, {});
   ran(dashed, Button::bus1, {.colour = true});
-  double drawn = 0, full = 0;
-  for (const Stroke& s : plain.board.graph()) full += std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
+  auto length = [](const std::vector<Stroke>& strokes) {
+    double sum = 0;
+    for (const Stroke& s : strokes)
+      if (s.from.y <= 441 && s.to.y <= 441) sum += std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);  // not the key
+    return sum;
+  };
   std::size_t dashes = 0;
-  for (const Stroke& s : dashed.board.graph()) {
-    if (s.width != 5 || s.from.x >= 290) continue;  // leave out the key and all past it
-    drawn += std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
-    ++dashes;
-  }
-  double fullLeft = 0;
-  for (const Stroke& s : plain.board.graph())
-    if (s.to.x < 290) fullLeft += std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
-  EXPECT_GT(full, 0);
+  for (const Stroke& s : dashed.board.graph()) dashes += s.from.y <= 441;
   // Half of the line is ink: dashes of 12 px with gaps of 12, whatever the
-  // minutes' pieces are (10 px up the axis, 20 px slanted, 5 px flat).
-  EXPECT_NEAR(drawn / fullLeft, 0.5, 0.03);
+  // minutes' pieces are (20 px a minute slanted, 5 px flat).
+  ASSERT_GT(length(plain.board.graph()), 1000);
+  EXPECT_NEAR(length(dashed.board.graph()) / length(plain.board.graph()), 0.5, 0.02);
   EXPECT_GT(dashes, 20u);
   EXPECT_TRUE(has(printed(dashed.board), "バス"));
 }

@@ -94,6 +94,12 @@ TEST(Plans, AnotherProblemReplacesTheStartUpPicture) {
   EXPECT_EQ(h.board.markerTop(Object::Bus), 64);  // the dog at the park before its first point
   EXPECT_TRUE(h.board.graph().empty());
   EXPECT_EQ(h.program.problem(), brothers());
+
+  // One that no reader would give changes nothing.
+  Problem broken = defaultProblem();
+  broken.travellers[1].points.clear();
+  h.program.setProblem(broken);
+  EXPECT_EQ(h.program.problem(), brothers());
 }
 
 TEST(Plans, AWaitingTravellerAloneShowsWhereItStandsAndSetsOffWithoutNext) {

@@ -120,4 +120,19 @@ TEST(Captions, NamesFromTheProblem) {
   EXPECT_EQ(lanes, "Label5=兄 Label14= Label15= Label4=弟 Label16= Label17= Label13=ト Label18=ラック ");
 }
 
+TEST(Captions, TimetablesInWords) {
+  const std::vector<std::string> own = timetableSentences(defaultProblem());
+  ASSERT_EQ(own.size(), 3u);
+  EXPECT_EQ(own[0], "Ａさん：0 分から 80 分まで、公園から駅へ、分速 50 m。");
+  EXPECT_EQ(own[1], "Ｂさん：0 分から 10 分まで、公園で止まる。10 分から 190/3 分まで、公園から駅へ、分速 75 m。"
+                    "190/3 分からあとは駅で止まる。");
+  EXPECT_EQ(own[2].substr(0, own[2].find("30 分から")),
+            "バス：0 分から 20 分まで、駅から公園へ、分速 200 m。20 分から 30 分まで、公園で止まる。");
+  Problem p = threeKm();
+  p.travellers[2].points = {{5, 1000}, {12, Rational(2000)}};
+  EXPECT_EQ(timetableSentences(p)[2],
+            "トラック：0 分から 5 分まで、駅から 1000 m の所で止まる。5 分から 12 分まで、駅から 1000 m の所から"
+            "駅から 2000 m の所へ、分速 1000/7 m。12 分からあとは駅から 2000 m の所で止まる。");
+}
+
 }  // namespace

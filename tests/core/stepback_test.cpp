@@ -284,7 +284,9 @@ TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   std::set<std::string_view> keys;
   for (const menu::Row& r : menu::items()) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.name;
-    if (!r.key.empty()) EXPECT_TRUE(keys.insert(r.key).second) << r.key;
+    if (!r.key.empty()) {
+      EXPECT_TRUE(keys.insert(r.key).second) << r.key;
+    }
     EXPECT_EQ(&menu::item(r.id), &r);
   }
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(menu::Item::Help) + 1);

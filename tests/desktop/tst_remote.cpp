@@ -1,7 +1,8 @@
 // A presenter remote sends PageDown (next) and PageUp (back). PageDown
 // presses 次 exactly as a click would, whichever control has the focus; a
-// disabled 次 ignores it; PageUp does nothing; and neither key disturbs what
-// is being typed into the speed box.
+// disabled 次 ignores it; PageUp goes back only where a manual run waits on
+// 次 (tst_teacher); and neither key disturbs what is being typed into the
+// speed box.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,8 +112,8 @@ class TstRemote : public QObject {
   }
 
   // When 次 is disabled, PageDown changes nothing: before any run, during an
-  // automatic run, and after a manual run has ended. PageUp never does
-  // anything, even while a manual run waits for 次.
+  // automatic run, and after a manual run has ended. PageUp does nothing
+  // before any run, nor in the pass of events before a step wait begins.
   void ignoredKeysChangeNothing_data() {
     QTest::addColumn<QString>("when");
     QTest::addColumn<int>("key");

@@ -148,6 +148,38 @@ else
   fi
 fi
 
+# The manual page in English and in Japanese, compressed with gzip -9n, each
+# naming the program and set by man without a warning.
+for page in usr/share/man/man1/ichijikansu.1.gz usr/share/man/ja/man1/ichijikansu.1.gz; do
+  if ! grep -qx "$page" "$work/deb.files"; then
+    fail "the package lacks /$page"
+    continue
+  fi
+  read -r _ _ _ flags m1 m2 m3 m4 <<<"$(od -An -tu1 -N8 "$root/$page")"
+  [ $((flags & 8)) = 0 ] && [ "$m1$m2$m3$m4" = 0000 ] || fail "/$page stores a file name or a time (not gzip -n)"
+  gzip -dc "$root/$page" | grep -q '^\.TH ICHIJIKANSU 1 ' || fail "/$page is not section 1 of ichijikansu"
+  if command -v man >/dev/null; then
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/$page" 2>/dev/null || true)
+    grep -q '１次関数の利用' <<<"$rendered" || fail "/$page does not name １次関数の利用"
+    grep -q 'PageDown' <<<"$rendered" || fail "/$page does not tell the keys"
+    case $page in
+      */ja/*) grep -q 'グラフ」にチェックを入れます' <<<"$rendered" || fail "/$page does not tell to tick グラフ first" ;;
+      *) grep -q 'tick' <<<"$rendered" || fail "/$page does not tell to tick グラフ first" ;;
+    esac
+  fi
+done
+
+# Debian's own checks: no error, no warning, and the hardening it looks for.
+if command -v lintian >/dev/null; then
+  lintian -I -E "$deb" >"$work/lintian.log" 2>&1 || true
+  cat "$work/lintian.log"
+  grep -q '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
+  grep -Eq 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$work/lintian.log" && fail "lintian finds hardening missing"
+  grep -q 'groff-message' "$work/lintian.log" && fail "lintian finds a manual page that man warns about"
+else
+  echo "SKIP: lintian not installed; the package is not linted"
+fi
+
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/$desktop" || fail "desktop-file-validate rejects the entry"
 else

@@ -27,15 +27,8 @@ isnt() {
 }
 
 # dark X Y W H: how many pixels of the window rectangle are near black.
-dark() {
-  local n=0 y r g b
-  for ((y = $2; y < $2 + $4; ++y)); do
-    while read -r r g b; do
-      [ "$r" -lt 80 ] && [ "$g" -lt 80 ] && [ "$b" -lt 80 ] && n=$((n + 1))
-    done < <(od -An -tu1 -w3 -v -j $(( ((WIN_Y + y) * SCREEN_W + WIN_X + $1) * 3 )) -N $(( $3 * 3 )) "$work/shot.rgb")
-  done
-  echo "$n"
-}
+near_black() { [ "$1" -lt 80 ] && [ "$2" -lt 80 ] && [ "$3" -lt 80 ]; }
+dark() { count "$1" "$2" "$3" "$4" near_black; }
 
 start_program "$prog"
 
@@ -84,15 +77,6 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 graph_ticked() { [ "$(dark 96 424 17 17)" -ge 6 ] || { why="the box shows no tick"; false; }; }
 click 104 432                  # グラフ (sen)
 wait_for "グラフ takes the tick" graph_ticked
-
-# ink PX PY / paper PX PY: graph point (PX, PY) of the panel, whose drawing
-# area starts at window (410, 50), is black / not black.
-ink() {
-  local r g b
-  read -r r g b <<<"$(pixel $((WIN_X + 410 + $1)) $((WIN_Y + 50 + $2)))"
-  [ "$r" -lt 64 ] && [ "$g" -lt 64 ] && [ "$b" -lt 64 ] || { why="no graph line at ($1, $2)"; return 1; }
-}
-paper() { ! ink "$1" "$2" || { why="graph line still at ($1, $2)"; return 1; }; }
 
 # A's manual run: minutes 0 and 1 show, then each 次 one more minute. A's
 # marker is a 50 px circle at top 5m + 64; its middle column is x = 249.

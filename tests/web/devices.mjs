@@ -153,10 +153,6 @@ await suite('devices', async (c, browser) => {
       c.check(small.length === 5, `${w}x${h}: the check boxes are smaller than 24 px here (${small.length})`);
       for (const a of small) {
         if (!a.beside) continue;
-        if (!page.can.touch) {
-          skipCheck(page, `a tap beside ${a.name}`, page.can.whyNoTouch);
-          continue;
-        }
         await page.touchscreen.tap(a.beside[0], a.beside[1]);
         c.eq(await page.$eval(`[data-name="${a.name}"]`, (e) => e.checked), true, `${w}x${h}: a tap beside ${a.name} ticks it`);
       }

@@ -61,6 +61,14 @@ const menuState = (page) =>
 const menuOpen = (page) => page.waitForFunction(() => !document.getElementById('menu').hidden);
 const run = (page) => page.evaluate(() => [window.ichiTest.depth(), window.ichiTest.minute(), window.ichiTest.waitKind()]);
 
+// Whether the page kept the browser from acting on the letter keys pressed
+// from now on (a listener after the page's sees what it did).
+const watchDefault = (page) =>
+  page.evaluate(() => {
+    window.lettersPrevented = [];
+    document.addEventListener('keydown', (e) => e.key.length === 1 && window.lettersPrevented.push(e.defaultPrevented));
+  });
+
 async function press(page, key, mods = []) {
   for (const m of mods) await page.keyboard.down(m);
   await page.keyboard.press(key);
@@ -150,7 +158,7 @@ await suite('graph export', async (c, browser) => {
     // A long press on a touch screen opens the menu and presses nothing; a
     // tap still presses once.
     const page = await openPage(browser, html);
-    if (!page.can.longPress) skipCheck(page, 'a long press and taps', page.can.whyNoTouch || page.can.whyNoLongPress);
+    if (!page.can.longPress) skipCheck(page, 'a long press and taps', page.can.whyNoLongPress);
     else {
     await page.setViewport({ width: 942, height: 605, hasTouch: true });
     const a1 = await page.$eval('[data-name="a1"]', (e) => {
@@ -184,9 +192,9 @@ await suite('graph export', async (c, browser) => {
       await page.close();
     } else {
     await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
-    const prevented = page.evaluate(() => new Promise((r) => document.addEventListener('keydown', (e) => e.key.length === 1 && r(e.defaultPrevented))));
+    await watchDefault(page);
     await press(page, 'c', ['Control']);
-    c.eq(await prevented, true, 'Ctrl+C is the page\'s');
+    c.eq(await page.evaluate(() => window.lettersPrevented), [true], 'Ctrl+C is the page\'s');
     await page.waitForFunction(() => document.getElementById('export-status')?.textContent === 'グラフをコピーしました');
     const b64 = await page.evaluate(async () => {
       const items = await navigator.clipboard.read();
@@ -238,9 +246,9 @@ await suite('graph export', async (c, browser) => {
     const page = await openPage(browser, html);
     const dl = await page.downloads();
     await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
-    const prevented = page.evaluate(() => new Promise((r) => document.addEventListener('keydown', (e) => e.key.length === 1 && r(e.defaultPrevented))));
+    await watchDefault(page);
     await press(page, 's', ['Control']);
-    c.eq(await prevented, true, 'Ctrl+S is the page\'s, not the browser\'s save');
+    c.eq(await page.evaluate(() => window.lettersPrevented), [true], 'Ctrl+S is the page\'s, not the browser\'s save');
     checkPicture(c, decodePng(await dl.file('ichijikansu-graph.png')), 2, view.points, 'the saved PNG');
     await press(page, 'S', ['Control', 'Shift']);
     const svg = (await dl.file('ichijikansu-graph.svg')).toString('utf8');

@@ -14,8 +14,7 @@ const waitingAt = (page, m) =>
 
 await suite('input', async (c, browser) => {
   {
-    const page = await openPage(browser, html);
-    await page.setViewport({ width: 942, height: 605, hasTouch: true });
+    const page = await openPage(browser, html, { hasTouch: true });
     await tick(page, ['sen']);
     await setSpeed(page, '10');
     c.eq(await nextDisabled(page), true, '次 disabled before the run');
@@ -27,7 +26,7 @@ await suite('input', async (c, browser) => {
     await page.evaluate(() => window.ichiTest.holdAt(2));
     await clickName(page, 'tugihe');
     await page.waitForFunction(() => window.ichiTest.held());
-    c.eq(await nextDisabled(page), true, 'a click on 次 disables it');
+    c.eq([await nextDisabled(page), ...(await state(page))], [true, 2, 'tick'], 'a click on 次 disables it');
     await page.evaluate(() => window.ichiTest.release());
     await waitingAt(page, 2);
     c.eq(await clockText(page), ' 2', 'one click: one minute');
@@ -57,25 +56,30 @@ await suite('input', async (c, browser) => {
     await page.evaluate(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'PageDown', repeat: true, bubbles: true })));
     c.eq(await state(page), [m, 'next'], 'a keydown marked as a repeat does not press 次');
 
-    // Two quick clicks: the second finds 次 disabled.
+    // Two quick clicks: the second finds 次 disabled (the run is held in the
+    // minute's pause meanwhile, however slow the machine).
     const box = await page.$eval('[data-name="tugihe"]', (e) => {
       const r = e.getBoundingClientRect();
       return [r.left + r.width / 2, r.top + r.height / 2];
     });
+    await page.evaluate((m) => window.ichiTest.holdAt(m), m + 1);
     await page.mouse.click(box[0], box[1], { clickCount: 2 });
+    await page.waitForFunction(() => window.ichiTest.held());
+    await page.evaluate(() => window.ichiTest.release());
     await waitingAt(page, ++m);
     c.eq(await state(page), [m, 'next'], 'a double click is one step');
 
     // A finger's tap.
-    if (page.can.touch) {
-      await page.touchscreen.tap(box[0], box[1]);
-      await waitingAt(page, ++m);
-      c.eq(await state(page), [m, 'next'], 'a tap is one step');
-    } else {
-      skipCheck(page, "a finger's tap", page.can.whyNoTouch);
-      await page.mouse.click(box[0], box[1]);
-      await waitingAt(page, ++m);
-    }
+    await page.evaluate(() => {
+      window.__touches = 0;
+      document.addEventListener('touchstart', () => window.__touches++, true);
+    });
+    await page.touchscreen.tap(box[0], box[1]);
+    await waitingAt(page, ++m);
+    c.eq(await state(page), [m, 'next'], 'a tap is one step');
+    const touches = await page.evaluate(() => window.__touches);
+    if (touches) c.eq(touches, 1, 'the tap came as one touch');
+    else skipCheck(page, 'a tap as a touch', 'this build of the engine has no touch events: the tap came as a mouse click');
     c.eq(await page.evaluate(() => [document.scrollingElement.scrollTop, window.visualViewport.scale]), [0, 1], 'no scroll, no zoom');
 
     checkPoints(c, await shot(page), [ink("A's line at minute 5", 95, 65), paper(`nothing at minute ${m + 2}`, 111 + 5 * (m - 6), 86 + 5 * (m - 6))], `a2 at minute ${m}`);

@@ -42,9 +42,10 @@ export function htmlPath() {
   return resolve(p);
 }
 
+// An engine that is not installed: suite() reports the test as skipped.
+export class EngineMissing extends Error {}
 function skip(reason) {
-  console.log('SKIP: ' + reason);
-  process.exit(SKIP);
+  throw new EngineMissing(reason);
 }
 
 function firstFile(paths, missing) {
@@ -71,11 +72,13 @@ export function skipCheck(page, what, why) {
 //   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
 //   select(selector, value), screenshot() -> PNG bytes, title(),
 //   errors() -> script errors seen, requests (URLs the engine saw asked for,
-//   or null where it cannot see them), downloads() -> { dir, file(name), remove() },
+//   or null where it cannot see them), window.__ichiRefused in the page (the
+//   requests its policy refused) and refusals (which of them it holds: 'all',
+//   'after the load' or 'none'), downloads() -> { dir, file(name), remove() },
 //   clipboard(allow) (true where set, null where the engine cannot grant it),
 //   pdf(options) or null, emulateMediaType(type) where can.print is 'media',
-//   can.touch (taps reach the page), can.longPress (a held finger is a touch),
-//   can.menuKey (the driver sends the menu key), close().
+//   can.longPress (a held finger is a touch), can.menuKey (the driver sends
+//   the menu key), close().
 const inPage = (fn) => `return (${fn}).apply(null, arguments);`;
 
 // The same behaviour for every engine, written once over evaluate.
@@ -203,6 +206,11 @@ function puppeteerPage(engine, p) {
   p.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
+  // Requests the page's policy refuses, from before its first script on.
+  p.evaluateOnNewDocument(() => {
+    window.__ichiRefused = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.__ichiRefused.push(e.blockedURI || e.violatedDirective));
+  });
   const requests = engine === 'chromium' ? [] : null;
   // Firefox's BiDi network events leave out file:// loads, so what it would
   // report is not the whole truth: it reports nothing instead.
@@ -212,8 +220,10 @@ function puppeteerPage(engine, p) {
     requests,
     can:
       engine === 'firefox'
-        ? { touch: false, whyNoTouch: 'headless Firefox refuses synthesised touches over BiDi (NS_ERROR_ILLEGAL_VALUE)', menuKey: false, print: 'pdf' }
-        : { touch: true, longPress: true, menuKey: true, print: 'media' },
+        ? { longPress: false, whyNoLongPress: 'the harness sends Firefox a finger only as a whole tap', menuKey: false, print: 'pdf' }
+        : { longPress: true, menuKey: true, print: 'media' },
+    // Firefox turns file:// requests away before its policy, with no event.
+    refusals: engine === 'firefox' ? 'none' : 'all',
     goto: (url) => p.goto(url, { waitUntil: 'load' }),
     // Runs fn in each document the tab loads from now on, before its scripts.
     beforeLoad: (fn) => p.evaluateOnNewDocument(fn),
@@ -222,7 +232,26 @@ function puppeteerPage(engine, p) {
     waitForFunction: (fn, options = {}, ...args) => p.waitForFunction(fn, { polling: 'raf', ...options }, ...args),
     // Over BiDi puppeteer counts the clicks only by `count`.
     mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, { ...o, count: o.clickCount ?? o.count }) },
-    touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y), touchStart: (x, y) => p.touchscreen.touchStart(x, y), touchEnd: () => p.touchscreen.touchEnd() },
+    touchscreen: {
+      // Firefox refuses the touch puppeteer sends (with a contact size:
+      // NS_ERROR_ILLEGAL_VALUE); a plain W3C touch action it takes.
+      tap: (x, y) =>
+        engine === 'firefox'
+          ? p.browser().connection.send('input.performActions', {
+              context: p.mainFrame()._id,
+              actions: [
+                {
+                  type: 'pointer',
+                  id: 'finger',
+                  parameters: { pointerType: 'touch' },
+                  actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }],
+                },
+              ],
+            })
+          : p.touchscreen.tap(x, y),
+      touchStart: (x, y) => p.touchscreen.touchStart(x, y),
+      touchEnd: () => p.touchscreen.touchEnd(),
+    },
     keyboard: {
       press: (k) => p.keyboard.press(key(k)),
       down: (k) => p.keyboard.down(key(k)),
@@ -280,11 +309,16 @@ function webdriverPage(engine, wk, release) {
     engine,
     requests: null,
     // Its driver's finger reaches the page as the mouse: a tap is a click, and a held finger no long press.
-    can: { touch: true, longPress: false, whyNoLongPress: 'its driver sends a finger as the mouse', menuKey: false, print: null },
+    can: { longPress: false, whyNoLongPress: 'its driver sends a finger as the mouse', menuKey: false, print: null },
+    refusals: 'after the load',
     async goto(url) {
       await s.cmd('POST', '/url', { url });
-      // Script errors from here on; one in start-up shows as a page that never gets ready.
+      // Script errors and refused requests from here on (WebDriver runs no
+      // script before the page's own); an error in start-up shows as a page
+      // that never gets ready.
       await page.evaluate(() => {
+        window.__ichiRefused = [];
+        document.addEventListener('securitypolicyviolation', (e) => window.__ichiRefused.push(e.blockedURI || e.violatedDirective));
         window.__ichiErrors = [];
         window.addEventListener('error', (e) => window.__ichiErrors.push(String(e.message)));
         window.addEventListener('unhandledrejection', (e) => window.__ichiErrors.push(String(e.reason)));
@@ -376,8 +410,8 @@ function webdriverPage(engine, wk, release) {
       type: (t) =>
         s.actions([{ type: 'key', id: 'keys', actions: [...t].flatMap((ch) => [{ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch }]) }]),
     },
-    // WebKit's screenshot is of what it last painted: a change just made
-    // shows once a frame has been painted after it.
+    // WebKit snapshots what it last put on the screen: once a frame has
+    // been drawn after the last change, that is the page as it stands.
     async screenshot() {
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       return Buffer.from(await s.cmd('GET', '/screenshot'), 'base64');
@@ -433,16 +467,23 @@ export async function launch({ extraArgs = [], engine = engineName() } = {}) {
         'browser.shell.checkDefaultBrowser': false,
         // Touch events, for the tests' taps.
         'dom.w3c_touch_events.enabled': 1,
+        // No spare content processes started ahead: the page's is the one
+        // that runs pages (and what the bench measures).
+        'dom.ipc.processPrelaunch.enabled': false,
       },
     };
   }
   const browser = await puppeteer.launch(options);
+  // The tab the browser starts with is not used: closed once another is open.
+  let spare = await browser.pages();
   return {
     engine,
     version: await browser.version(),
     pid: browser.process() ? browser.process().pid : null,
     async newPage({ deviceScaleFactor = 1 } = {}) {
       const p = await browser.newPage();
+      for (const t of spare) await t.close();
+      spare = [];
       const page = puppeteerPage(engine, p);
       await page.setViewport({ ...VIEW, deviceScaleFactor });
       return page;
@@ -496,9 +537,10 @@ async function launchWebKit() {
 export const VIEW = { width: 942, height: 605 };
 
 // A fresh tab at the window's size with the page loaded and started.
-export async function openPage(browser, html, { deviceScaleFactor = 1, width = VIEW.width, height = VIEW.height } = {}) {
+// hasTouch: a touch screen (set before the load: Chromium reloads for it).
+export async function openPage(browser, html, { deviceScaleFactor = 1, width = VIEW.width, height = VIEW.height, hasTouch = false } = {}) {
   const page = await browser.newPage({ deviceScaleFactor });
-  await page.setViewport({ width, height, deviceScaleFactor });
+  await page.setViewport({ width, height, deviceScaleFactor, hasTouch });
   await page.goto(pathToFileURL(html).href);
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
   return page;
@@ -670,7 +712,14 @@ export function checkPoints(c, img, points, label) {
 // for (ICHI_WEB_ENGINE) and reports; exit 1 on failure.
 export async function suite(name, body) {
   const c = checker();
-  const browser = await launch();
+  let browser;
+  try {
+    browser = await launch();
+  } catch (e) {
+    if (!(e instanceof EngineMissing)) throw e;
+    console.log('SKIP: ' + e.message);
+    process.exit(SKIP);
+  }
   console.log(`${name} in ${browser.engine} (${browser.version})`);
   try {
     await body(c, browser);

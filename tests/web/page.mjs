@@ -20,14 +20,12 @@ await suite('page', async (c, browser) => {
     // no request its policy turned away. Where the engine shows its requests
     // (Chromium), they are the file alone.
     const page = await openPage(browser, html);
-    await page.evaluate(() => {
-      window.__refused = [];
-      document.addEventListener('securitypolicyviolation', (e) => window.__refused.push(e.blockedURI || e.violatedDirective));
-    });
+    if (page.refusals === 'after the load') skipCheck(page, 'requests refused during the load', 'its driver runs no script before the page');
+    if (page.refusals === 'none') skipCheck(page, 'requests refused', 'it turns file:// requests away with no event for the page');
     await runTo(page, { scenario: 'a1', boxes: ['sen', 'iti', 'atai2', 'jikan', 'atai'] });
     const seen = await page.evaluate(() => ({
       resources: performance.getEntriesByType('resource').map((e) => e.name.slice(0, 60)),
-      refused: window.__refused,
+      refused: window.__ichiRefused,
       policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content.split(';')[0],
     }));
     c.eq(seen, { resources: [], refused: [], policy: "default-src 'none'" }, 'nothing loaded or refused but the file');

@@ -121,6 +121,21 @@ await suite('runs', async (c, browser) => {
   }
 
   {
+    // A machine so busy that each look at the clock finds it 50 ms on: every
+    // 10-ms pause is over when first looked at, and still each minute is
+    // shown in a wake of its own, in order.
+    const page = await openPage(browser, html);
+    await page.evaluate(() => {
+      const real = performance.now.bind(performance);
+      let late = 0;
+      performance.now = () => real() + (late += 50);
+    });
+    await runTo(page, { scenario: 'a1', boxes: ['sen'] });
+    c.eq(await page.evaluate(() => window.ichiTest.clocks()), ['0', ...Array.from({ length: 81 }, (_, m) => ' ' + m)], 'a busy machine: every minute shown once, in order');
+    await page.close();
+  }
+
+  {
     // The tick count wraps at 2^32 in the middle of a run.
     const page = await openPage(browser, html);
     await page.evaluate(() => window.ichiTest.setTickOffset(2 ** 32 - 300 - Math.floor(performance.now())));

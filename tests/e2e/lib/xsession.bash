@@ -71,6 +71,27 @@ colour() {
   printf '#%02X%02X%02X' "$r" "$g" "$b"
 }
 
+# count WX WY W H TEST: how many pixels of a window rectangle in the last
+# shot pass `TEST R G B`.
+count() {
+  local n=0 y r g b
+  for ((y = $2; y < $2 + $4; ++y)); do
+    while read -r r g b; do
+      "$5" "$r" "$g" "$b" && n=$((n + 1))
+    done < <(od -An -tu1 -w3 -v -j $(( ((WIN_Y + y) * SCREEN_W + WIN_X + $1) * 3 )) -N $(( $3 * 3 )) "$work/shot.rgb")
+  done
+  echo "$n"
+}
+
+# ink PX PY / paper PX PY: graph point (PX, PY) of the panel, whose drawing
+# area starts at window (410, 50), is near black / not, in the last shot.
+ink() {
+  local r g b
+  read -r r g b <<<"$(pixel $((WIN_X + 410 + $1)) $((WIN_Y + 50 + $2)))"
+  [ "$r" -lt 64 ] && [ "$g" -lt 64 ] && [ "$b" -lt 64 ] || { why="no graph line at ($1, $2)"; return 1; }
+}
+paper() { ! ink "$1" "$2" || { why="graph line still at ($1, $2)"; return 1; }; }
+
 # click X Y: a left click at window coordinates. The pointer leaves
 # afterwards: a synchronous move to where it already is would wait in vain.
 # It does not wait for the program: follow it with wait_for on what the

@@ -1,0 +1,243 @@
+#include "app/problemeditor.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/fonts.h"
+#include "app/form1.h"
+#include "core/layout.h"
+
+namespace ichi {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string str(const QString& s) { return s.toStdString(); }
+
+// Each lane's marker colour: the first traveller's, the second's, the third's.
+QColor laneColour(int i) {
+  const Object o = i == 0 ? Object::WalkerA : i == 1 ? Object::WalkerB : Object::Bus;
+  return QColor::fromRgb(static_cast<QRgb>(layout::marker(o).fill));
+}
+
+}  // namespace
+
+ProblemPreview::ProblemPreview(QWidget* parent) : QWidget(parent) {
+  setMinimumSize(260, 220);
+  setAccessibleName(QStringLiteral("グラフの下書き"));
+}
+
+void ProblemPreview::setProblem(const std::optional<Problem>& p) {
+  problem_ = p;
+  update();
+}
+
+void ProblemPreview::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0xFF, 0xFF, 0xC0));
+  const QRectF plot = QRectF(rect()).adjusted(12, 12, -12, -12);
+  p.setPen(QPen(QColor(0, 0x80, 0), 1));
+  p.drawRect(plot);
+  if (!problem_) return;
+  const double span = problem_->minutes.toDouble(), road = problem_->road.toDouble();
+  const auto at = [&](double minute, double metres) {
+    return QPointF(plot.left() + plot.width() * minute / span, plot.bottom() - plot.height() * metres / road);
+  };
+  p.setRenderHint(QPainter::Antialiasing);
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<TimePoint>& pts = problem_->travellers[static_cast<std::size_t>(i)].points;
+    QPainterPath path(at(0, pts.front().metres.toDouble()));
+    for (const TimePoint& pt : pts) path.lineTo(at(pt.minute.toDouble(), pt.metres.toDouble()));
+    path.lineTo(at(span, pts.back().metres.toDouble()));
+    p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+    p.setPen(QPen(laneColour(i), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+  }
+}
+
+ProblemEditor::ProblemEditor(Form1* window) : QWidget(window, Qt::Window), window_(window) {
+  setObjectName(QStringLiteral("problemEditor"));
+  setWindowTitle(QStringLiteral("問題を作る"));
+  setFont(japaneseFont(10));
+
+  auto* head = new QFormLayout;
+  title_ = new QLineEdit(this);
+  road_ = new QLineEdit(this);
+  minutes_ = new QLineEdit(this);
+  head->addRow(QStringLiteral("題"), title_);
+  head->addRow(QStringLiteral("道のり（m）"), road_);
+  head->addRow(QStringLiteral("時間（分）"), minutes_);
+
+  auto* lanes = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    Lane& l = lanes_[static_cast<std::size_t>(i)];
+    auto* box = new QGroupBox(QStringLiteral("%1 人目").arg(i + 1), this);
+    auto* g = new QGridLayout(box);
+    l.name = new QLineEdit(box);
+    l.name->setMaxLength(8);
+    l.points = new QPlainTextEdit(box);
+    l.points->setTabChangesFocus(true);
+    l.points->setToolTip(QStringLiteral("1 行に 1 点：分, 駅からの道のり m（分数は 190/3 のように）"));
+    l.setOff = new QLineEdit(QStringLiteral("0"), box);
+    l.from = new QComboBox(box);
+    l.from->addItems({QStringLiteral("公園から"), QStringLiteral("駅から")});
+    l.speed = new QLineEdit(box);
+    l.walk = new QPushButton(QStringLiteral("出発を足す"), box);
+    l.stopMinutes = new QLineEdit(box);
+    l.stop = new QPushButton(QStringLiteral("止まるを足す"), box);
+    g->addWidget(new QLabel(QStringLiteral("名前"), box), 0, 0);
+    g->addWidget(l.name, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("点（分, m）"), box), 1, 0, 1, 4);
+    g->addWidget(l.points, 2, 0, 1, 4);
+    g->addWidget(l.setOff, 3, 0);
+    g->addWidget(new QLabel(QStringLiteral("分に"), box), 3, 1);
+    g->addWidget(l.from, 3, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("分速"), box), 4, 0);
+    g->addWidget(l.speed, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("m"), box), 4, 2);
+    g->addWidget(l.walk, 4, 3);
+    g->addWidget(l.stopMinutes, 5, 0);
+    g->addWidget(new QLabel(QStringLiteral("分"), box), 5, 1);
+    g->addWidget(l.stop, 5, 2, 1, 2);
+    lanes->addWidget(box);
+    connect(l.name, &QLineEdit::textChanged, this, [this] { changed(); });
+    connect(l.points, &QPlainTextEdit::textChanged, this, [this] { changed(); });
+    connect(l.walk, &QPushButton::clicked, this, [this, i] { addWalk(i); });
+    connect(l.stop, &QPushButton::clicked, this, [this, i] { addStop(i); });
+  }
+  for (QLineEdit* e : {title_, road_, minutes_}) connect(e, &QLineEdit::textChanged, this, [this] { changed(); });
+
+  preview_ = new ProblemPreview(this);
+  status_ = new QLabel(this);
+  status_->setWordWrap(true);
+  status_->setObjectName(QStringLiteral("status"));
+  apply_ = new QPushButton(QStringLiteral("この問題にする"), this);
+  save_ = new QPushButton(QStringLiteral("保存…"), this);
+  default_ = new QPushButton(QStringLiteral("元の問題に戻す"), this);
+  connect(apply_, &QPushButton::clicked, this, [this] {
+    const ProblemOrError r = readForm(form());
+    if (r.problem) window_->setProblem(*r.problem);
+  });
+  connect(save_, &QPushButton::clicked, this, [this] { askWhereToSave(); });
+  connect(default_, &QPushButton::clicked, this, [this] {
+    setForm(formOf(defaultProblem()));
+    window_->setProblem(defaultProblem());
+  });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(apply_);
+  buttons->addWidget(save_);
+  buttons->addStretch();
+  buttons->addWidget(default_);
+  auto* top = new QHBoxLayout;
+  top->addLayout(head, 1);
+  top->addWidget(preview_);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addLayout(lanes);
+  all->addWidget(status_);
+  all->addLayout(buttons);
+
+  setForm(formOf(window_->program().problem()));
+}
+
+void ProblemEditor::setForm(const ProblemForm& f) {
+  filling_ = true;
+  title_->setText(qs(f.title));
+  road_->setText(qs(f.road));
+  minutes_->setText(qs(f.minutes));
+  for (std::size_t i = 0; i < 3; ++i) {
+    lanes_[i].name->setText(qs(f.names[i]));
+    lanes_[i].points->setPlainText(qs(f.points[i]));
+  }
+  filling_ = false;
+  changed();
+}
+
+ProblemForm ProblemEditor::form() const {
+  ProblemForm f{str(title_->text()), str(road_->text()), str(minutes_->text()), {}, {}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    f.names[i] = str(lanes_[i].name->text());
+    f.points[i] = str(lanes_[i].points->toPlainText());
+  }
+  return f;
+}
+
+void ProblemEditor::changed() {
+  if (filling_) return;
+  const ProblemOrError r = readForm(form());
+  status_->setText(r.problem ? QStringLiteral("この問題で動かせます。") : qs(r.error));
+  status_->setStyleSheet(r.problem ? QString() : QStringLiteral("color: #C00000;"));
+  apply_->setEnabled(r.problem.has_value());
+  save_->setEnabled(r.problem.has_value());
+  preview_->setProblem(r.problem);
+}
+
+void ProblemEditor::addWalk(int i) {
+  Lane& l = lanes_[static_cast<std::size_t>(i)];
+  const std::optional<Rational> t = readNumberText(str(l.setOff->text())), v = readNumberText(str(l.speed->text())),
+                                road = readNumberText(str(road_->text()));
+  const std::string lines = t && v && road ? walkLines(*t, l.from->currentIndex() == 0, *v, *road) : "";
+  if (lines.empty()) {
+    status_->setText(QStringLiteral("%1 人目：出発の分、分速、道のりを数で書いてください").arg(i + 1));
+    return;
+  }
+  QString text = l.points->toPlainText();
+  if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+  l.points->setPlainText(text + qs(lines));
+}
+
+void ProblemEditor::addStop(int i) {
+  Lane& l = lanes_[static_cast<std::size_t>(i)];
+  const std::optional<Rational> k = readNumberText(str(l.stopMinutes->text()));
+  QString text = l.points->toPlainText();
+  const std::string line = k ? stopLine(str(text), *k) : "";
+  if (line.empty()) {
+    status_->setText(QStringLiteral("%1 人目：止まる分を数で書き、その前に点を書いてください").arg(i + 1));
+    return;
+  }
+  if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+  l.points->setPlainText(text + qs(line));
+}
+
+bool ProblemEditor::saveTo(const QString& path) {
+  const ProblemOrError r = readForm(form());
+  if (!r.problem) {
+    status_->setText(qs(r.error));
+    return false;
+  }
+  QFile out(path);
+  const std::string text = writeProblem(*r.problem);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.flush()) {
+    status_->setText(QStringLiteral("保存できません：%1").arg(out.errorString()));
+    return false;
+  }
+  status_->setText(QStringLiteral("保存しました：%1").arg(path));
+  return true;
+}
+
+void ProblemEditor::askWhereToSave() {
+  // Not modal and no event loop of its own: the answer comes as a signal.
+  if (!saveDialog_) {
+    saveDialog_ = new QFileDialog(this, QStringLiteral("問題を保存"), QString(), QStringLiteral("問題ファイル (*.json)"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setDefaultSuffix(QStringLiteral("json"));
+    connect(saveDialog_, &QFileDialog::fileSelected, this, [this](const QString& path) { saveTo(path); });
+  }
+  saveDialog_->open();
+}
+
+}  // namespace ichi
