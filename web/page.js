@@ -1094,7 +1094,7 @@ var Module = (function () {
     for (const b of c.buttons) {
       const row = L.buttons.find((r) => r.index === b.index);
       const n = buttons[b.index];
-      n.textContent = wrapCaption(b.caption, n.style.font, row.w - 6);
+      n.textContent = wrapCaption(b.caption, row.points, row.bold, row.w - 6);
       n.setAttribute('aria-label', b.accessibleName);
     }
     for (const l of c.labels.concat([{ name: 'Label1', text: c.clock }])) {
