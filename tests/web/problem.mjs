@@ -18,12 +18,9 @@ const link = (text) => '#problem=' + Buffer.from(text, 'utf8').toString('base64u
 
 async function openAt(browser, hash) {
   const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
   await page.setViewport({ width: VIEW.width, height: VIEW.height, deviceScaleFactor: 1 });
-  await page.goto(pathToFileURL(html).href + hash, { waitUntil: 'load' });
+  await page.goto(pathToFileURL(html).href + hash);
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
-  page.errors = errors;
   return page;
 }
 
@@ -55,7 +52,7 @@ await suite('problem', async (c, browser) => {
       ink('minute 45, still at the park', 370, 40),
       paper('nothing below the line at minute 15', 170, 340),
     ], '兄 alone at the end');
-    c.eq(page.errors, [], 'a good link: no script errors');
+    c.eq(await page.errors(), [], 'a good link: no script errors');
     await page.close();
   }
 
@@ -75,7 +72,7 @@ await suite('problem', async (c, browser) => {
     c.eq(await caption(page, 'a1'), ['Ａさん', 'Ａさん 自動'], `${b.what}: the window's own names`);
     c.eq((await caption(page, 'bus1'))[0], 'バ　ス', `${b.what}: the bus keeps its spaced caption`);
     checkPoints(c, await shot(page), [paper('no 3000 m grid', 137, 300)], `${b.what}: the window's own grid`);
-    c.eq(page.errors, [], `${b.what}: no script errors`);
+    c.eq(await page.errors(), [], `${b.what}: no script errors`);
     await page.close();
   }
 });
