@@ -1023,12 +1023,13 @@ var Module = (function () {
   // its touch area grows, to the side where it meets no other control;
   // where there is no room for the whole of it, as far as there is.
   function growTouchAreas() {
-    // An eighth of a pixel more, so that no engine rounds it below 24.
-    const want = (24 + 1 / 8) / scale;
+    // A pixel more where there is room: an engine that puts the area's
+    // edges on device pixels (Firefox) may take up to one off it.
+    const want = 24 / scale;
     const taken = hitTargets.map(([, r]) => [r.x, r.y, r.x + r.w, r.y + r.h]);
     hitTargets.forEach(([node, r, isLabel], i) => {
       let area = [r.x, r.y, r.x + r.w, r.y + r.h];
-      for (let size = want; size > Math.min(r.w, r.h); size *= 0.9) {
+      for (let size = want + 1 / scale; size > Math.min(r.w, r.h); size = size > want ? want : size * 0.9) {
         const w = Math.max(r.w, size), h = Math.max(r.h, size);
         const xs = [r.x - (w - r.w) / 2, r.x, r.x + r.w - w], ys = [r.y - (h - r.h) / 2, r.y, r.y + r.h - h];
         const fits = (c) =>
