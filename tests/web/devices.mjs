@@ -131,8 +131,9 @@ await suite('devices', async (c, browser) => {
           const r = e.getBoundingClientRect();
           const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
           let l = Infinity, t = Infinity, rr = -Infinity, b = -Infinity, beside = null;
-          for (let y = cy - 30; y <= cy + 30; y += 1)
-            for (let x = cx - 40; x <= cx + 40; x += 1) {
+          // Whole CSS px: a driver that taps only there (W3C actions) taps the point found.
+          for (let y = Math.round(cy) - 30; y <= cy + 30; y += 1)
+            for (let x = Math.round(cx) - 40; x <= cx + 40; x += 1) {
               let got = owner(document.elementFromPoint(x, y));
               if (got && got.closest) got = got.closest('#stage button, #stage input') || got;
               if (got !== e) continue;
