@@ -190,6 +190,9 @@ await suite('teacher aids', async (c, browser) => {
     c.eq(missing, ['', ''], 'characters of the answers and the menu without a glyph');
     await menuPick(page, 'answers');
     c.check(!(await page.evaluate(() => window.ichiTest.printed())).some((t) => /分・/.test(t)), 'answers off: no crossing written');
+    // (The menu gives the focus back to the panel, and after keys Chromium
+    // shows its ring: the switches are compared, not the focus.)
+    await page.evaluate(() => document.activeElement.blur());
     c.check(plain.png.equals((await shot(page)).png), 'all off: the window is as it was, pixel for pixel');
     c.eq(await page.errors(), [], 'switches: no script errors');
     await page.close();
