@@ -157,10 +157,10 @@ await suite('graph export', async (c, browser) => {
   {
     // A long press on a touch screen opens the menu and presses nothing; a
     // tap still presses once.
-    const page = await openPage(browser, html);
+    // (A touch screen from before the load: Chromium reloads the page for it.)
+    const page = await openPage(browser, html, { hasTouch: true });
     if (!page.can.longPress) skipCheck(page, 'a long press and taps', page.can.whyNoLongPress);
     else {
-    await page.setViewport({ width: 942, height: 605, hasTouch: true });
     const a1 = await page.$eval('[data-name="a1"]', (e) => {
       const r = e.getBoundingClientRect();
       return [r.left + r.width / 2, r.top + r.height / 2];
