@@ -1359,10 +1359,15 @@ var Module = (function () {
   // build checks that they are there.)
   function instantiateWasm(imports, receive) {
     /* global wasmBinaryFile, tryParseAsDataURI */
-    WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(
-      (r) => receive(r.instance, r.module),
-      (e) => showFailure(e),
-    );
+    // The build deflated the module (less than half the bytes); it is
+    // inflated here, in memory.
+    Promise.resolve()
+      .then(() => new Response(new Blob([tryParseAsDataURI(wasmBinaryFile)]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer())
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then(
+        (r) => receive(r.instance, r.module),
+        (e) => showFailure(e),
+      );
     return {};
   }
 
