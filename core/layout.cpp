@@ -1,8 +1,6 @@
 #include "core/layout.h"
 
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <string>
 
 #include "core/pixels.h"
@@ -130,6 +128,25 @@ constexpr std::string_view kFocus[] = {"gamen", "end",    "a1",    "Text1", "Com
 
 // ---- JSON --------------------------------------------------------------------
 
+}  // namespace
+
+// Whole millionths, written with integers only: printf's formatting of
+// doubles would be a large part of the browser's module.
+std::string jsonNumber(double v) {
+  const long long millionths = std::llround(std::fabs(v) * 1e6);
+  std::string t = v < 0 && millionths != 0 ? "-" : "";
+  t += std::to_string(millionths / 1000000);
+  if (const long long frac = millionths % 1000000) {
+    std::string f = std::to_string(frac);
+    f.insert(0, 6 - f.size(), '0');
+    f.erase(f.find_last_not_of('0') + 1);
+    t += '.' + f;
+  }
+  return t;
+}
+
+namespace {
+
 class Json {
  public:
   std::string out;
@@ -145,14 +162,7 @@ class Json {
   }
   void num(double v) {
     sep();
-    // As std::to_string writes it ("%f"), into a buffer of a size the C
-    // library is told and checks (room for the largest double).
-    char buffer[std::numeric_limits<double>::max_exponent10 + 24];
-    std::snprintf(buffer, sizeof buffer, "%f", v);
-    std::string t = buffer;
-    t.erase(t.find_last_not_of('0') + 1);
-    if (t.back() == '.') t.pop_back();
-    out += t;
+    out += jsonNumber(v);
   }
   void boolean(bool b) {
     sep();

@@ -40,7 +40,8 @@ done
 "$py" -c 'import fontTools' 2>/dev/null || { echo "tools/web.sh: fontTools missing (Debian package: python3-fonttools)" >&2; exit 1; }
 
 cores=("$root"/core/*.cpp)
-flags=(-std=c++20 -Os -Wall -Wextra -I"$root")
+# Smallest code, optimised across units at the link: the module is most of the page.
+flags=(-std=c++20 -Oz -flto -Wall -Wextra -I"$root")
 
 # The layout tables, read natively, tell which glyphs the font must hold.
 c++ -std=c++20 -O1 -I"$root" "${cores[@]}" "$root/web/layout_json.cpp" -o "$work/layout_json"
@@ -58,7 +59,7 @@ for src in "${cores[@]}" "$root/web/main.cpp"; do
 done
 for p in "${pids[@]}"; do wait "$p"; done
 
-em++ -Os "${objs[@]}" -o "$work/ichi.js" \
+em++ -Oz -flto "${objs[@]}" -o "$work/ichi.js" \
   -sSINGLE_FILE=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc \
   -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1 \
   -sEXPORTED_FUNCTIONS=_malloc,_free \

@@ -14,6 +14,7 @@ import json
 import os
 import re
 import sys
+import zlib
 
 from fontTools import subset
 from fontTools.ttLib import TTCollection
@@ -50,6 +51,38 @@ def characters(layout, sources):
         chars.update(c for c in text if ord(c) > 0x7F)
     chars.discard("\n")
     return "".join(sorted(chars))
+
+
+def compact_js(text):
+    """The script without its indentation, blank lines and whole-line
+    comments: a third of its bytes, of no use to the browser. (Its template
+    literals are each on one line, so no line's leading blanks are text.)"""
+    out = []
+    for line in text.split("\n"):
+        line = line.strip()
+        if line and not line.startswith("//"):
+            out.append(line)
+    return "\n".join(out)
+
+
+def compact_css(text):
+    """The style sheets without comments, indentation and blank lines."""
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    return "\n".join(line.strip() for line in text.split("\n") if line.strip())
+
+
+def deflate_module(glue):
+    """The module in the glue's data: URL deflated (zlib), which the page
+    inflates before it hands the bytes to WebAssembly: well under half the
+    size, where the fonts, already compressed, would not shrink."""
+    prefix = 'wasmBinaryFile="data:application/octet-stream;base64,'
+    start = glue.find(prefix)
+    if start < 0:
+        sys.exit("assemble.py: the compiled glue holds no module as base64")
+    start += len(prefix)
+    end = glue.index('"', start)
+    packed = base64.b64encode(zlib.compress(base64.b64decode(glue[start:end]), 9)).decode("ascii")
+    return glue[:start] + packed + glue[end:]
 
 
 def face_index(path):
@@ -227,6 +260,7 @@ def main():
     for needed in ('wasmBinaryFile="data:', "function tryParseAsDataURI("):
         if needed not in glue:
             sys.exit(f"assemble.py: the compiled glue lacks {needed!r}")
+    glue = deflate_module(glue)
     # A script may not contain its own end tag.
     for name, body in (("page.js", script), ("glue", glue)):
         if re.search(r"</script", body, re.I):
@@ -235,9 +269,9 @@ def main():
     parts = {
         "@TITLE@": title,
         "@FACES@": "var ICHI_FACES = " + json.dumps(faces) + ";",
-        "@CSS@": css,
+        "@CSS@": compact_css(css),
         "@LICENCE@": html.escape(licence),
-        "@SCRIPT@": script,
+        "@SCRIPT@": compact_js(script),
         "@GLUE@": glue,
     }
     out = re.sub("|".join(re.escape(k) for k in parts), lambda m: parts[m.group(0)], page)

@@ -75,11 +75,14 @@ var IchiExport = (function () {
   const num = (v) => String(Math.round(v * 1000) / 1000);
 
   // A line as the panel paints it: axis-aligned ones on the same whole
-  // pixels, slanted ones through the pixel centres.
+  // pixels (a guide line's by the rule of line controls), slanted ones
+  // through the pixel centres.
   function svgLine(out, x1, y1, x2, y2, w, colour, round) {
     if (x1 === x2 && y1 === y2 && round) {
       const [l, t] = view.lineRect(x1, y1, x2, y2, w, true);
       out.push(`<circle cx="${num(l + w / 2)}" cy="${num(t + w / 2)}" r="${num(w / 2)}" fill="${colour}"/>`);
+    } else if (!round && (x1 === x2 || y1 === y2)) {
+      for (const [l, t, rw, rh] of view.lineCover(x1, y1, x2, y2, w)) out.push(`<rect x="${l}" y="${t}" width="${rw}" height="${rh}" fill="${colour}"/>`);
     } else if (x1 === x2 || y1 === y2) {
       const [l, t, rw, rh] = view.lineRect(x1, y1, x2, y2, w, round);
       out.push(`<rect x="${num(l)}" y="${num(t)}" width="${num(rw)}" height="${num(rh)}" fill="${colour}"/>`);

@@ -416,7 +416,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_blank() {
   if (program) {
     for (const ichi::PanelMark& m : program->panel().blank()) {
       if (j.size() > 1) j += ',';
-      const auto n = [&](const char* k, double v) { j += std::string(",\"") + k + "\":" + std::to_string(v); };
+      const auto n = [&](const char* k, double v) { j += std::string(",\"") + k + "\":" + ichi::layout::jsonNumber(v); };
       if (m.kind == ichi::PanelMark::Kind::Line) {
         j += "{\"kind\":\"line\"";
         n("x1", m.from.x), n("y1", m.from.y), n("x2", m.to.x), n("y2", m.to.y), n("width", m.width);

@@ -68,8 +68,8 @@ var Module = (function () {
 
   // The device pixels of a line control (the road ends, the lane dividers,
   // the guide lines), by the core's rule, which the desktop fills too.
-  function lineCover(x1, y1, x2, y2, w, dashed) {
-    const n = M._ichi_line_cover(x1, y1, x2, y2, w, dashed ? 1 : 0, ratio);
+  function lineCover(x1, y1, x2, y2, w, dashed, r = ratio) {
+    const n = M._ichi_line_cover(x1, y1, x2, y2, w, dashed ? 1 : 0, r);
     const out = [];
     for (let i = 0; i < n; i++) out.push([0, 1, 2, 3].map((k) => M._ichi_cover_part(i, k)));
     return out;
@@ -802,6 +802,10 @@ var Module = (function () {
     pictureCanvas = document.createElement('canvas');
     guideCanvas = document.createElement('canvas');
     layer.append(sceneCanvas, pictureCanvas, guideCanvas);
+    // Drawn in memory, not on the graphics card: WebKit makes a layer of
+    // its own of a card-drawn canvas, then of the scaled stage above it, and
+    // draws that layer at scale 1 and stretches it, which blurs every edge.
+    for (const c of layer.children) c.getContext('2d', { willReadFrequently: true });
 
     // Frames only show: the controls over them lie in the stage in the
     // window's tab order, the frames below them all.
@@ -1019,11 +1023,13 @@ var Module = (function () {
   // its touch area grows, to the side where it meets no other control;
   // where there is no room for the whole of it, as far as there is.
   function growTouchAreas() {
+    // A pixel more where there is room: an engine that puts the area's
+    // edges on device pixels (Firefox) may take up to one off it.
     const want = 24 / scale;
     const taken = hitTargets.map(([, r]) => [r.x, r.y, r.x + r.w, r.y + r.h]);
     hitTargets.forEach(([node, r, isLabel], i) => {
       let area = [r.x, r.y, r.x + r.w, r.y + r.h];
-      for (let size = want; size > Math.min(r.w, r.h); size *= 0.9) {
+      for (let size = want + 1 / scale; size > Math.min(r.w, r.h); size = size > want ? want : size * 0.9) {
         const w = Math.max(r.w, size), h = Math.max(r.h, size);
         const xs = [r.x - (w - r.w) / 2, r.x, r.x + r.w - w], ys = [r.y - (h - r.h) / 2, r.y, r.y + r.h - h];
         const fits = (c) =>
@@ -1089,7 +1095,7 @@ var Module = (function () {
     for (const b of c.buttons) {
       const row = L.buttons.find((r) => r.index === b.index);
       const n = buttons[b.index];
-      n.textContent = wrapCaption(b.caption, n.style.font, row.w - 6);
+      n.textContent = wrapCaption(b.caption, row.points, row.bold, row.w - 6);
       n.setAttribute('aria-label', b.accessibleName);
     }
     for (const l of c.labels.concat([{ name: 'Label1', text: c.clock }])) {
@@ -1356,6 +1362,8 @@ var Module = (function () {
         }),
     textRuns,
     lineRect,
+    // A line control's window pixels, as the panel covers them.
+    lineCover: (x1, y1, x2, y2, w) => lineCover(x1, y1, x2, y2, w, false, 1),
     fontOf,
     foreground: () => L.panel.foreground,
     // The grid, its axes and numbers, and nothing drawn: a page for predictions.
@@ -1451,10 +1459,15 @@ var Module = (function () {
   // build checks that they are there.)
   function instantiateWasm(imports, receive) {
     /* global wasmBinaryFile, tryParseAsDataURI */
-    WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(
-      (r) => receive(r.instance, r.module),
-      (e) => showFailure(e),
-    );
+    // The build deflated the module (less than half the bytes); it is
+    // inflated here, in memory.
+    Promise.resolve()
+      .then(() => new Response(new Blob([tryParseAsDataURI(wasmBinaryFile)]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer())
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then(
+        (r) => receive(r.instance, r.module),
+        (e) => showFailure(e),
+      );
     return {};
   }
 

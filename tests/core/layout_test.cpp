@@ -626,4 +626,13 @@ TEST(LayoutJson, ParsesAndHoldsTheTables) {
   EXPECT_EQ(doc["focusOrder"][23].str(), "Text4");
 }
 
+TEST(LayoutJson, NumbersAsTheyAreWritten) {
+  const std::pair<double, std::string_view> cases[] = {
+      {0, "0"},          {18, "18"},         {20.25, "20.25"},       {-0.5, "-0.5"},        {0.1, "0.1"},
+      {15.75, "15.75"},  {1e-7, "0"},        {-1e-7, "0"},           {-0.0, "0"},           {0.0000015, "0.000002"},
+      {1234567.125, "1234567.125"},          {-942.000001, "-942.000001"},                  {2147483647, "2147483647"},
+  };
+  for (const auto& [v, text] : cases) EXPECT_EQ(jsonNumber(v), text) << v;
+}
+
 }  // namespace

@@ -6,6 +6,15 @@ import { htmlPath, openPage, suite, clickName, setSpeed, shot } from './lib.mjs'
 
 const html = htmlPath();
 const active = (page) => page.evaluate(() => (document.activeElement ? document.activeElement.dataset.name || document.activeElement.id || document.activeElement.tagName : null));
+// The pixels of a screenshot inside a box of window px.
+function around(img, box) {
+  const rows = [];
+  const bottom = Math.min(img.height, Math.ceil((box.y + box.height) * img.dpr));
+  const right = Math.min(img.width, Math.ceil((box.x + box.width) * img.dpr));
+  for (let y = Math.floor(box.y * img.dpr); y < bottom; y++)
+    for (let x = Math.floor(box.x * img.dpr); x < right; x++) rows.push(...img.device(x, y));
+  return Buffer.from(rows);
+}
 const layoutOf = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ichi_layout())));
 
 function axeSource() {
@@ -39,31 +48,29 @@ await suite('access', async (c, browser) => {
     const page = await openPage(browser, html);
     const L = await layoutOf(page);
     c.eq(await page.$$eval('[tabindex]', (es) => es.filter((e) => e.tabIndex > 0).length), 0, 'no tabindex above 0');
+    // Each stop's surroundings with no focus, then as Tab focuses it.
+    const unfocused = await shot(page);
     const stops = [];
+    const ringless = [];
     for (let i = 0; i < L.focusOrder.length + 1; i++) {
       await page.keyboard.press('Tab');
-      stops.push(await active(page));
-    }
-    c.eq(stops, [...L.focusOrder, 'help-button'], 'the tab order');
-    const ringless = [];
-    for (const name of [...L.focusOrder, 'help-button']) {
+      const name = await active(page);
+      stops.push(name);
       const sel = name === 'help-button' ? '#help-button' : `[data-name="${name}"]`;
       const box = await page.$eval(sel, (e) => {
         const r = e.getBoundingClientRect();
-        return { x: Math.max(0, r.left - 4), y: Math.max(0, r.top - 4), width: r.width + 8, height: r.height + 8 };
+        // A value box below the graph's drawing area is out of sight, as in the window.
+        const clip = e.parentElement.classList.contains('clip') ? e.parentElement.getBoundingClientRect() : null;
+        const shown = !clip || (r.top < clip.bottom && r.bottom > clip.top && r.left < clip.right && r.right > clip.left);
+        return { x: Math.max(0, r.left - 4), y: Math.max(0, r.top - 4), width: r.width + 8, height: r.height + 8, shown };
       });
-      await page.$eval(sel, (e) => e.blur());
-      const without = Buffer.from(await page.screenshot({ clip: box }));
-      // The keyboard's focus, as Tab gives it (focus-visible).
-      await page.$eval(sel, (e) => e.blur());
-      await page.focus('body').catch(() => {});
-      await page.evaluate((s) => {
-        document.querySelector(s).focus({ focusVisible: true });
-      }, sel);
-      const withRing = Buffer.from(await page.screenshot({ clip: box }));
-      if (without.equals(withRing)) ringless.push(name);
+      if (box.shown && around(unfocused, box).equals(around(await shot(page), box))) ringless.push(name);
     }
+    c.eq(stops, [...L.focusOrder, 'help-button'], 'the tab order');
     c.eq(ringless, [], 'stops whose focus shows no ring');
+    // Focus does not scroll a value box into sight: it stays where the run puts it.
+    const scrolled = await page.$$eval('#stage .clip', (cs) => cs.filter((e) => e.scrollTop || e.scrollLeft).map((e) => e.firstElementChild.dataset.name));
+    c.eq(scrolled, [], 'value boxes scrolled into sight by the focus');
     await page.close();
   }
 
@@ -98,7 +105,7 @@ await suite('access', async (c, browser) => {
     c.eq([inPause, (await page.evaluate(() => window.ichiTest.minute())) - before, await active(page), checked], [['tick', 'true'], 1, 'tugihe', 0], 'Space in a pause presses nothing');
     await page.keyboard.press('Enter');
     await page.waitForFunction((m) => window.ichiTest.minute() === m + 2, {}, before);
-    c.eq(page.errors, [], '次 by keyboard: no script errors');
+    c.eq(await page.errors(), [], '次 by keyboard: no script errors');
     await page.close();
   }
 
@@ -201,7 +208,7 @@ await suite('access', async (c, browser) => {
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => document.getElementById('help').hidden);
     c.eq(await page.evaluate(() => [window.ichiTest.waitKind(), window.ichiTest.minute()]), ['next', minute], 'Esc in the help: the run still waits for 次');
-    c.eq(page.errors, [], 'help: no script errors');
+    c.eq(await page.errors(), [], 'help: no script errors');
     await page.close();
   }
 

@@ -4,7 +4,7 @@
 // zoom works; and no caption breaks where the window shows it on one line,
 // also in an engine that rounds each glyph's width (WebKit).
 import { pathToFileURL } from 'node:url';
-import { htmlPath, openPage, suite, shot, hexOf } from './lib.mjs';
+import { htmlPath, openPage, suite, shot, hexOf, skipCheck } from './lib.mjs';
 
 const html = htmlPath();
 const RATIO = 942 / 605;
@@ -12,13 +12,15 @@ const RATIO = 942 / 605;
 // A tab with this view, loaded in it (a phone's view fixes its layout
 // viewport before the page runs).
 async function openIn(browser, view) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.setViewport(view);
-  await page.goto(pathToFileURL(html).href, { waitUntil: 'load' });
+  const page = await browser.newPage({ deviceScaleFactor: view.deviceScaleFactor });
+  try {
+    await page.setViewport(view);
+  } catch (e) {
+    await page.close();
+    throw e;
+  }
+  await page.goto(pathToFileURL(html).href);
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
-  page.errors = errors;
   return page;
 }
 
@@ -52,16 +54,28 @@ await suite('devices', async (c, browser) => {
       for (const [w, h] of sizes) {
         const view = { width: w, height: h, isMobile: mobile, hasTouch: mobile, deviceScaleFactor: mobile ? (w < 500 ? 3 : 2) : 1 };
         const label = `${mobile ? 'mobile' : 'desktop'} ${w}x${h}`;
-        const page = await openIn(browser, view);
+        const page = await openIn(browser, view).catch((e) => (e.tooSmall ? null : Promise.reject(e)));
+        if (!page) {
+          skipCheck(browser, label, 'its window cannot get that small');
+          continue;
+        }
         checkFits(c, await placement(page), w, h, label);
         // Turned: the page fits the new shape.
-        await page.setViewport({ ...view, width: h, height: w });
+        const turned = await page.setViewport({ ...view, width: h, height: w }).then(
+          () => true,
+          (e) => (e.tooSmall ? false : Promise.reject(e)),
+        );
+        if (!turned) {
+          skipCheck(page, label + ' turned', 'its window cannot get that small');
+          await page.close();
+          continue;
+        }
         await page.waitForFunction((W, H) => {
           const r = document.getElementById('stage').getBoundingClientRect();
           return r.right <= W + 0.5 && r.bottom <= H + 0.5 && Math.max(r.width / W, r.height / H) > 0.99;
         }, { timeout: 5000 }, h, w).catch(() => {});
         checkFits(c, await placement(page), h, w, label + ' turned');
-        c.eq(page.errors, [], `${label}: no script errors`);
+        c.eq(await page.errors(), [], `${label}: no script errors`);
         await page.close();
       }
     }
@@ -72,6 +86,10 @@ await suite('devices', async (c, browser) => {
     // axes holds only paper and grid green, no blend of the two, at every
     // device pixel.
     for (const [w, h, dpr] of [[1280, 800, 1], [1280, 800, 2], [1024, 768, 1], [1366, 768, 1], [1000, 700, 1.5]]) {
+      if (browser.engine === 'webkit' && !Number.isInteger(dpr)) {
+        skipCheck(browser, `the bare grid at ratio ${dpr}`, 'its window takes only whole ratios (GDK_SCALE)');
+        continue;
+      }
       const page = await openPage(browser, html, { width: w, height: h, deviceScaleFactor: dpr });
       const img = await shot(page);
       const { left, top, s } = await page.evaluate(() => {
@@ -113,8 +131,9 @@ await suite('devices', async (c, browser) => {
           const r = e.getBoundingClientRect();
           const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
           let l = Infinity, t = Infinity, rr = -Infinity, b = -Infinity, beside = null;
-          for (let y = cy - 30; y <= cy + 30; y += 1)
-            for (let x = cx - 40; x <= cx + 40; x += 1) {
+          // Whole CSS px: a driver that taps only there (W3C actions) taps the point found.
+          for (let y = Math.round(cy) - 30; y <= cy + 30; y += 1)
+            for (let x = Math.round(cx) - 40; x <= cx + 40; x += 1) {
               let got = owner(document.elementFromPoint(x, y));
               if (got && got.closest) got = got.closest('#stage button, #stage input') || got;
               if (got !== e) continue;
@@ -165,9 +184,13 @@ await suite('devices', async (c, browser) => {
     // button.
     for (const rounded of [false, true]) {
       for (const [w, h] of [[942, 605], [1280, 800], [768, 1024]]) {
+        if (rounded && browser.engine === 'webkit') {
+          skipCheck(browser, 'captions with glyphs rounded by a script', 'the engine rounds them itself, which the first pass saw');
+          continue;
+        }
         const page = await browser.newPage();
         if (rounded)
-          await page.evaluateOnNewDocument(() => {
+          await page.beforeLoad(() => {
             const measure = CanvasRenderingContext2D.prototype.measureText;
             CanvasRenderingContext2D.prototype.measureText = function (text) {
               const m = measure.call(this, text);
@@ -176,7 +199,7 @@ await suite('devices', async (c, browser) => {
             };
           });
         await page.setViewport({ width: w, height: h });
-        await page.goto(pathToFileURL(html).href, { waitUntil: 'load' });
+        await page.goto(pathToFileURL(html).href);
         await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
         const captions = await page.evaluate(() => {
           const L = JSON.parse(Module.UTF8ToString(Module._ichi_layout()));

@@ -3,11 +3,10 @@
 // Ctrl+C read back from the clipboard, Ctrl+S and the SVG as downloads, each
 // checked by pixel against the shared table of what a pupil sees; the page
 // printed on one A4 page, the graph on white.
-import { mkdtempSync, rmSync, existsSync, readFileSync, readdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { htmlPath, openPage, shot, suite, runTo, clickName, readJson, decodePng, rgbOf, far, hexOf, checkPoints } from './lib.mjs';
+import { inflateSync } from 'node:zlib';
+import { htmlPath, openPage, shot, suite, runTo, clickName, readJson, decodePng, rgbOf, far, hexOf, skipCheck } from './lib.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const table = readJson(process.env.ICHI_PUPIL_VIEW || join(here, '..', 'shared', 'pupil_view.json'));
@@ -29,6 +28,25 @@ function checkPicture(c, img, s, points, label) {
     const want = rgbOf(p.rgb === 'ink' ? '#000000' : p.rgb);
     c.check(far(got, want) <= (p.tolerance || 0), `${label}: ${p.what} is ${hexOf(got)}, expected ${p.rgb}`);
   }
+}
+
+// A PDF's text with its compressed streams inflated: some engines keep the
+// page tree in object streams.
+function pdfText(buf) {
+  const parts = [buf.toString('latin1')];
+  for (let at = buf.indexOf('stream'); at >= 0; at = buf.indexOf('stream', at + 6)) {
+    let start = at + 6;
+    if (buf[start] === 0x0d) start++;
+    if (buf[start] !== 0x0a) continue;
+    const end = buf.indexOf('endstream', start);
+    if (end < 0) break;
+    try {
+      parts.push(inflateSync(buf.subarray(start + 1, end)).toString('latin1'));
+    } catch (_) {
+      // not a deflated stream (or not one the page tree is in)
+    }
+  }
+  return parts.join('\n');
 }
 
 const menuState = (page) =>
@@ -55,34 +73,6 @@ async function press(page, key, mods = []) {
   for (const m of mods) await page.keyboard.down(m);
   await page.keyboard.press(key);
   for (const m of mods.reverse()) await page.keyboard.up(m);
-}
-
-// Downloads of a tab land in a fresh folder; waits until the file is whole.
-async function downloadsOf(page) {
-  const dir = mkdtempSync(join(tmpdir(), 'ichi-downloads-'));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
-  const done = new Map();
-  cdp.on('Browser.downloadWillBegin', (e) => done.set(e.guid, { name: e.suggestedFilename, state: 'going' }));
-  cdp.on('Browser.downloadProgress', (e) => {
-    if (done.has(e.guid) && e.state !== 'inProgress') done.get(e.guid).state = e.state;
-  });
-  return {
-    dir,
-    // The bytes of the first download called `name`, once it has completed.
-    async file(name) {
-      for (;;) {
-        const d = [...done.values()].find((v) => v.name === name);
-        if (d && d.state !== 'going') {
-          if (d.state !== 'completed') throw new Error(`download of ${name}: ${d.state}`);
-          return readFileSync(join(dir, name));
-        }
-        await new Promise((r) => cdp.once('Browser.downloadProgress', r));
-      }
-    },
-    names: () => readdirSync(dir),
-    remove: () => rmSync(dir, { recursive: true, force: true }),
-  };
 }
 
 await suite('graph export', async (c, browser) => {
@@ -156,22 +146,26 @@ await suite('graph export', async (c, browser) => {
     c.check(s1.focused === 'copy' && Math.abs(s1.at[0] - at[0]) <= 45 && Math.abs(s1.at[1] - at[1]) <= 25, `Shift+F10 opens it by 初期画面 (at ${s1.at}, 初期画面 at ${at})`);
     await press(page, 'Escape');
     c.eq(await page.evaluate(() => document.activeElement.dataset.name), 'syoki', 'Esc: the focus goes back to 初期画面');
-    await press(page, 'ContextMenu');
-    await menuOpen(page);
-    await press(page, 'ContextMenu');
-    c.eq((await menuState(page)).open, false, 'the menu key again closes it');
-    await press(page, 'ContextMenu');
-    c.eq((await menuState(page)).open, true, 'the menu key opens it');
-    await press(page, 'Escape');
-    c.eq(page.errors, [], 'menu: no script errors');
+    if (page.can.menuKey) {
+      await press(page, 'ContextMenu');
+      await menuOpen(page);
+      await press(page, 'ContextMenu');
+      c.eq((await menuState(page)).open, false, 'the menu key again closes it');
+      await press(page, 'ContextMenu');
+      c.eq((await menuState(page)).open, true, 'the menu key opens it');
+      await press(page, 'Escape');
+    } else skipCheck(page, 'the menu key', 'its driver has no key value for it');
+    c.eq(await page.errors(), [], 'menu: no script errors');
     await page.close();
   }
 
   {
     // A long press on a touch screen opens the menu and presses nothing; a
     // tap still presses once.
-    const page = await openPage(browser, html);
-    await page.setViewport({ width: 942, height: 605, hasTouch: true });
+    // (A touch screen from before the load: Chromium reloads the page for it.)
+    const page = await openPage(browser, html, { hasTouch: true });
+    if (!page.can.longPress) skipCheck(page, 'a long press and taps', page.can.whyNoLongPress);
+    else {
     const a1 = await page.$eval('[data-name="a1"]', (e) => {
       const r = e.getBoundingClientRect();
       return [r.left + r.width / 2, r.top + r.height / 2];
@@ -189,7 +183,8 @@ await suite('graph export', async (c, browser) => {
     await page.touchscreen.tap(a1[0], a1[1]);
     await page.waitForFunction(() => window.ichiTest.depth() === 1);
     c.eq((await menuState(page)).open, false, 'a tap presses Ａさん, with no menu');
-    c.eq(page.errors, [], 'touch: no script errors');
+    c.eq(await page.errors(), [], 'touch: no script errors');
+    }
     await page.close();
   }
 
@@ -197,8 +192,10 @@ await suite('graph export', async (c, browser) => {
     // Ctrl+C: the panel as shown, read back from the clipboard, at twice the
     // window's pixels, matching the table's points on the panel.
     const page = await openPage(browser, html);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    if (!(await page.clipboard(true))) {
+      skipCheck(page, 'the copy read back from the clipboard', 'the driver cannot grant the page the clipboard');
+      await page.close();
+    } else {
     await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
     await watchDefault(page);
     await press(page, 'c', ['Control']);
@@ -227,24 +224,23 @@ await suite('graph export', async (c, browser) => {
     let dark = 0;
     for (let y = 6; y < 24; y++) for (let x = 10; x < 38; x++) if (far(inBox(x, y), [0, 0, 0]) < 100) dark++;
     c.check(dark > 20, `the time value box shows its digits (${dark} dark px)`);
-    c.eq(page.errors, [], 'copy: no script errors');
+    c.eq(await page.errors(), [], 'copy: no script errors');
     await page.close();
+    }
   }
 
   {
     // At 3 device px per window px the copy is at least that sharp; where
     // the clipboard refuses images, the copy is a download.
     const page = await openPage(browser, html, { deviceScaleFactor: 3 });
-    const dl = await downloadsOf(page);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setPermission', { permission: { name: 'clipboard-write' }, setting: 'denied' });
-    await cdp.send('Browser.setPermission', { permission: { name: 'clipboard-read' }, setting: 'denied' });
+    const dl = await page.downloads();
+    await page.clipboard(false);
     await press(page, 'c', ['Control']);
     const img = decodePng(await dl.file('ichijikansu-graph.png'));
     c.eq([img.width, img.height], [PANEL.w * 3, PANEL.h * 3], 'ratio 3: the PNG at three times the pixels');
     checkPicture(c, img, 3, startView.points, 'the downloaded start graph');
     await page.waitForFunction(() => /保存しました/.test(document.getElementById('export-status')?.textContent));
-    c.eq(page.errors, [], 'copy as a download: no script errors');
+    c.eq(await page.errors(), [], 'copy as a download: no script errors');
     dl.remove();
     await page.close();
   }
@@ -253,7 +249,7 @@ await suite('graph export', async (c, browser) => {
     // Ctrl+S saves the PNG; Ctrl+Shift+S the SVG, drawn as vectors, which
     // shows the same points when a browser draws it.
     const page = await openPage(browser, html);
-    const dl = await downloadsOf(page);
+    const dl = await page.downloads();
     await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
     await watchDefault(page);
     await press(page, 's', ['Control']);
@@ -264,15 +260,15 @@ await suite('graph export', async (c, browser) => {
     c.check(/^<svg [^>]*viewBox="0 0 525 509"/.test(svg), 'the SVG is the panel\'s size');
     c.check(!/<image/.test(svg), 'the SVG holds no picture, only vectors');
     c.check(/<polyline /.test(svg) && />\(分\)<\/text>/.test(svg) && />\(m\)<\/text>/.test(svg), 'the SVG has the graph line as a polyline and the axes\' units as text');
-    const look = await browser.newPage();
+    c.eq(await page.errors(), [], 'save: no script errors');
+    await page.close();
+    const look = await browser.newPage({ deviceScaleFactor: 2 });
     await look.setViewport({ width: PANEL.w, height: PANEL.h, deviceScaleFactor: 2 });
     await look.goto(pathToFileURL(join(dl.dir, 'ichijikansu-graph.svg')).href);
-    const drawn = decodePng(Buffer.from(await look.screenshot({ type: 'png' })));
+    const drawn = decodePng(await look.screenshot());
     checkPicture(c, drawn, 2, view.points, 'the SVG drawn');
     await look.close();
-    c.eq(page.errors, [], 'save: no script errors');
     dl.remove();
-    await page.close();
   }
 
   {
@@ -280,16 +276,21 @@ await suite('graph export', async (c, browser) => {
     // which scenario and minute it shows; nothing of the green window.
     const page = await openPage(browser, html);
     await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
-    const pdf = Buffer.from(await page.pdf({ format: 'A4', printBackground: true })).toString('latin1');
-    c.eq((pdf.match(/\/Type \/Pages[\s\S]*?\/Count (\d+)/) || [])[1], '1', 'the print is one page');
-    const box = pdf.match(/\/MediaBox \[0 0 ([\d.]+) ([\d.]+)\]/);
-    c.check(box && Math.abs(box[1] - 595) < 2 && Math.abs(box[2] - 842) < 2, `the page is A4 (${box && box.slice(1)})`);
+    if (page.pdf) {
+      const pdf = pdfText(await page.pdf({ format: 'A4', printBackground: true }));
+      c.eq((pdf.match(/\/Type \/Pages[\s\S]*?\/Count (\d+)/) || [])[1], '1', 'the print is one page');
+      const box = pdf.match(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/);
+      c.check(box && Math.abs(box[1] - 595) < 2 && Math.abs(box[2] - 842) < 2, `the page is A4 (${box && box.slice(1)})`);
+    } else skipCheck(page, 'the print as a PDF', 'its driver does not print');
+    if (page.can.print !== 'media') skipCheck(page, 'the page as printed', 'its driver cannot show the print media');
+    else {
     await page.setViewport({ width: 794, height: 1123 });
     await page.emulateMediaType('print');
     const texts = await page.$eval('#print', (e) => [...e.children].map((n) => n.textContent).filter(Boolean));
     c.eq(texts, ['１次関数の利用', 'Ａさん 自動　 ' + view.until + ' 分', '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）'], 'the title, what it shows, the axes');
-    const hidden = await page.evaluate(() => ['stage', 'menu'].map((id) => getComputedStyle(document.getElementById(id)).display));
-    c.eq(hidden, ['none', 'none'], 'the window and the menu are not printed');
+    // Neither has a box on the page, whichever of its ancestors is left out.
+    const hidden = await page.evaluate(() => ['stage', 'menu'].map((id) => document.getElementById(id).getClientRects().length));
+    c.eq(hidden, [0, 0], 'the window and the menu are not printed');
     // (The grid is green too: the window's green is looked for around the graph.)
     const img = await shot(page);
     const r = await page.$eval('#print canvas', (e) => e.getBoundingClientRect().toJSON());
@@ -322,12 +323,14 @@ await suite('graph export', async (c, browser) => {
     const rb = await page.$eval('#print canvas', (e) => e.getBoundingClientRect().toJSON());
     const bat = (p) => blank.at(rb.left + (p.x - PANEL.x + 0.5) * s, rb.top + (p.y - PANEL.y + 0.5) * s);
     for (const p of ink) c.check(far(bat(p), [0, 0, 0]) > 100, `blank: no line at ${p.what} (${hexOf(bat(p))})`);
-    const drawnPaper = view.points.filter((p) => insidePanel(p) && p.rgb !== 'ink' && p.rgb !== '#FFFFC0');
+    // What the run drew in colour; the grid's green (its axes) the blank graph has too.
+    const drawnPaper = view.points.filter((p) => insidePanel(p) && p.rgb !== 'ink' && p.rgb !== '#FFFFC0' && p.rgb !== '#008000');
     for (const p of drawnPaper) c.check(far(bat(p), rgbOf(p.rgb)) > 40, `blank: no ${p.what} (${hexOf(bat(p))})`);
     const grid = startView.points.filter((p) => insidePanel(p) && p.rgb !== '#FFFFC0');
     c.check(grid.length > 0, 'the table has grid points');
     for (const p of grid) c.check(far(bat(p), rgbOf(p.rgb)) <= (p.tolerance || 0) + 8, `blank: ${p.what} is ${hexOf(bat(p))}, expected ${p.rgb}`);
-    c.eq(page.errors, [], 'print: no script errors');
+    c.eq(await page.errors(), [], 'print: no script errors');
+    }
     await page.close();
   }
 });

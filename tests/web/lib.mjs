@@ -5,7 +5,7 @@
 //   ICHI_WEB_ENGINE=firefox   Debian's Firefox ESR, headless, puppeteer-core (WebDriver BiDi)
 //   ICHI_WEB_ENGINE=webkit    WebKitGTK's MiniBrowser under Xvfb, W3C WebDriver (webdriver.mjs)
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync, existsSync, readFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
@@ -64,15 +64,21 @@ export function skipCheck(page, what, why) {
 }
 
 // The engine-neutral page:
-//   engine, goto(url), setViewport({width, height, deviceScaleFactor, hasTouch}),
+//   engine, goto(url), setViewport({width, height, deviceScaleFactor, hasTouch})
+//   (an error with tooSmall set where the engine's window cannot get that small),
+//   beforeLoad(fn) (puppeteer's engines),
 //   evaluate(fn, ...args), waitForFunction(fn, options, ...args), $eval, $$eval,
-//   mouse.click(x, y, {clickCount}), click(selector, {clickCount}),
+//   mouse.click(x, y, {clickCount}), click(selector, {clickCount}), focus(selector),
 //   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
 //   select(selector, value), screenshot() -> PNG bytes, title(),
 //   errors() -> script errors seen, requests (URLs the engine saw asked for,
 //   or null where it cannot see them), window.__ichiRefused in the page (the
 //   requests its policy refused) and refusals (which of them it holds: 'all',
-//   'after the load' or 'none'), close().
+//   'after the load' or 'none'), downloads() -> { dir, file(name), remove() },
+//   clipboard(allow) (true where set, null where the engine cannot grant it),
+//   pdf(options) or null, emulateMediaType(type) where can.print is 'media',
+//   can.longPress (a held finger is a touch), can.menuKey (the driver sends
+//   the menu key), close().
 const inPage = (fn) => `return (${fn}).apply(null, arguments);`;
 
 // The same behaviour for every engine, written once over evaluate.
@@ -109,12 +115,92 @@ function common(page) {
       },
       value,
     );
+  // As a script gives the focus: the element's own focus().
+  page.focus = (sel) => page.$eval(sel, (e) => e.focus());
   page.title = () => page.evaluate(() => document.title);
   return page;
 }
 
+// Downloads of a Chromium tab land in a fresh folder: file(name) waits until
+// the first download called `name` is whole and gives its bytes.
+async function cdpDownloads(p) {
+  const dir = mkdtempSync(join(tmpdir(), 'ichi-downloads-'));
+  const cdp = await p.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
+  const done = new Map();
+  cdp.on('Browser.downloadWillBegin', (e) => done.set(e.guid, { name: e.suggestedFilename, state: 'going' }));
+  cdp.on('Browser.downloadProgress', (e) => {
+    if (done.has(e.guid) && e.state !== 'inProgress') done.get(e.guid).state = e.state;
+  });
+  return {
+    dir,
+    async file(name) {
+      for (;;) {
+        const d = [...done.values()].find((v) => v.name === name);
+        if (d && d.state !== 'going') {
+          if (d.state !== 'completed') throw new Error(`download of ${name}: ${d.state}`);
+          return readFileSync(join(dir, name));
+        }
+        await new Promise((r) => cdp.once('Browser.downloadProgress', r));
+      }
+    },
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// Where the driver shows no downloads (Firefox over BiDi, WebKit): what the
+// page hands the browser to save, a blob behind a link with a download name,
+// is taken in the page as the link is clicked, and written to a fresh folder.
+async function pageDownloads(page) {
+  const dir = mkdtempSync(join(tmpdir(), 'ichi-downloads-'));
+  console.log(`downloads in ${page.engine}: taken in the page as its link is clicked (the driver shows no downloads)`);
+  await page.evaluate(() => {
+    const blobs = new Map();
+    const made = URL.createObjectURL;
+    URL.createObjectURL = (b) => {
+      const u = made.call(URL, b);
+      blobs.set(u, b);
+      return u;
+    };
+    window.__ichiDownloads = {};
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download || !blobs.has(this.href)) return click.call(this);
+      const name = this.download;
+      blobs
+        .get(this.href)
+        .arrayBuffer()
+        .then((a) => {
+          let t = '';
+          for (const b of new Uint8Array(a)) t += String.fromCharCode(b);
+          if (!(name in window.__ichiDownloads)) window.__ichiDownloads[name] = btoa(t);
+        });
+    };
+  });
+  return {
+    dir,
+    async file(name) {
+      const b64 = await page.waitForFunction((n) => window.__ichiDownloads[n], {}, name);
+      const bytes = Buffer.from(typeof b64 === 'string' ? b64 : await b64.jsonValue(), 'base64');
+      writeFileSync(join(dir, name), bytes);
+      return bytes;
+    },
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// A clipboard that takes no images, as a browser without the permission.
+async function refuseClipboard(page) {
+  await page.evaluate(() => {
+    if (navigator.clipboard) navigator.clipboard.write = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+  });
+  return true;
+}
+
 // Chromium and Firefox: a puppeteer page, its own API already this one.
 function puppeteerPage(engine, p) {
+  // Key names as in Chromium's puppeteer; over BiDi the space bar is ' ' only.
+  const key = (k) => (k === 'Space' ? ' ' : k);
   const errors = [];
   p.on('pageerror', (e) => errors.push(String(e)));
   p.on('console', (m) => {
@@ -132,13 +218,20 @@ function puppeteerPage(engine, p) {
   const page = {
     engine,
     requests,
+    can:
+      engine === 'firefox'
+        ? { longPress: false, whyNoLongPress: 'the harness sends Firefox a finger only as a whole tap', menuKey: false, print: 'pdf' }
+        : { longPress: true, menuKey: true, print: 'media' },
     // Firefox turns file:// requests away before its policy, with no event.
     refusals: engine === 'firefox' ? 'none' : 'all',
     goto: (url) => p.goto(url, { waitUntil: 'load' }),
+    // Runs fn in each document the tab loads from now on, before its scripts.
+    beforeLoad: (fn) => p.evaluateOnNewDocument(fn),
     setViewport: (v) => p.setViewport({ deviceScaleFactor: 1, ...v }),
     evaluate: (fn, ...args) => p.evaluate(fn, ...args),
     waitForFunction: (fn, options = {}, ...args) => p.waitForFunction(fn, { polling: 'raf', ...options }, ...args),
-    mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, o) },
+    // Over BiDi puppeteer counts the clicks only by `count`.
+    mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, { ...o, count: o.clickCount ?? o.count }) },
     touchscreen: {
       // Firefox refuses the touch puppeteer sends (with a contact size:
       // NS_ERROR_ILLEGAL_VALUE); a plain W3C touch action it takes.
@@ -156,19 +249,56 @@ function puppeteerPage(engine, p) {
               ],
             })
           : p.touchscreen.tap(x, y),
+      touchStart: (x, y) => p.touchscreen.touchStart(x, y),
+      touchEnd: () => p.touchscreen.touchEnd(),
     },
     keyboard: {
-      press: (k) => p.keyboard.press(k),
-      down: (k) => p.keyboard.down(k),
-      up: (k) => p.keyboard.up(k),
+      press: (k) => p.keyboard.press(key(k)),
+      down: (k) => p.keyboard.down(key(k)),
+      up: (k) => p.keyboard.up(key(k)),
       type: (t) => p.keyboard.type(t),
     },
     screenshot: async () => Buffer.from(await p.screenshot({ type: 'png', captureBeyondViewport: false })),
     errors: async () => errors.slice(),
+    downloads: () => (engine === 'chromium' ? cdpDownloads(p) : pageDownloads(page)),
+    // The clipboard as the page finds it: refusing images, or granting them.
+    async clipboard(allow) {
+      if (engine !== 'chromium') return allow ? null : refuseClipboard(page);
+      const cdp = await p.createCDPSession();
+      if (allow) await cdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+      else
+        for (const name of ['clipboard-write', 'clipboard-read']) await cdp.send('Browser.setPermission', { permission: { name }, setting: 'denied' });
+      return true;
+    },
+    pdf: engine === 'webkit' ? null : async (o) => Buffer.from(await p.pdf(o)),
+    emulateMediaType: (t) => p.emulateMediaType(t),
     close: () => p.close(),
     puppeteer: p,
   };
   return common(page);
+}
+
+// WebKitWebDriver releases a right button as the left one, with a click, and
+// leaves the right one held for the next press: a right-click there is the
+// events a browser sends for one, dispatched in the page at that point.
+let saidRightClick = false;
+async function rightClickInPage(page, x, y) {
+  if (!saidRightClick) console.log(`right-clicks in ${page.engine}: dispatched in the page (its driver releases the right button as the left)`);
+  saidRightClick = true;
+  await page.evaluate(
+    (x, y) => {
+      const at = document.elementFromPoint(x, y) || document.body;
+      const base = { bubbles: true, cancelable: true, composed: true, clientX: x, clientY: y, button: 2, view: window };
+      const pointer = { ...base, pointerId: 1, pointerType: 'mouse', isPrimary: true };
+      at.dispatchEvent(new PointerEvent('pointerdown', { ...pointer, buttons: 2 }));
+      at.dispatchEvent(new MouseEvent('mousedown', { ...base, buttons: 2 }));
+      at.dispatchEvent(new MouseEvent('contextmenu', { ...base, buttons: 2 }));
+      at.dispatchEvent(new PointerEvent('pointerup', { ...pointer, buttons: 0 }));
+      at.dispatchEvent(new MouseEvent('mouseup', { ...base, buttons: 0 }));
+    },
+    x,
+    y,
+  );
 }
 
 // WebKit: one MiniBrowser window per pixel ratio, each page a fresh load in it.
@@ -178,6 +308,8 @@ function webdriverPage(engine, wk, release) {
   const page = {
     engine,
     requests: null,
+    // Its driver's finger reaches the page as the mouse: a tap is a click, and a held finger no long press.
+    can: { longPress: false, whyNoLongPress: 'its driver sends a finger as the mouse', menuKey: false, print: null },
     refusals: 'after the load',
     async goto(url) {
       await s.cmd('POST', '/url', { url });
@@ -206,9 +338,15 @@ function webdriverPage(engine, wk, release) {
         await s.cmd('POST', '/window/rect', { width: Math.floor(width) + ow - iw, height: Math.floor(height) + oh - ih });
       }
       const [iw, ih] = await page.evaluate(() => [innerWidth, innerHeight]);
-      if (iw !== Math.floor(width) || ih !== Math.floor(height)) throw new Error(`WebKit window is ${iw}x${ih}, not ${width}x${height}`);
+      if (iw !== Math.floor(width) || ih !== Math.floor(height)) {
+        const e = new Error(`WebKit window is ${iw}x${ih}, not ${width}x${height}`);
+        // MiniBrowser's toolbar keeps its window from getting narrower.
+        e.tooSmall = iw > Math.floor(width) || ih > Math.floor(height);
+        throw e;
+      }
     },
-    evaluate: (fn, ...args) => s.execute(inPage(fn), args),
+    // A string is a script, run in the page's global scope (as puppeteer does).
+    evaluate: (fn, ...args) => (typeof fn === 'string' ? s.execute('return (0, eval)(arguments[0]);', [fn]) : s.execute(inPage(fn), args)),
     async waitForFunction(fn, options = {}, ...args) {
       const until = Date.now() + (options.timeout ?? 30000);
       // Asked again on each of the page's frames until true, as puppeteer does.
@@ -228,13 +366,26 @@ function webdriverPage(engine, wk, release) {
       return r;
     },
     mouse: {
-      async click(x, y, { clickCount = 1 } = {}) {
+      async click(x, y, { clickCount = 1, button = 'left' } = {}) {
+        if (button === 'right') return rightClickInPage(page, x, y);
+        const b = { left: 0, middle: 1, right: 2 }[button];
         const acts = [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }];
-        for (let i = 0; i < clickCount; i++) acts.push({ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 });
+        for (let i = 0; i < clickCount; i++) acts.push({ type: 'pointerDown', button: b }, { type: 'pointerUp', button: b });
         await s.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: acts }]);
       },
     },
     touchscreen: {
+      // A finger put down and held (its state kept by the driver), then lifted.
+      touchStart: (x, y) =>
+        s.actions([
+          {
+            type: 'pointer',
+            id: 'finger',
+            parameters: { pointerType: 'touch' },
+            actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }, { type: 'pointerDown', button: 0 }],
+          },
+        ]),
+      touchEnd: () => s.actions([{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' }, actions: [{ type: 'pointerUp', button: 0 }] }]),
       async tap(x, y) {
         await s.actions([
           {
@@ -266,6 +417,9 @@ function webdriverPage(engine, wk, release) {
       return Buffer.from(await s.cmd('GET', '/screenshot'), 'base64');
     },
     errors: () => page.evaluate(() => (window.__ichiErrors || []).slice()),
+    downloads: () => pageDownloads(page),
+    clipboard: (allow) => (allow ? null : refuseClipboard(page)),
+    pdf: null,
     async close() {
       if (keysDown.size) await s.cmd('DELETE', '/actions');
       await s.cmd('POST', '/url', { url: 'about:blank' });
@@ -348,6 +502,7 @@ async function launchWebKit() {
   if (!onPath('WebKitWebDriver')) skip('no WebKitWebDriver (Debian package: webkit2gtk-driver)');
   if (!miniBrowserPath()) skip('no MiniBrowser (Debian package: webkit2gtk-driver)');
   if (!onPath('Xvfb')) skip('no Xvfb (Debian package: xvfb)');
+  if (!onPath('xdotool')) skip('no xdotool (Debian package: xdotool)');
   // One window per pixel ratio: GDK_SCALE sets it when MiniBrowser starts.
   const windows = new Map();
   let open = false;

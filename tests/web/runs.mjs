@@ -170,7 +170,7 @@ await suite('runs', async (c, browser) => {
     const seen = new Set(await page.evaluate(() => window.framesSeen));
     const missing = Array.from({ length: 81 }, (_, m) => ' ' + m).filter((t) => !seen.has(t));
     c.eq(missing, [], 'a1 at speed 1: minutes no frame showed');
-    c.eq(page.errors, [], 'speed 1: no script errors');
+    c.eq(await page.errors(), [], 'speed 1: no script errors');
     await page.close();
   }
 
@@ -224,7 +224,7 @@ await suite('runs', async (c, browser) => {
     await page.waitForFunction(() => window.ichiTest.depth() === 0, { timeout: 60000 });
     const t = await page.evaluate(() => [window.timers.most, window.timers.live.size]);
     c.eq(t, [1, 0], 'clicks in pauses: the most timers standing at once, and those left at the end');
-    c.eq(page.errors, [], 'timers: no script errors');
+    c.eq(await page.errors(), [], 'timers: no script errors');
     await page.close();
   }
 });

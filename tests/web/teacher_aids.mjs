@@ -79,7 +79,7 @@ await suite('teacher aids', async (c, browser) => {
     c.eq((await state(page)).minute, 2, 'a key repeat of PageUp does not step again');
     await page.keyboard.up('PageUp');
     await page.keyboard.press('Escape');
-    c.eq(page.errors, [], 'step back: no script errors');
+    c.eq(await page.errors(), [], 'step back: no script errors');
     await page.close();
   }
 
@@ -121,7 +121,7 @@ await suite('teacher aids', async (c, browser) => {
     await page.focus('[data-name="Combo1"]');
     await page.keyboard.press('p');
     c.check((await page.$eval('[data-name="Combo1"]', (e) => e.value)).endsWith('p'), 'P in the speed box is typed');
-    c.eq(page.errors, [], 'pause: no script errors');
+    c.eq(await page.errors(), [], 'pause: no script errors');
     await page.close();
   }
 
@@ -145,7 +145,7 @@ await suite('teacher aids', async (c, browser) => {
     await page.keyboard.press('Escape');
     const after = await state(page);
     c.eq([after.depth, after.timer, after.pausedShown], [0, false, false], 'Esc while paused ends every run');
-    c.eq(page.errors, [], 'manual pause: no script errors');
+    c.eq(await page.errors(), [], 'manual pause: no script errors');
     await page.close();
   }
 
@@ -190,8 +190,11 @@ await suite('teacher aids', async (c, browser) => {
     c.eq(missing, ['', ''], 'characters of the answers and the menu without a glyph');
     await menuPick(page, 'answers');
     c.check(!(await page.evaluate(() => window.ichiTest.printed())).some((t) => /分・/.test(t)), 'answers off: no crossing written');
+    // (The menu gives the focus back to the panel, and after keys Chromium
+    // shows its ring: the switches are compared, not the focus.)
+    await page.evaluate(() => document.activeElement.blur());
     c.check(plain.png.equals((await shot(page)).png), 'all off: the window is as it was, pixel for pixel');
-    c.eq(page.errors, [], 'switches: no script errors');
+    c.eq(await page.errors(), [], 'switches: no script errors');
     await page.close();
   }
 });

@@ -2,7 +2,7 @@
 // Debian's WebKitWebDriver with its MiniBrowser on an Xvfb display of its
 // own. The display and the port are picked free at run time, so several
 // runs share a machine.
-import { spawn } from 'node:child_process';
+import { spawn, execFile } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import net from 'node:net';
 
@@ -116,6 +116,21 @@ export class Session {
   }
 }
 
+// With no window manager on the display, no window has the keyboard, and
+// WebKit then treats its page as in the background: :focus matches nothing
+// and no focus ring is drawn. The MiniBrowser window is given the focus, once
+// it is shown.
+function focusWindow(display) {
+  return new Promise((resolve, reject) => {
+    execFile(
+      'sh',
+      ['-c', 'for w in $(xdotool search --sync --onlyvisible --class MiniBrowser); do xdotool windowfocus --sync "$w"; done'],
+      { env: { ...process.env, DISPLAY: display }, timeout: 30000 },
+      (err, _out, stderr) => (err ? reject(new Error(`xdotool could not focus MiniBrowser: ${stderr || err.message}`)) : resolve()),
+    );
+  });
+}
+
 // WebKitGTK: Xvfb, WebKitWebDriver on a free port, one MiniBrowser session.
 // `env` goes to the driver and so to MiniBrowser (GDK_SCALE for ratio 2).
 export async function startWebKit({ env = {} } = {}) {
@@ -157,6 +172,7 @@ export async function startWebKit({ env = {} } = {}) {
         capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
       });
       const session = new Session(base, s.sessionId);
+      await focusWindow(xvfb.display);
       return {
         session,
         version: `MiniBrowser ${s.capabilities.browserVersion}`,
