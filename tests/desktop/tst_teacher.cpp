@@ -156,11 +156,12 @@ class TstTeacher : public QObject {
   // A long press on a touch screen, here on the graph panel.
   void longPressOpensTheMenu() {
     Form1& f = *f_;
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // The test owns the device it makes.
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
     const QPoint at = f.gamen()->geometry().center();
-    QTest::touchEvent(f.windowHandle(), screen).press(0, at);
+    QTest::touchEvent(f.windowHandle(), screen.get()).press(0, at);
     QTRY_VERIFY(f.teacherMenu() && f.teacherMenu()->isVisible());
-    QTest::touchEvent(f.windowHandle(), screen).release(0, at);
+    QTest::touchEvent(f.windowHandle(), screen.get()).release(0, at);
   }
 
   // The switches act on the panel and show their state when the menu opens
