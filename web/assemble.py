@@ -13,6 +13,7 @@ import html
 import json
 import os
 import re
+import subprocess
 import sys
 import zlib
 
@@ -53,16 +54,17 @@ def characters(layout, sources):
     return "".join(sorted(chars))
 
 
-def compact_js(text):
-    """The script without its indentation, blank lines and whole-line
-    comments: a third of its bytes, of no use to the browser. (Its template
-    literals are each on one line, so no line's leading blanks are text.)"""
-    out = []
-    for line in text.split("\n"):
-        line = line.strip()
-        if line and not line.startswith("//"):
-            out.append(line)
-    return "\n".join(out)
+def minify_js(text):
+    """The script through terser (web/minify.cjs): under half its bytes. The
+    same input gives the same output, so the page stays reproducible."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    env = dict(os.environ)
+    env["NODE_PATH"] = "/usr/share/nodejs" + (":" + env["NODE_PATH"] if env.get("NODE_PATH") else "")
+    r = subprocess.run(["node", os.path.join(here, "minify.cjs")], input=text.encode("utf-8"),
+                       capture_output=True, env=env)
+    if r.returncode != 0:
+        sys.exit("assemble.py: " + r.stderr.decode("utf-8", "replace"))
+    return r.stdout.decode("utf-8")
 
 
 def compact_css(text):
@@ -271,7 +273,7 @@ def main():
         "@FACES@": "var ICHI_FACES = " + json.dumps(faces) + ";",
         "@CSS@": compact_css(css),
         "@LICENCE@": html.escape(licence),
-        "@SCRIPT@": compact_js(script),
+        "@SCRIPT@": minify_js(script),
         "@GLUE@": glue,
     }
     out = re.sub("|".join(re.escape(k) for k in parts), lambda m: parts[m.group(0)], page)
