@@ -27,7 +27,13 @@ constexpr int kRuns = 31;
 constexpr double kTimeGoal = 1.15, kMemoryGoal = 1.10;
 
 int measuredProgram(int argc, char** argv) {
-  return ichi::runProgram(argc, argv, [](QWidget& window) { new ichi::bench::FirstPaint(window); });
+  // Started as a user starts it: without "--program", which the program
+  // would take for a problem file to open (and warn that it cannot).
+  std::vector<char*> args{argv[0]};
+  args.insert(args.end(), argv + 2, argv + argc);
+  args.push_back(nullptr);
+  int n = argc - 1;
+  return ichi::runProgram(n, args.data(), [](QWidget& window) { new ichi::bench::FirstPaint(window); });
 }
 
 struct Sample {
