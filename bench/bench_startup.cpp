@@ -52,6 +52,13 @@ Sample once(const QString& program, const QStringList& args, const QProcessEnvir
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
     return s;
   }
+  // A complaint of the program's own means it did more than start (a file
+  // it was asked to open, a message box): that start-up is not the one measured.
+  const QByteArray errors = p.readAllStandardError();
+  if (errors.contains("ichijikansu: ")) {
+    std::fprintf(stderr, "%s did not start cleanly: %s\n", qPrintable(program), errors.constData());
+    return s;
+  }
   std::sscanf(p.readAllStandardOutput().constData(), "startup_ms %lf rss_kib %ld", &s.ms, &s.kib);
   return s;
 }
