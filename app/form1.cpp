@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
