@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
@@ -237,7 +236,11 @@ void Form1::buildControls() {
   pausedLabel_ = new QLabel(QStringLiteral("一時停止中"), this);
   pausedLabel_->setObjectName(QStringLiteral("pausedLabel"));
   pausedLabel_->setFont(japaneseFont(12, true));
-  pausedLabel_->setStyleSheet(QStringLiteral("color: #FFFF00"));
+  // A palette, not a style sheet: the first style sheet would bring Qt's
+  // style-sheet machinery into the start-up, for one hidden label.
+  QPalette yellow = pausedLabel_->palette();
+  yellow.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0x00));
+  pausedLabel_->setPalette(yellow);
   pausedLabel_->setGeometry(clock.at.x + clock.at.w + 4, clock.at.y, layout::kClientWidth - clock.at.x - clock.at.w - 6,
                             clock.at.h);
   pausedLabel_->hide();

@@ -29,7 +29,7 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 
 namespace ichi {
@@ -115,7 +115,7 @@ class Form1 : public QWidget, public Board {
   bool saveGraph(const QString& path) const;
   // One A4 page: the title, the graph on white, which scenario and minute
   // it shows; a blank graph has the grid alone.
-  void printGraph(QPrinter& printer, bool blank) const;
+  void printGraph(QPagedPaintDevice& printer, bool blank) const;
   // The page itself, `pageWidth` device pixels across; the graph's top left
   // lies kPageGraphTop units down, centred, at pageWidth / 560 a pixel.
   void paintPage(QPainter& p, double pageWidth, bool blank) const;
@@ -201,7 +201,6 @@ class Form1 : public QWidget, public Board {
   ProblemEditor* editor_ = nullptr;
   QMenu* menu_ = nullptr;
   QLabel* pausedLabel_ = nullptr;
-  std::unique_ptr<QPrinter> printer_;
 
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;

@@ -18,14 +18,12 @@
 #include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QSvgGenerator>
 
 #include "app/fonts.h"
 #include "app/form1.h"
 #include "app/help.h"
 #include "app/gamen.h"
+#include "app/printsupport.h"
 
 namespace ichi {
 namespace {
@@ -157,16 +155,9 @@ QByteArray Form1::graphSvg() const {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(gamen_->innerSize());
-  svg.setViewBox(QRect(QPoint(0, 0), gamen_->innerSize()));
-  svg.setTitle(qs(defaultProblem().title));
-  svg.setDescription(qs(program_.shownCaption()));
-  QPainter p(&svg);
-  gamen_->paintShown(p, false);
-  p.end();
-  return bytes;
+  const bool written = writeSvg(buffer, gamen_->innerSize(), qs(defaultProblem().title), qs(program_.shownCaption()),
+                                [this](QPainter& p) { gamen_->paintShown(p, false); });
+  return written ? bytes : QByteArray();
 }
 
 void Form1::copyGraph() {
@@ -174,7 +165,8 @@ void Form1::copyGraph() {
   const qreal scale = 2 * std::max<qreal>(1, devicePixelRatioF());
   auto* data = new QMimeData;
   data->setImageData(graphImage(scale));
-  data->setData(QStringLiteral("image/svg+xml"), graphSvg());
+  const QByteArray svg = graphSvg();
+  if (!svg.isEmpty()) data->setData(QStringLiteral("image/svg+xml"), svg);
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -182,7 +174,7 @@ bool Form1::saveGraph(const QString& path) const {
   if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
     QFile f(path);
     const QByteArray svg = graphSvg();
-    return f.open(QIODevice::WriteOnly) && f.write(svg) == svg.size() && f.flush();
+    return !svg.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(svg) == svg.size() && f.flush();
   }
   // Light compression: the file is written in a fraction of the time.
   return graphImage(2 * std::max<qreal>(1, devicePixelRatioF())).save(path, "PNG", 80);
@@ -210,12 +202,13 @@ void Form1::askSave() {
 
 // ---- Printing ---------------------------------------------------------------------
 
-void Form1::printGraph(QPrinter& printer, bool blank) const {
+void Form1::printGraph(QPagedPaintDevice& printer, bool blank) const {
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(QPageLayout::Portrait);
   QPainter p(&printer);
   if (!p.isActive()) return;
-  paintPage(p, printer.pageLayout().paintRectPixels(printer.resolution()).width(), blank);
+  // A printer's logical resolution is the one it prints at.
+  paintPage(p, printer.pageLayout().paintRectPixels(printer.logicalDpiX()).width(), blank);
 }
 
 void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
@@ -245,13 +238,11 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
 }
 
 void Form1::askPrint(bool blank) {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  auto* dialog = new QPrintDialog(printer_.get(), this);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setObjectName(QStringLiteral("printDialog"));
-  dialog->setWindowTitle(blank ? QStringLiteral("白紙のグラフを印刷") : QStringLiteral("印刷"));
-  connect(dialog, &QDialog::accepted, this, [this, blank] { printGraph(*printer_, blank); });
-  dialog->open();
+  const QString title = blank ? QStringLiteral("白紙のグラフを印刷") : QStringLiteral("印刷");
+  if (ichi::askPrint(this, title, [this, blank](QPagedPaintDevice& printer) { printGraph(printer, blank); })) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, title, printSupportError(), QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 }  // namespace ichi

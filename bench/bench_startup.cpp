@@ -27,7 +27,13 @@ constexpr int kRuns = 31;
 constexpr double kTimeGoal = 1.15, kMemoryGoal = 1.10;
 
 int measuredProgram(int argc, char** argv) {
-  return ichi::runProgram(argc, argv, [](QWidget& window) { new ichi::bench::FirstPaint(window); });
+  // Started as a user starts it: without "--program", which the program
+  // would take for a problem file to open (and warn that it cannot).
+  std::vector<char*> args{argv[0]};
+  args.insert(args.end(), argv + 2, argv + argc);
+  args.push_back(nullptr);
+  int n = argc - 1;
+  return ichi::runProgram(n, args.data(), [](QWidget& window) { new ichi::bench::FirstPaint(window); });
 }
 
 struct Sample {
@@ -44,6 +50,13 @@ Sample once(const QString& program, const QStringList& args, const QProcessEnvir
   Sample s;
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+    return s;
+  }
+  // A complaint of the program's own means it did more than start (a file
+  // it was asked to open, a message box): that start-up is not the one measured.
+  const QByteArray errors = p.readAllStandardError();
+  if (errors.contains("ichijikansu: ")) {
+    std::fprintf(stderr, "%s did not start cleanly: %s\n", qPrintable(program), errors.constData());
     return s;
   }
   std::sscanf(p.readAllStandardOutput().constData(), "startup_ms %lf rss_kib %ld", &s.ms, &s.kib);

@@ -1,6 +1,7 @@
 # What `cmake --install` and the Debian package put where.
 include(GNUInstallDirs)
 install(TARGETS ichijikansu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ichijikansu-print LIBRARY DESTINATION ${ICHI_PRINT_MODULE_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/ichijikansu.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/ichijikansu.svg

@@ -195,6 +195,13 @@ diff "$work/deb.files" "$work/inst.files" || fail "cmake --install and the packa
 if ldd "$root/usr/bin/ichijikansu" | grep 'not found'; then
   fail "the packaged program misses libraries"
 fi
+# Printing and SVG come from a module the program loads beside its libraries.
+module=$(cd "$root" && find usr/lib -name ichijikansu-print.so)
+if [ -z "$module" ]; then
+  fail "the package has no print and SVG module"
+elif [ "$(dirname "$(dirname "$module")")" = usr/lib ] || ldd "$root/$module" | grep 'not found'; then
+  fail "the print and SVG module is not in a private folder of lib/<multiarch>, or misses libraries: $module"
+fi
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/ichijikansu" >"$work/app.log" 2>&1 &
 app_pid=$!
 for _ in $(seq 20); do
