@@ -25,6 +25,7 @@
 #include "app/application.h"
 #include "app/controls.h"
 #include "app/form1.h"
+#include "bench/window.h"
 #include "bench/figures.h"
 #include "app/gamen.h"
 
@@ -180,11 +181,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   prepareApplication(app);
   Form1 f;
-  f.show();
-  if (!QTest::qWaitForWindowExposed(&f)) {
-    std::fprintf(stderr, "bench_engine: the window was never shown\n");
-    return 1;
-  }
+  if (!bench::showWindow(f, "bench_engine")) return 1;
   for (QCheckBox* c : {f.sen(), f.iti(), f.atai2(), f.jikan(), f.atai()}) c->setChecked(true);
   minuteCost(f);
   Waits waits(f);

@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "app/form1.h"
+#include "bench/window.h"
 #include "bench/figures.h"
 #include "core/problemfile.h"
 
@@ -36,11 +37,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   prepareApplication(app);
   Form1 f;
-  f.show();
-  if (!QTest::qWaitForWindowExposed(&f)) {
-    std::fprintf(stderr, "bench_problem: the window was never shown\n");
-    return 1;
-  }
+  if (!bench::showWindow(f, "bench_problem")) return 1;
   const std::string files[] = {kThreeKm, writeProblem(defaultProblem())};
   constexpr int kOpenings = 200;
   std::vector<double> ms;

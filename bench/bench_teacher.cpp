@@ -23,6 +23,7 @@
 #include "app/application.h"
 #include "app/controls.h"
 #include "app/form1.h"
+#include "bench/window.h"
 #include "app/gamen.h"
 
 using namespace ichi;
@@ -97,11 +98,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   prepareApplication(app);
   Form1 f;
-  f.show();
-  if (!QTest::qWaitForWindowExposed(&f)) {
-    std::fprintf(stderr, "bench_teacher: the window was never shown\n");
-    return 1;
-  }
+  if (!bench::showWindow(f, "bench_teacher")) return 1;
   for (QCheckBox* c : {f.sen(), f.iti(), f.atai2(), f.jikan(), f.atai()}) c->setChecked(true);
   f.Combo1()->setCurrentText(QStringLiteral("0"));
 
