@@ -22,6 +22,8 @@ var Module = (function () {
   let buttons = [], checks = [], texts = [], guides = [], markerTops = [];
   let sceneCanvas, pictureCanvas, guideCanvas;
   let marks = []; // the graph panel's picture since it was last cleared
+  let pictureShows = null; // after a clear, until the flush: the marks the picture still shows
+  let steppingBack = false; // the clear is a step back's
   let chains = []; // its slanted lines, each grown minute by minute as one path
   let pen = { width: 2, x: 0, y: 0, points: 9 };
   let sceneDirty = false, guidesDirty = false;
@@ -47,6 +49,11 @@ var Module = (function () {
   const px = (points) => Math.round((points * 4) / 3);
   const fontOf = (points, bold) => (bold ? 'bold ' : '') + px(points) + 'px ' + families;
 
+  // Transforms for drawing in device px or window px. A scratch canvas
+  // (paintPart) stands for part of another and says where: ox, oy.
+  const devicePx = (ctx) => ctx.setTransform(1, 0, 0, 1, -(ctx.ox || 0), -(ctx.oy || 0));
+  const windowPx = (ctx) => ctx.setTransform(ratio, 0, 0, ratio, -(ctx.ox || 0), -(ctx.oy || 0));
+
   // ---- crisp strokes ---------------------------------------------------------
 
   // Where a horizontal or vertical round-ended line of `w` window px, as
@@ -68,10 +75,18 @@ var Module = (function () {
 
   // The device pixels of a line control (the road ends, the lane dividers,
   // the guide lines), by the core's rule, which the desktop fills too.
+  // Kept, since the same lines are filled again each time a marker or a
+  // guide passes over them.
+  const covers = new Map();
   function lineCover(x1, y1, x2, y2, w, dashed, r = ratio) {
+    const key = `${x1},${y1},${x2},${y2},${w},${dashed ? 1 : 0},${r}`;
+    let out = covers.get(key);
+    if (out) return out;
     const n = M._ichi_line_cover(x1, y1, x2, y2, w, dashed ? 1 : 0, r);
-    const out = [];
+    out = [];
     for (let i = 0; i < n; i++) out.push([0, 1, 2, 3].map((k) => M._ichi_cover_part(i, k)));
+    if (covers.size >= 512) covers.clear(); // guide lines stand somewhere new each minute
+    covers.set(key, out);
     return out;
   }
 
@@ -83,12 +98,18 @@ var Module = (function () {
   }
 
   // A line in window px on a canvas whose transform is the identity.
+  // `opts.within`: the device px [left, top, right, bottom] being painted,
+  // outside which a dashed line's dashes are not filled at all.
   function strokeLine(ctx, x1, y1, x2, y2, w, colour, opts) {
     const round = !!(opts && opts.round);
     ctx.fillStyle = colour;
     ctx.strokeStyle = colour;
     if (!round && (x1 === x2 || y1 === y2)) {
-      for (const [l, t, rw, rh] of lineCover(x1, y1, x2, y2, w, opts && opts.dashed)) ctx.fillRect(l, t, rw, rh);
+      const within = opts && opts.within;
+      for (const [l, t, rw, rh] of lineCover(x1, y1, x2, y2, w, opts && opts.dashed)) {
+        if (within && (l >= within[2] || t >= within[3] || l + rw <= within[0] || t + rh <= within[1])) continue;
+        ctx.fillRect(l, t, rw, rh);
+      }
       return;
     }
     if (x1 === x2 && y1 === y2) {
@@ -106,7 +127,7 @@ var Module = (function () {
     }
     // Slanted: smoothed, through the pixel centres.
     ctx.save();
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    windowPx(ctx);
     ctx.lineWidth = w;
     ctx.lineCap = round ? 'round' : 'butt';
     ctx.beginPath();
@@ -143,7 +164,7 @@ var Module = (function () {
       ctx.fillStyle = r.background;
       fillSnapped(ctx, r.x, r.y, r.w, r.h);
     }
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    windowPx(ctx);
     if (!r.autoSize) {
       ctx.beginPath();
       ctx.rect(r.x, r.y, r.w, r.h);
@@ -186,7 +207,7 @@ var Module = (function () {
     }
     const bw = r.border !== null ? r.borderWidth : 0;
     ctx.save();
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    windowPx(ctx);
     ctx.beginPath();
     ctx.ellipse(r.x + r.w / 2, y + r.h / 2, Math.max(r.w / 2 - bw / 2, 0), Math.max(r.h / 2 - bw / 2, 0), 0, 0, 2 * Math.PI);
     if (r.fill !== null) {
@@ -234,39 +255,104 @@ var Module = (function () {
   let sceneDamage = [], sceneMoved = new Set();
   let movableBounds = new Map(); // item -> where it was last drawn
 
+  // Whether an item is drawn smoothed (an ellipse, a slanted line): see paintPart.
+  const smoothed = (kind, r) =>
+    kind === 'marker' || (kind === 'shape' && r.shape !== 'rectangle') || (kind === 'line' && r.x1 !== r.x2 && r.y1 !== r.y2);
+
   function drawScene(rects) {
     sceneDirty = false;
-    const ctx = sceneCanvas.getContext('2d');
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    const whole = [0, 0, L.width, L.height];
-    for (const area of rects || [whole]) {
+    for (const item of sceneItems) if (item[0] === 'marker' || item[0] === 'guide') movableBounds.set(item, itemBounds(...item));
+    const devicePart = (a) => [Math.floor(a[0] * ratio), Math.floor(a[1] * ratio), Math.ceil(a[2] * ratio), Math.ceil(a[3] * ratio)];
+    for (const area of rects || [[0, 0, L.width, L.height]]) {
       // Whole device pixels, so that the edges of the area blend with nothing.
-      const l = Math.floor(area[0] * ratio), t = Math.floor(area[1] * ratio);
-      const r = Math.ceil(area[2] * ratio), b = Math.ceil(area[3] * ratio);
+      const dev = devicePart(area);
+      const [l, t, r, b] = dev;
       if (r <= l || b <= t) continue;
-      const window = [l / ratio, t / ratio, r / ratio, b / ratio];
+      const part = [l / ratio, t / ratio, r / ratio, b / ratio]; // in window px
+      const drawn = sceneItems.filter((item) => overlaps(itemBounds(...item), part));
+      const whole = rects ? drawn.filter(([kind, row]) => smoothed(kind, row)).map((item) => devicePart(itemBounds(...item))) : [];
+      paintPart(sceneCanvas, dev, whole, (ctx, fill) => {
+        ctx.fillStyle = L.background;
+        ctx.fillRect(fill[0], fill[1], fill[2] - fill[0], fill[3] - fill[1]);
+        for (const [kind, row, i] of drawn) {
+          if (kind === 'label') drawLabel(ctx, row);
+          else if (kind === 'shape') drawShape(ctx, row);
+          else if (kind === 'marker') drawShape(ctx, row, markerTops[i]);
+          else if (kind === 'line') strokeLine(ctx, row.x1, row.y1, row.x2, row.y2, row.width, row.colour, { dashed: row.dashed, within: fill });
+          else if (kind === 'guide') {
+            const g = guides[i];
+            strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, row.width, row.colour, { within: fill });
+          }
+        }
+      });
+    }
+  }
+
+  // ---- painting a part of a canvas again -------------------------------------
+
+  // A clip that cuts through a smoothed path (an ellipse, a graph line)
+  // smooths its edge otherwise than the path drawn whole, by up to a
+  // quarter of the levels, in every engine here. A part that such paths
+  // reach is therefore painted on a scratch canvas that holds each of them
+  // whole, and copied back pixel for pixel: a canvas painted part by part
+  // looks exactly as if it had been painted whole. Texts and filled
+  // rectangles come out the same under any clip.
+  let scratch = null;
+  const SCRATCH = 256;
+  function newScratch(w, h) {
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    return c.getContext('2d', { willReadFrequently: true });
+  }
+
+  // `part`: device px [l, t, r, b] of `canvas`; `whole`: the device px of
+  // each smoothed path drawn there; `paint(ctx, part)` draws with devicePx
+  // set. Only the part is copied back: what the scratch holds around it
+  // does not matter, and is not filled.
+  function paintPart(canvas, part, whole, paint) {
+    const ctx = canvas.getContext('2d');
+    const [l, t, r, b] = part;
+    if (!whole.length) {
       ctx.save();
+      devicePx(ctx);
       ctx.beginPath();
       ctx.rect(l, t, r - l, b - t);
       ctx.clip();
-      ctx.fillStyle = L.background;
-      ctx.fillRect(l, t, r - l, b - t);
-      for (const item of sceneItems) {
-        const [kind, row, i] = item;
-        const bounds = itemBounds(kind, row, i);
-        if (kind === 'marker' || kind === 'guide') movableBounds.set(item, bounds);
-        if (!overlaps(bounds, window)) continue;
-        if (kind === 'label') drawLabel(ctx, row);
-        else if (kind === 'shape') drawShape(ctx, row);
-        else if (kind === 'marker') drawShape(ctx, row, markerTops[i]);
-        else if (kind === 'line') strokeLine(ctx, row.x1, row.y1, row.x2, row.y2, row.width, row.colour, { dashed: row.dashed });
-        else if (kind === 'guide') {
-          const g = guides[i];
-          strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, row.width, row.colour);
-        }
-      }
+      paint(ctx, part);
       ctx.restore();
+      return;
     }
+    // Within the canvas: where a path runs off it, it is cut there too.
+    const e = [...part];
+    for (const w of whole) {
+      e[0] = Math.max(0, Math.min(e[0], w[0]));
+      e[1] = Math.max(0, Math.min(e[1], w[1]));
+      e[2] = Math.min(canvas.width, Math.max(e[2], w[2]));
+      e[3] = Math.min(canvas.height, Math.max(e[3], w[3]));
+    }
+    const w = e[2] - e[0], h = e[3] - e[1];
+    // One small scratch canvas serves a minute's parts; a larger part gets
+    // one of its own, since an engine may copy the whole scratch canvas
+    // each time it is drawn on after being copied from.
+    const fits = w <= SCRATCH && h <= SCRATCH;
+    if (fits && !scratch) scratch = newScratch(SCRATCH, SCRATCH);
+    const s = fits ? scratch : newScratch(w, h);
+    s.save();
+    s.ox = e[0];
+    s.oy = e[1];
+    devicePx(s);
+    s.beginPath();
+    s.rect(e[0], e[1], w, h);
+    s.clip();
+    paint(s, part);
+    s.restore();
+    s.ox = s.oy = 0;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(s.canvas, l - e[0], t - e[1], r - l, b - t, l, t, r - l, b - t);
+    ctx.restore();
   }
 
   // A movable item is about to change: where it was needs drawing again, and
@@ -307,18 +393,38 @@ var Module = (function () {
 
   // ---- the graph panel: its picture, then its guide lines ------------------
 
-  function paintChain(ctx, c, within) {
-    // Inside `within` the segments that reach it stroke the same as the whole
-    // line (round joins and caps); a graph line runs left to right, so they
-    // are one run of its points.
+  // A slanted line painted again for `within` (panel px) is stroked from a
+  // little before the segments that reach it to a little after them:
+  // where a run of it ends, the line is capped, where the line goes on.
+  function runOf(c, within) {
     let first = 0, last = c.points.length - 1;
     if (within) {
       const reaches = (i) => meets(segmentBounds(c.points[i], c.points[i + 1], c.width), within);
       while (first < last && !reaches(first)) first++;
       while (last > first && !reaches(last - 1)) last--;
+      first = Math.max(0, first - 2);
+      last = Math.min(c.points.length - 1, last + 2);
     }
+    return [first, last];
+  }
+
+  function runBounds(c, within) {
+    const [first, last] = runOf(c, within);
+    const box = [Infinity, Infinity, -Infinity, -Infinity];
+    for (let i = first; i <= last; i++) {
+      const [x, y] = c.points[i];
+      box[0] = Math.min(box[0], x);
+      box[1] = Math.min(box[1], y);
+      box[2] = Math.max(box[2], x);
+      box[3] = Math.max(box[3], y);
+    }
+    return segmentBounds([box[0], box[1]], [box[2], box[3]], c.width);
+  }
+
+  function paintChain(ctx, c, within) {
+    const [first, last] = runOf(c, within);
     ctx.save();
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    windowPx(ctx);
     ctx.lineWidth = c.width;
     ctx.lineCap = 'round';
     ctx.lineJoin = 'round';
@@ -348,8 +454,7 @@ var Module = (function () {
       if (m.chain === undefined) return segmentBounds([m.x1, m.y1], [m.x2, m.y2], m.width);
       if (!m.leads) return null; // painted with its chain
       const c = chains[m.chain];
-      const xs = c.points.map((p) => p[0]), ys = c.points.map((p) => p[1]);
-      return segmentBounds([Math.min(...xs), Math.min(...ys)], [Math.max(...xs), Math.max(...ys)], c.width);
+      return segmentBounds([c.box[0], c.box[1]], [c.box[2], c.box[3]], c.width);
     }
     // No glyph is wider than an em or reaches more than 1.5 em below its top.
     const size = px(m.points);
@@ -366,7 +471,7 @@ var Module = (function () {
       return;
     }
     ctx.save();
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    windowPx(ctx);
     ctx.fillStyle = L.panel.foreground;
     for (const r of textRuns(ctx, m)) {
       ctx.save();
@@ -436,6 +541,7 @@ var Module = (function () {
   }
 
   function repaintPicture() {
+    pictureShows = null;
     const ctx = pictureCanvas.getContext('2d');
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = L.panel.background;
@@ -452,11 +558,13 @@ var Module = (function () {
       const c = chains[i], end = c.points[c.points.length - 1];
       if (end[0] === m.x1 && end[1] === m.y1 && c.colour === m.colour && c.width === m.width) {
         c.points.push([m.x2, m.y2]);
+        c.box = [Math.min(c.box[0], m.x2), Math.min(c.box[1], m.y2), Math.max(c.box[2], m.x2), Math.max(c.box[3], m.y2)];
         m.chain = i;
         return true;
       }
     }
-    chains.push({ points: [[m.x1, m.y1], [m.x2, m.y2]], colour: m.colour, width: m.width });
+    const box = [Math.min(m.x1, m.x2), Math.min(m.y1, m.y2), Math.max(m.x1, m.x2), Math.max(m.y1, m.y2)];
+    chains.push({ points: [[m.x1, m.y1], [m.x2, m.y2]], colour: m.colour, width: m.width, box });
     m.chain = chains.length - 1;
     m.leads = true;
     return false;
@@ -465,44 +573,123 @@ var Module = (function () {
   function addMark(m) {
     const grows = joinChain(m);
     marks.push(m);
-    const ctx = pictureCanvas.getContext('2d');
-    if (!grows) {
-      paintMark(ctx, m);
-      return;
-    }
+    if (pictureShows) return; // the picture is painted at the flush
+    if (!grows) paintMark(pictureCanvas.getContext('2d'), m);
     // Where the line grew, the picture is painted again in its order.
-    const seg = segmentBounds([m.x1, m.y1], [m.x2, m.y2], m.width);
-    const area = {
-      l: Math.floor(seg.l * ratio) / ratio,
-      t: Math.floor(seg.t * ratio) / ratio,
-      r: Math.ceil(seg.r * ratio) / ratio,
-      b: Math.ceil(seg.b * ratio) / ratio,
-    };
-    ctx.save();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    const [dx, dy, dw, dh] = [area.l * ratio, area.t * ratio, (area.r - area.l) * ratio, (area.b - area.t) * ratio];
-    ctx.beginPath();
-    ctx.rect(dx, dy, dw, dh);
-    ctx.clip();
-    ctx.fillStyle = L.panel.background;
-    ctx.fillRect(dx, dy, dw, dh);
-    for (const k of marks) {
-      const b = markBounds(k);
-      if (b && meets(b, area)) paintMark(ctx, k, area);
-    }
-    ctx.restore();
+    else repaintArea(ownBounds(m));
   }
 
-  function drawGuides() {
+  // What a mark itself covers, in panel px: a piece of a slanted line only
+  // its own segment.
+  const ownBounds = (m) => (m.kind === 'line' ? segmentBounds([m.x1, m.y1], [m.x2, m.y2], m.width) : markBounds(m));
+
+  const sameMark = (a, b) =>
+    a.kind === b.kind &&
+    (a.kind === 'line'
+      ? a.x1 === b.x1 && a.y1 === b.y1 && a.x2 === b.x2 && a.y2 === b.y2 && a.width === b.width && a.colour === b.colour
+      : a.x === b.x && a.y === b.y && a.points === b.points && a.text === b.text);
+
+  // After a clear the core sends every mark again. A step back sends the
+  // marks shown but the last few: only where those were is the picture
+  // painted again. Anything else (a change of view) is painted as the marks
+  // were first, one by one: a smoothed line painted whole at once comes out
+  // a few levels apart from one grown minute by minute, and switching a
+  // view on and off again must leave the picture exactly as it was.
+  function repaintChanges() {
+    const was = pictureShows, back = steppingBack;
+    pictureShows = null;
+    steppingBack = false;
+    let same = 0;
+    while (same < was.length && same < marks.length && sameMark(was[same], marks[same])) same++;
+    if (same === was.length && same === marks.length) return;
+    if (back && same > 0 && same === marks.length) {
+      const areas = mergeRects(was.slice(same).map(ownBounds).map((b) => [b.l, b.t, b.r, b.b]));
+      const covered = areas.reduce((sum, a) => sum + (a[2] - a[0]) * (a[3] - a[1]), 0);
+      if (covered * ratio * ratio < (pictureCanvas.width * pictureCanvas.height) / 4) {
+        for (const a of areas) repaintArea({ l: a[0], t: a[1], r: a[2], b: a[3] });
+        return;
+      }
+    }
+    const all = marks;
+    marks = [];
+    chains = [];
+    repaintPicture();
+    for (const m of all) {
+      delete m.chain;
+      delete m.leads;
+      addMark(m);
+    }
+  }
+
+  // The picture painted again inside `seg` (panel px, widened to whole
+  // device pixels), every mark that reaches it in its order.
+  function repaintArea(seg) {
+    const dev = [Math.floor(seg.l * ratio), Math.floor(seg.t * ratio), Math.ceil(seg.r * ratio), Math.ceil(seg.b * ratio)];
+    const area = { l: dev[0] / ratio, t: dev[1] / ratio, r: dev[2] / ratio, b: dev[3] / ratio };
+    const drawn = marks.filter((k) => {
+      const b = markBounds(k);
+      return b && meets(b, area);
+    });
+    const toDevice = (b) => [Math.floor(b.l * ratio), Math.floor(b.t * ratio), Math.ceil(b.r * ratio), Math.ceil(b.b * ratio)];
+    // Slanted lines and dots are smoothed: the runs of the one and the
+    // other whole (a mark of a slanted line that reaches the part is the
+    // leader of its chain).
+    const whole = [];
+    for (const k of drawn) {
+      if (k.kind !== 'line') continue;
+      if (k.chain !== undefined) whole.push(toDevice(runBounds(chains[k.chain], area)));
+      else if (k.x1 === k.x2 && k.y1 === k.y2) whole.push(toDevice(ownBounds(k)));
+    }
+    paintPart(pictureCanvas, dev, whole, (ctx, fill) => {
+      ctx.fillStyle = L.panel.background;
+      ctx.fillRect(fill[0], fill[1], fill[2] - fill[0], fill[3] - fill[1]);
+      for (const k of drawn) paintMark(ctx, k, area);
+    });
+  }
+
+  // The panel's guide lines, on a layer of their own over the picture:
+  // drawn whole when the panel is, after that only where one was or now is.
+  let guidesShown = new Map(), guidesMoved = new Set(); // guide -> device px it was drawn in
+
+  function guideBounds(i) {
+    const g = guides[i], m = L.guides[i].width / 2 + 2;
+    return [
+      Math.floor((Math.min(g.x1, g.x2) - m) * ratio),
+      Math.floor((Math.min(g.y1, g.y2) - m) * ratio),
+      Math.ceil((Math.max(g.x1, g.x2) + m + 1) * ratio),
+      Math.ceil((Math.max(g.y1, g.y2) + m + 1) * ratio),
+    ];
+  }
+
+  function drawGuides(whole) {
     guidesDirty = false;
+    const areas = [];
+    if (whole) areas.push([0, 0, guideCanvas.width, guideCanvas.height]);
+    else {
+      for (const i of guidesMoved) {
+        if (guidesShown.has(i)) areas.push(guidesShown.get(i));
+        areas.push(guideBounds(i));
+      }
+    }
+    guidesMoved.clear();
     const ctx = guideCanvas.getContext('2d');
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, guideCanvas.width, guideCanvas.height);
-    L.guides.forEach((r, i) => {
-      if (r.in !== 'gamen') return;
-      const g = guides[i];
-      strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, r.width, r.colour);
-    });
+    for (const a of mergeRects(areas)) {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(a[0], a[1], a[2] - a[0], a[3] - a[1]);
+      ctx.clip();
+      ctx.clearRect(a[0], a[1], a[2] - a[0], a[3] - a[1]);
+      L.guides.forEach((r, i) => {
+        if (r.in !== 'gamen') return;
+        const b = guideBounds(i);
+        guidesShown.set(i, b);
+        if (!overlaps(b, a)) return;
+        const g = guides[i];
+        strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, r.width, r.colour, { within: a });
+      });
+      ctx.restore();
+    }
   }
 
   // ---- the board: what the core calls ---------------------------------------
@@ -510,6 +697,7 @@ var Module = (function () {
   const board = {
     tickCount,
     setMarkerTop(o, top) {
+      if (markerTops[o] === top) return;
       damage('marker', o);
       markerTops[o] = top;
     },
@@ -517,8 +705,13 @@ var Module = (function () {
       return L.markers[o].x;
     },
     setGuide(g, x1, x2, y1, y2) {
+      const was = guides[g];
+      if (was.x1 === x1 && was.x2 === x2 && was.y1 === y1 && was.y2 === y2) return;
       if (L.guides[g].in === 'window') damage('guide', g);
-      else guidesDirty = true;
+      else {
+        guidesMoved.add(g);
+        guidesDirty = true;
+      }
       guides[g] = { x1, x2, y1, y2 };
     },
     setText(t, text) {
@@ -542,9 +735,9 @@ var Module = (function () {
       else el.next.setAttribute('aria-disabled', 'true');
     },
     clearPanel() {
+      if (!pictureShows) pictureShows = marks;
       marks = [];
       chains = [];
-      repaintPicture();
     },
     setPanelLineWidth(w) {
       pen.width = w;
@@ -569,6 +762,8 @@ var Module = (function () {
   let M = null; // the module, once it runs
 
   function flush() {
+    if (pictureShows) repaintChanges();
+    steppingBack = false;
     if (sceneDirty) repairScene();
     if (guidesDirty) drawGuides();
     el.paused.hidden = M._ichi_paused() !== 1;
@@ -1079,7 +1274,7 @@ var Module = (function () {
       sizeCanvas(guideCanvas, p.x + p.border, p.y + p.border, iw, ih);
       drawScene();
       repaintPicture();
-      drawGuides();
+      drawGuides(true);
     } else {
       // Only moved: the same pixels, elsewhere.
       placeCanvas(sceneCanvas, 0, 0);
@@ -1404,7 +1599,12 @@ var Module = (function () {
       else if (id === 'saveSvg') IchiExport.saveSvg();
       else if (id === 'print') IchiExport.print(false);
       else if (id === 'printBlank') IchiExport.print(true);
-      else if (id === 'back') call(() => M._ichi_step_back());
+      else if (id === 'back') {
+        call(() => {
+          steppingBack = true;
+          M._ichi_step_back();
+        });
+      }
       else if (id === 'pause') call(() => M._ichi_toggle_pause());
       else if (id in VIEW_BITS) call(() => M._ichi_set_view(M._ichi_view() ^ VIEW_BITS[id]));
       else if (id === 'help') openHelp();
