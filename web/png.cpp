@@ -5,12 +5,14 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 // Fast first: the rows go unfiltered, and the only matches looked for are
 // the pixel to the left, the one above and the two beside that, which is
 // where a picture of flat paper, a grid and antialiased lines repeats
 // itself. Each block of tokens then gets its own Huffman codes, or the fixed
-// ones, or is stored, whichever is shortest.
+// ones, or is stored, whichever is shortest. Small code too: it is part of
+// the page.
 
 namespace ichi::png {
 namespace {
@@ -25,19 +27,18 @@ constexpr std::size_t kIdatBytes = std::size_t{1} << 20;
 
 // ---- checksums ----------------------------------------------------------------
 
-constexpr std::array<u32, 256> kCrcTable = [] {
-  std::array<u32, 256> t{};
-  for (u32 n = 0; n < 256; ++n) {
-    u32 c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[n] = c;
-  }
-  return t;
-}();
+// Filled on first use rather than stored: the page carries code, not tables.
+u32 crcTable[256];
 
 u32 crc32(const u8* p, std::size_t n) {
+  if (crcTable[1] == 0)
+    for (u32 k = 0; k < 256; ++k) {
+      u32 c = k;
+      for (int b = 0; b < 8; ++b) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      crcTable[k] = c;
+    }
   u32 c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) c = kCrcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  for (std::size_t i = 0; i < n; ++i) c = crcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -58,111 +59,107 @@ u32 adler32(const u8* p, std::size_t n) {
 }
 
 // ---- deflate's alphabets --------------------------------------------------------
+// Lengths and distances come in codes of one base and a few extra bits, the
+// codes' ranges doubling every two (distances) or four (lengths) codes.
 
-constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-
-// The length code (0 .. 28, symbol 257 + it) of every match length.
-constexpr std::array<u8, kMaxMatch + 1> kLengthCode = [] {
-  std::array<u8, kMaxMatch + 1> t{};
-  for (int c = 0; c < 29; ++c)
-    for (int l = kLengthBase[c]; l < (c == 28 ? 259 : kLengthBase[c + 1]); ++l) t[l] = static_cast<u8>(c);
-  return t;
-}();
-
-struct DistanceCode {
-  int code, extraBits, extra;
+struct Code {
+  int code, extraBits;
+  u32 extra;
 };
 
-// Distances 1 .. 32768: codes 0 .. 3 alone, then two codes per power of two.
-DistanceCode distanceCode(u32 d) {
+// Match lengths 3 .. 258: length codes 0 .. 28 (symbols 257 .. 285).
+Code lengthCode(u32 length) {
+  if (length == kMaxMatch) return {28, 0, 0};
+  const u32 x = length - 3;
+  if (x < 8) return {static_cast<int>(x), 0, 0};
+  const int nb = std::bit_width(x) - 1;  // >= 3
+  const u32 top = (x >> (nb - 2)) & 3;
+  return {4 * (nb - 1) + static_cast<int>(top), nb - 2, x - ((4 + top) << (nb - 2))};
+}
+
+// Distances 1 .. 32768: codes 0 .. 29.
+Code distanceCode(u32 d) {
   const u32 x = d - 1;
   if (x < 4) return {static_cast<int>(x), 0, 0};
   const int nb = std::bit_width(x) - 1;  // >= 2
-  const int code = 2 * nb + static_cast<int>((x >> (nb - 1)) & 1);
-  const u32 base = (2u + (code & 1)) << (nb - 1);
-  return {code, nb - 1, static_cast<int>(x - base)};
+  const u32 top = (x >> (nb - 1)) & 1;
+  return {2 * nb + static_cast<int>(top), nb - 1, x - ((2 + top) << (nb - 1))};
 }
 
+int lengthExtraBits(int code) { return code < 8 || code == 28 ? 0 : code / 4 - 1; }
+int distanceExtraBits(int code) { return code < 4 ? 0 : code / 2 - 1; }
+
 constexpr int kLitLenSymbols = 286, kDistSymbols = 30, kCodeLenSymbols = 19;
-constexpr std::array<u8, kCodeLenSymbols> kCodeLenOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr u8 kCodeLenOrder[kCodeLenSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 // ---- Huffman codes ----------------------------------------------------------------
 
-// Code lengths for `n` symbols of the given frequencies, none over `limit`
-// bits: a Huffman tree, its deepest leaves lifted as zlib does. At least two
-// symbols get a code, so that every decoder takes the tree.
+// Code lengths for `n` (<= 288) symbols of the given frequencies, none over
+// `limit` bits: a Huffman tree, its too deep leaves lifted as zlib does. At
+// least two symbols get a code, so that every decoder takes the tree.
 void codeLengths(const u32* freq, int n, int limit, u8* len) {
   std::fill(len, len + n, u8{0});
-  std::array<int, 288> order{};
+  int order[288];
   int m = 0;
-  for (int s = 0; s < n; ++s)
-    if (freq[s] > 0) order[static_cast<std::size_t>(m++)] = s;
+  // The used symbols by rising frequency (an insertion sort: a few hundred
+  // symbols, and no sort's code to carry).
+  for (int s = 0; s < n; ++s) {
+    if (freq[s] == 0) continue;
+    int j = m++;
+    for (; j > 0 && freq[order[j - 1]] > freq[s]; --j) order[j] = order[j - 1];
+    order[j] = s;
+  }
   if (m < 2) {
     const int only = m == 1 ? order[0] : 0;
     len[only] = 1;
     len[only == 0 ? 1 : 0] = 1;
     return;
   }
-  std::stable_sort(order.begin(), order.begin() + m, [&](int a, int b) { return freq[a] < freq[b]; });
-  // The two-queue construction over leaves sorted by weight: nodes 0 .. m-1
-  // are the leaves in that order, m .. 2m-2 the joins in the order made.
-  std::array<u64, 2 * 288> weight{};
-  std::array<int, 2 * 288> parent{};
-  for (int i = 0; i < m; ++i) weight[static_cast<std::size_t>(i)] = freq[order[static_cast<std::size_t>(i)]];
+  // The two-queue construction: nodes 0 .. m-1 are the leaves by weight,
+  // m .. 2m-2 the joins in the order made, which is by weight too.
+  u64 weight[2 * 288];
+  int parent[2 * 288];
+  for (int i = 0; i < m; ++i) weight[i] = freq[order[i]];
   int leaf = 0, join = m, made = m;
-  auto take = [&] {
-    if (leaf < m && (join >= made || weight[static_cast<std::size_t>(leaf)] <= weight[static_cast<std::size_t>(join)])) return leaf++;
-    return join++;
-  };
-  while (made < 2 * m - 1) {
+  const auto take = [&] { return leaf < m && (join >= made || weight[leaf] <= weight[join]) ? leaf++ : join++; };
+  for (; made < 2 * m - 1; ++made) {
     const int a = take(), b = take();
-    weight[static_cast<std::size_t>(made)] = weight[static_cast<std::size_t>(a)] + weight[static_cast<std::size_t>(b)];
-    parent[static_cast<std::size_t>(a)] = parent[static_cast<std::size_t>(b)] = made;
-    ++made;
+    weight[made] = weight[a] + weight[b];
+    parent[a] = parent[b] = made;
   }
-  std::array<int, 2 * 288> depth{};
-  depth[static_cast<std::size_t>(made - 1)] = 0;
-  for (int i = made - 2; i >= 0; --i) depth[static_cast<std::size_t>(i)] = depth[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])] + 1;
-  std::array<int, 16> count{};
-  for (int i = 0; i < m; ++i) ++count[static_cast<std::size_t>(std::min(depth[static_cast<std::size_t>(i)], limit))];
+  int depth[2 * 288];
+  depth[made - 1] = 0;
+  int count[16] = {};
+  for (int i = made - 2; i >= 0; --i) {
+    depth[i] = depth[parent[i]] + 1;
+    if (i < m) ++count[std::min(depth[i], limit)];
+  }
   // Too deep leaves were put at `limit`; move codes down until the lengths
   // fill the code space exactly again.
   u32 total = 0;
-  for (int l = 1; l <= limit; ++l) total += static_cast<u32>(count[static_cast<std::size_t>(l)]) << (limit - l);
-  while (total > (1u << limit)) {
-    --count[static_cast<std::size_t>(limit)];
+  for (int l = 1; l <= limit; ++l) total += static_cast<u32>(count[l]) << (limit - l);
+  for (; total > (1u << limit); --total) {
+    --count[limit];
     for (int l = limit - 1; l > 0; --l)
-      if (count[static_cast<std::size_t>(l)] > 0) {
-        --count[static_cast<std::size_t>(l)];
-        count[static_cast<std::size_t>(l + 1)] += 2;
+      if (count[l] > 0) {
+        --count[l];
+        count[l + 1] += 2;
         break;
       }
-    --total;
   }
   // The rarest symbols get the longest codes.
   int i = 0;
   for (int l = limit; l > 0; --l)
-    for (int k = 0; k < count[static_cast<std::size_t>(l)]; ++k) len[order[static_cast<std::size_t>(i++)]] = static_cast<u8>(l);
+    for (int k = 0; k < count[l]; ++k) len[order[i++]] = static_cast<u8>(l);
 }
 
 // Canonical codes for the lengths, bit-reversed for deflate's LSB-first order.
 void canonicalCodes(const u8* len, int n, u32* code) {
-  std::array<u32, 17> count{}, next{};
+  u32 count[17] = {}, next[17] = {};
   for (int s = 0; s < n; ++s) ++count[len[s]];
   count[0] = 0;
-  u32 c = 0;
-  for (int l = 1; l <= 16; ++l) {
-    c = (c + count[static_cast<std::size_t>(l - 1)]) << 1;
-    next[static_cast<std::size_t>(l)] = c;
-  }
+  for (int l = 1; l <= 16; ++l) next[l] = (next[l - 1] + count[l - 1]) << 1;
   for (int s = 0; s < n; ++s) {
-    if (len[s] == 0) {
-      code[s] = 0;
-      continue;
-    }
     const u32 v = next[len[s]]++;
     u32 r = 0;
     for (int b = 0; b < len[s]; ++b) r |= ((v >> b) & 1) << (len[s] - 1 - b);
@@ -174,29 +171,25 @@ void canonicalCodes(const u8* len, int n, u32* code) {
 
 class BitWriter {
  public:
-  explicit BitWriter(std::vector<u8>& out) : out_(out) {}
+  explicit BitWriter(u8* out) : at_(out) {}
   void put(u32 bits, int count) {
     acc_ |= static_cast<u64>(bits) << n_;
     n_ += count;
     if (n_ >= 32) {
-      const u8 b[4] = {static_cast<u8>(acc_), static_cast<u8>(acc_ >> 8), static_cast<u8>(acc_ >> 16), static_cast<u8>(acc_ >> 24)};
-      out_.insert(out_.end(), b, b + 4);
+      for (int k = 0; k < 4; ++k) *at_++ = static_cast<u8>(acc_ >> (8 * k));
       acc_ >>= 32;
       n_ -= 32;
     }
   }
   // To the next whole byte, with zero bits.
   void align() {
-    while (n_ > 0) {
-      out_.push_back(static_cast<u8>(acc_));
-      acc_ >>= 8;
-      n_ = n_ > 8 ? n_ - 8 : 0;
-    }
-    acc_ = 0;
+    for (; n_ > 0; n_ -= 8, acc_ >>= 8) *at_++ = static_cast<u8>(acc_);
+    n_ = 0;
   }
+  u8* at() const { return at_; }
 
  private:
-  std::vector<u8>& out_;
+  u8* at_;
   u64 acc_ = 0;
   int n_ = 0;
 };
@@ -205,183 +198,162 @@ class BitWriter {
 
 // A token: a literal byte (< 256), or a match as length << 16 | distance.
 using Token = u32;
-constexpr Token match(std::size_t length, std::size_t distance) {
-  return static_cast<Token>(length << 16 | distance);
-}
 
 struct Codes {
-  std::array<u8, 288> litLen{};
-  std::array<u8, 32> dist{};
+  u8 litLen[288] = {};
+  u8 dist[32] = {};
 };
 
-const Codes& fixedCodes() {
-  static const Codes c = [] {
-    Codes f;
-    for (int s = 0; s < 288; ++s) f.litLen[static_cast<std::size_t>(s)] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    f.dist.fill(5);
-    return f;
-  }();
-  return c;
+Codes fixedCodes() {
+  Codes f;
+  for (int s = 0; s < 288; ++s) f.litLen[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+  std::fill(f.dist, f.dist + 32, u8{5});
+  return f;
 }
 
+struct Counts {
+  u32 litLen[288] = {};
+  u32 dist[32] = {};
+};
+
 // The bits of the tokens under the codes, the block's header not counted.
-u64 tokenBits(const std::array<u32, 288>& litFreq, const std::array<u32, 32>& distFreq, const Codes& c) {
+u64 tokenBits(const Counts& f, const Codes& c) {
   u64 bits = 0;
-  for (int s = 0; s < kLitLenSymbols; ++s) {
-    const u64 extra = s > 256 ? static_cast<u64>(kLengthExtra[static_cast<std::size_t>(s - 257)]) : 0;
-    bits += litFreq[static_cast<std::size_t>(s)] * (c.litLen[static_cast<std::size_t>(s)] + extra);
-  }
-  for (int s = 0; s < kDistSymbols; ++s) {
-    const u64 extra = s < 4 ? 0 : static_cast<u64>(s / 2 - 1);
-    bits += distFreq[static_cast<std::size_t>(s)] * (c.dist[static_cast<std::size_t>(s)] + extra);
-  }
+  for (int s = 0; s < kLitLenSymbols; ++s)
+    bits += static_cast<u64>(f.litLen[s]) * static_cast<u64>(c.litLen[s] + (s > 256 ? lengthExtraBits(s - 257) : 0));
+  for (int s = 0; s < kDistSymbols; ++s) bits += static_cast<u64>(f.dist[s]) * static_cast<u64>(c.dist[s] + distanceExtraBits(s));
   return bits;
 }
 
 // A dynamic block's header: the two codes' lengths, run-length coded, under
 // a code of their own.
 struct Header {
-  int hlit = 257, hdist = 1, hclen = 4;
-  std::vector<u8> runs;      // code-length symbols, each followed by its extra value
-  std::array<u8, kCodeLenSymbols> clLen{};
-  std::array<u32, kCodeLenSymbols> clCode{};
+  int hlit = kLitLenSymbols, hdist = kDistSymbols, hclen = kCodeLenSymbols;
+  u8 runs[2 * (kLitLenSymbols + kDistSymbols)];  // code-length symbols, each with its extra value
+  int nRuns = 0;
+  u8 clLen[kCodeLenSymbols] = {};
+  u32 clCode[kCodeLenSymbols] = {};
   u64 bits = 0;
 };
 
-Header headerOf(const Codes& c) {
-  Header h;
-  h.hlit = kLitLenSymbols;
-  while (h.hlit > 257 && c.litLen[static_cast<std::size_t>(h.hlit - 1)] == 0) --h.hlit;
-  h.hdist = kDistSymbols;
-  while (h.hdist > 1 && c.dist[static_cast<std::size_t>(h.hdist - 1)] == 0) --h.hdist;
-  std::vector<u8> all(c.litLen.begin(), c.litLen.begin() + h.hlit);
-  all.insert(all.end(), c.dist.begin(), c.dist.begin() + h.hdist);
-  std::array<u32, kCodeLenSymbols> freq{};
-  for (std::size_t i = 0; i < all.size();) {
+void makeHeader(const Codes& c, Header& h) {
+  while (h.hlit > 257 && c.litLen[h.hlit - 1] == 0) --h.hlit;
+  while (h.hdist > 1 && c.dist[h.hdist - 1] == 0) --h.hdist;
+  u8 all[kLitLenSymbols + kDistSymbols];
+  std::copy(c.litLen, c.litLen + h.hlit, all);
+  std::copy(c.dist, c.dist + h.hdist, all + h.hlit);
+  const int n = h.hlit + h.hdist;
+  u32 freq[kCodeLenSymbols] = {};
+  const auto emit = [&](u8 symbol, u8 extra) {
+    h.runs[h.nRuns++] = symbol;
+    h.runs[h.nRuns++] = extra;
+    ++freq[symbol];
+  };
+  for (int i = 0; i < n;) {
     const u8 v = all[i];
-    std::size_t run = 1;
-    while (i + run < all.size() && all[i + run] == v) ++run;
-    std::size_t left = run;
-    if (v == 0) {
-      while (left >= 11) {
-        const std::size_t k = std::min<std::size_t>(left, 138);
-        h.runs.push_back(18), h.runs.push_back(static_cast<u8>(k - 11)), ++freq[18];
-        left -= k;
-      }
-      if (left >= 3) {
-        h.runs.push_back(17), h.runs.push_back(static_cast<u8>(left - 3)), ++freq[17];
-        left = 0;
-      }
-    } else {
-      h.runs.push_back(v), h.runs.push_back(0), ++freq[v];
-      --left;
-      while (left >= 3) {
-        const std::size_t k = std::min<std::size_t>(left, 6);
-        h.runs.push_back(16), h.runs.push_back(static_cast<u8>(k - 3)), ++freq[16];
-        left -= k;
-      }
-    }
-    for (; left > 0; --left) h.runs.push_back(v), h.runs.push_back(0), ++freq[v];
+    int run = 1;
+    while (i + run < n && all[i + run] == v) ++run;
     i += run;
+    if (v != 0) {
+      emit(v, 0);
+      --run;
+      for (; run >= 3; run -= std::min(run, 6)) emit(16, static_cast<u8>(std::min(run, 6) - 3));
+    } else {
+      for (; run >= 11; run -= std::min(run, 138)) emit(18, static_cast<u8>(std::min(run, 138) - 11));
+      if (run >= 3) emit(17, static_cast<u8>(run - 3)), run = 0;
+    }
+    for (; run > 0; --run) emit(v, 0);
   }
-  codeLengths(freq.data(), kCodeLenSymbols, 7, h.clLen.data());
-  canonicalCodes(h.clLen.data(), kCodeLenSymbols, h.clCode.data());
-  h.hclen = kCodeLenSymbols;
-  while (h.hclen > 4 && h.clLen[kCodeLenOrder[static_cast<std::size_t>(h.hclen - 1)]] == 0) --h.hclen;
+  codeLengths(freq, kCodeLenSymbols, 7, h.clLen);
+  canonicalCodes(h.clLen, kCodeLenSymbols, h.clCode);
+  while (h.hclen > 4 && h.clLen[kCodeLenOrder[h.hclen - 1]] == 0) --h.hclen;
   h.bits = 5 + 5 + 4 + 3 * static_cast<u64>(h.hclen);
-  for (std::size_t i = 0; i < h.runs.size(); i += 2) {
-    const u8 s = h.runs[i];
-    h.bits += h.clLen[s] + (s == 16 ? 2 : s == 17 ? 3 : s == 18 ? 7 : 0);
-  }
-  return h;
+  for (int s = 0; s < kCodeLenSymbols; ++s) h.bits += static_cast<u64>(freq[s]) * (h.clLen[s] + (s == 16 ? 2 : s == 17 ? 3 : s == 18 ? 7 : 0));
 }
 
-void putTokens(BitWriter& w, const std::vector<Token>& tokens, const Codes& c) {
-  std::array<u32, 288> lc{};
-  std::array<u32, 32> dc{};
-  canonicalCodes(c.litLen.data(), 288, lc.data());
-  canonicalCodes(c.dist.data(), 32, dc.data());
-  for (const Token t : tokens) {
+void putTokens(BitWriter& w, const Token* tokens, std::size_t n, const Codes& c) {
+  u32 lc[288], dc[32];
+  canonicalCodes(c.litLen, 288, lc);
+  canonicalCodes(c.dist, 32, dc);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Token t = tokens[i];
     if (t < 256) {
       w.put(lc[t], c.litLen[t]);
       continue;
     }
-    const u32 length = t >> 16, distance = t & 0xFFFF;
-    const int lcode = kLengthCode[length];
-    w.put(lc[static_cast<std::size_t>(257 + lcode)], c.litLen[static_cast<std::size_t>(257 + lcode)]);
-    if (kLengthExtra[static_cast<std::size_t>(lcode)] > 0)
-      w.put(length - static_cast<u32>(kLengthBase[static_cast<std::size_t>(lcode)]), kLengthExtra[static_cast<std::size_t>(lcode)]);
-    const DistanceCode d = distanceCode(distance);
-    w.put(dc[static_cast<std::size_t>(d.code)], c.dist[static_cast<std::size_t>(d.code)]);
-    if (d.extraBits > 0) w.put(static_cast<u32>(d.extra), d.extraBits);
+    const Code l = lengthCode(t >> 16), d = distanceCode(t & 0xFFFF);
+    w.put(lc[257 + l.code], c.litLen[257 + l.code]);
+    w.put(l.extra, l.extraBits);
+    w.put(dc[d.code], c.dist[d.code]);
+    w.put(d.extra, d.extraBits);
   }
   w.put(lc[256], c.litLen[256]);
 }
 
+// The most bytes a stored copy of `n` bytes takes, headers and all.
+std::size_t storedBytes(std::size_t n) { return n + 5 * (n / 65535 + 2); }
+
 // One block (or, stored, as many as its bytes need) of the tokens that
 // stand for `raw`.
-void putBlock(BitWriter& w, const std::vector<Token>& tokens, const u8* raw, std::size_t rawBytes, bool last) {
-  std::array<u32, 288> litFreq{};
-  std::array<u32, 32> distFreq{};
-  for (const Token t : tokens) {
+void putBlock(BitWriter& w, const Token* tokens, std::size_t n, const u8* raw, std::size_t rawBytes, bool last) {
+  Counts f;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Token t = tokens[i];
     if (t < 256) {
-      ++litFreq[t];
+      ++f.litLen[t];
     } else {
-      ++litFreq[static_cast<std::size_t>(257 + kLengthCode[t >> 16])];
-      ++distFreq[static_cast<std::size_t>(distanceCode(t & 0xFFFF).code)];
+      ++f.litLen[257 + lengthCode(t >> 16).code];
+      ++f.dist[distanceCode(t & 0xFFFF).code];
     }
   }
-  litFreq[256] = 1;
+  f.litLen[256] = 1;
   Codes dynamic;
-  codeLengths(litFreq.data(), kLitLenSymbols, 15, dynamic.litLen.data());
-  codeLengths(distFreq.data(), kDistSymbols, 15, dynamic.dist.data());
-  const Header h = headerOf(dynamic);
-  const u64 dynamicBits = 3 + h.bits + tokenBits(litFreq, distFreq, dynamic);
-  const u64 fixedBits = 3 + tokenBits(litFreq, distFreq, fixedCodes());
-  const u64 storedBits = (rawBytes + 5 * ((rawBytes + 65534) / 65535 + 1)) * 8;
-  if (storedBits < dynamicBits && storedBits < fixedBits) {
+  codeLengths(f.litLen, kLitLenSymbols, 15, dynamic.litLen);
+  codeLengths(f.dist, kDistSymbols, 15, dynamic.dist);
+  Header h;
+  makeHeader(dynamic, h);
+  const Codes fixed = fixedCodes();
+  const u64 dynamicBits = 3 + h.bits + tokenBits(f, dynamic), fixedBits = 3 + tokenBits(f, fixed);
+  if (static_cast<u64>(storedBytes(rawBytes)) * 8 < std::min(dynamicBits, fixedBits)) {
     std::size_t at = 0;
     do {
-      const std::size_t n = std::min<std::size_t>(rawBytes - at, 65535);
-      w.put(last && at + n == rawBytes ? 1 : 0, 1);
-      w.put(0, 2);
+      const std::size_t k = std::min<std::size_t>(rawBytes - at, 65535);
+      w.put(last && at + k == rawBytes ? 1 : 0, 3);
       w.align();
-      w.put(static_cast<u32>(n), 16);
-      w.put(static_cast<u32>(~n & 0xFFFF), 16);
-      for (std::size_t i = 0; i < n; ++i) w.put(raw[at + i], 8);
-      at += n;
+      w.put(static_cast<u32>(k), 16);
+      w.put(static_cast<u32>(k ^ 0xFFFF), 16);
+      for (std::size_t i = 0; i < k; ++i) w.put(raw[at + i], 8);
+      at += k;
     } while (at < rawBytes);
     return;
   }
-  w.put(last ? 1 : 0, 1);
   if (fixedBits <= dynamicBits) {
-    w.put(1, 2);
-    putTokens(w, tokens, fixedCodes());
+    w.put(last ? 3 : 2, 3);  // the last flag, then 01: fixed codes
+    putTokens(w, tokens, n, fixed);
     return;
   }
-  w.put(2, 2);
+  w.put(last ? 5 : 4, 3);  // 10: codes of its own
   w.put(static_cast<u32>(h.hlit - 257), 5);
   w.put(static_cast<u32>(h.hdist - 1), 5);
   w.put(static_cast<u32>(h.hclen - 4), 4);
-  for (int i = 0; i < h.hclen; ++i) w.put(h.clLen[kCodeLenOrder[static_cast<std::size_t>(i)]], 3);
-  for (std::size_t i = 0; i < h.runs.size(); i += 2) {
+  for (int i = 0; i < h.hclen; ++i) w.put(h.clLen[kCodeLenOrder[i]], 3);
+  for (int i = 0; i < h.nRuns; i += 2) {
     const u8 s = h.runs[i];
     w.put(h.clCode[s], h.clLen[s]);
     if (s >= 16) w.put(h.runs[i + 1], s == 16 ? 2 : s == 17 ? 3 : 7);
   }
-  putTokens(w, tokens, dynamic);
+  putTokens(w, tokens, n, dynamic);
 }
 
 // How many bytes from p on equal those `d` before them, up to `limit`.
-inline std::size_t matchLength(const u8* p, std::size_t d, std::size_t limit) {
+std::size_t matchLength(const u8* p, std::size_t d, std::size_t limit) {
   std::size_t k = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    while (k + 8 <= limit) {
+    for (; k + 8 <= limit; k += 8) {
       u64 a, b;
       std::memcpy(&a, p + k, 8);
       std::memcpy(&b, p + k - d, 8);
       if (const u64 x = a ^ b) return k + static_cast<std::size_t>(std::countr_zero(x) >> 3);
-      k += 8;
     }
   }
   while (k < limit && p[k] == p[k - d]) ++k;
@@ -389,110 +361,112 @@ inline std::size_t matchLength(const u8* p, std::size_t d, std::size_t limit) {
 }
 
 // The zlib stream of `raw`, whose rows are `row` bytes apart and pixels
-// `pixel` bytes.
-void deflate(const u8* raw, std::size_t n, std::size_t row, std::size_t pixel, std::vector<u8>& out) {
-  out.push_back(0x78);  // deflate, 32 KiB window
-  out.push_back(0x01);  // fastest; (0x78 << 8 | 0x01) % 31 == 0
+// `pixel` bytes, written at `out`; its end.
+u8* deflate(const u8* raw, std::size_t n, std::size_t row, std::size_t pixel, u8* out) {
+  *out++ = 0x78;  // deflate, 32 KiB window
+  *out++ = 0x01;  // fastest; (0x78 << 8 | 0x01) % 31 == 0
   BitWriter w(out);
   // Where to look back: left, above, above left, above right.
   const std::size_t tries[4] = {pixel, row, row + pixel, row - pixel};
-  std::vector<Token> tokens;
-  tokens.reserve(kBlockTokens);
+  const std::unique_ptr<Token[]> tokens(new Token[kBlockTokens]);
   std::size_t i = 0;
   do {
     const std::size_t start = i;
-    tokens.clear();
-    while (i < n && tokens.size() < kBlockTokens) {
+    std::size_t t = 0;
+    while (i < n && t < kBlockTokens) {
       const std::size_t limit = std::min(kMaxMatch, n - i);
       std::size_t best = 0, bestD = 0;
       for (const std::size_t d : tries) {
-        if (d == 0 || d > i || d > kWindow) continue;
+        if (d > i || d > kWindow || raw[i] != raw[i - d]) continue;
         const std::size_t l = matchLength(raw + i, d, limit);
         if (l > best) best = l, bestD = d;
+        if (best == limit) break;
       }
       if (best >= kMinMatch) {
-        tokens.push_back(match(best, bestD));
+        tokens[t++] = static_cast<Token>(best << 16 | bestD);
         i += best;
       } else {
-        tokens.push_back(raw[i++]);
+        tokens[t++] = raw[i++];
       }
     }
-    putBlock(w, tokens, raw + start, i - start, i == n);
+    putBlock(w, tokens.get(), t, raw + start, i - start, i == n);
   } while (i < n);
   w.align();
+  out = w.at();
   const u32 a = adler32(raw, n);
-  const u8 tail[4] = {static_cast<u8>(a >> 24), static_cast<u8>(a >> 16), static_cast<u8>(a >> 8), static_cast<u8>(a)};
-  out.insert(out.end(), tail, tail + 4);
+  for (int k = 0; k < 4; ++k) *out++ = static_cast<u8>(a >> (24 - 8 * k));
+  return out;
 }
 
-void put32(std::vector<u8>& out, u32 v) {
-  const u8 b[4] = {static_cast<u8>(v >> 24), static_cast<u8>(v >> 16), static_cast<u8>(v >> 8), static_cast<u8>(v)};
-  out.insert(out.end(), b, b + 4);
+u8* put32(u8* out, u32 v) {
+  for (int k = 0; k < 4; ++k) *out++ = static_cast<u8>(v >> (24 - 8 * k));
+  return out;
 }
 
-void chunk(std::vector<u8>& out, const char* type, const u8* data, std::size_t n) {
+// A chunk whose `n` bytes of data already stand at out + 8; its end.
+u8* chunk(u8* out, const char* type, std::size_t n) {
   put32(out, static_cast<u32>(n));
-  const std::size_t at = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data, data + n);
-  put32(out, crc32(out.data() + at, n + 4));
+  std::memcpy(out + 4, type, 4);
+  return put32(out + 8 + n, crc32(out + 4, n + 4));
 }
 
 }  // namespace
 
 std::vector<u8> encode(const u8* rgba, int width, int height, std::size_t stride) {
-  // PNG's own limit is 2^31 - 1 a side; the unfiltered rows must also fit
-  // in memory as one buffer.
+  // The unfiltered rows must fit in memory as one buffer, and its size in
+  // 31 bits, as a PNG chunk's length must.
   if (!rgba || width <= 0 || height <= 0 || stride < static_cast<std::size_t>(width) * 4) return {};
-  const u64 rawBytes = static_cast<u64>(height) * (1 + static_cast<u64>(width) * 4);
-  if (rawBytes > (u64{1} << 31) || rawBytes > std::numeric_limits<std::size_t>::max() / 2) return {};
+  const u64 rgbaRows = static_cast<u64>(height) * (1 + static_cast<u64>(width) * 4);
+  if (rgbaRows > (u64{1} << 30) || rgbaRows > std::numeric_limits<std::size_t>::max() / 4) return {};
   const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
 
-  bool opaque = true;
-  for (std::size_t y = 0; y < h && opaque; ++y) {
-    const u8* p = rgba + y * stride + 3;
-    for (std::size_t x = 0; x < w; ++x)
-      if (p[4 * x] != 255) {
-        opaque = false;
-        break;
-      }
-  }
-  const std::size_t pixel = opaque ? 3 : 4, row = 1 + w * pixel;
-  std::vector<u8> raw(row * h);
+  // RGB when every pixel is opaque; copied a pixel a word, the fourth byte
+  // overwritten by the next pixel (or the next row's filter byte).
+  const std::unique_ptr<u8[]> raw(new u8[static_cast<std::size_t>(rgbaRows) + 1]);
+  u32 alpha = 0xFF;
   for (std::size_t y = 0; y < h; ++y) {
-    u8* q = raw.data() + y * row;
+    u8* q = raw.get() + y * (1 + 3 * w);
     const u8* p = rgba + y * stride;
     *q++ = 0;  // filter: none
-    if (!opaque) {
-      std::memcpy(q, p, w * 4);
-      continue;
-    }
     for (std::size_t x = 0; x < w; ++x, p += 4, q += 3) {
-      q[0] = p[0];
-      q[1] = p[1];
-      q[2] = p[2];
+      u32 v;
+      std::memcpy(&v, p, 4);
+      std::memcpy(q, &v, 4);
+      alpha &= p[3];
     }
   }
-  std::vector<u8> z;
-  z.reserve(raw.size() / 16 + 1024);
-  deflate(raw.data(), raw.size(), row, pixel, z);
+  const bool opaque = alpha == 0xFF;
+  const std::size_t pixel = opaque ? 3 : 4, row = 1 + w * pixel, n = row * h;
+  if (!opaque)
+    for (std::size_t y = 0; y < h; ++y) {
+      raw[y * row] = 0;
+      std::memcpy(raw.get() + y * row + 1, rgba + y * stride, w * 4);
+    }
 
-  std::vector<u8> out;
-  out.reserve(z.size() + 64 + 12 * (z.size() / kIdatBytes));
+  // Deflate never takes more than a stored copy of its blocks. (Not a
+  // vector: its zeroing of the bytes costs more than the encoding.)
+  const std::size_t zMost = 2 + storedBytes(n) + 5 * (n / kBlockTokens + 1) + 4;
+  const std::size_t most = 8 + 25 + zMost + 12 * (zMost / kIdatBytes + 1) + 12;
+  const std::unique_ptr<u8[]> out(new u8[most]);
   static const u8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  out.insert(out.end(), signature, signature + 8);
-  u8 ihdr[13] = {};
-  for (int k = 0; k < 4; ++k) {
-    ihdr[k] = static_cast<u8>(static_cast<u32>(width) >> (24 - 8 * k));
-    ihdr[4 + k] = static_cast<u8>(static_cast<u32>(height) >> (24 - 8 * k));
-  }
-  ihdr[8] = 8;                   // bits per sample
-  ihdr[9] = opaque ? 2 : 6;      // RGB, or RGB and alpha
-  chunk(out, "IHDR", ihdr, 13);  // deflate, adaptive filters, not interlaced: all 0
-  for (std::size_t at = 0; at < z.size(); at += kIdatBytes)
-    chunk(out, "IDAT", z.data() + at, std::min(kIdatBytes, z.size() - at));
-  chunk(out, "IEND", nullptr, 0);
-  return out;
+  u8* at = std::copy(signature, signature + 8, out.get());
+  u8* ihdr = at + 8;
+  put32(ihdr, static_cast<u32>(width));
+  put32(ihdr + 4, static_cast<u32>(height));
+  ihdr[8] = 8;               // bits per sample
+  ihdr[9] = opaque ? 2 : 6;  // RGB, or RGB and alpha
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, PNG's filters, not interlaced
+  at = chunk(at, "IHDR", 13);
+  // The stream is written once, where the first IDAT's data starts; more
+  // IDATs (each 12 bytes of framing) then move what follows along.
+  u8* z = at + 8;
+  const std::size_t zBytes = static_cast<std::size_t>(deflate(raw.get(), n, row, pixel, z) - z);
+  const std::size_t idats = (zBytes + kIdatBytes - 1) / kIdatBytes;
+  for (std::size_t k = idats; k-- > 1;)
+    std::memmove(z + k * (kIdatBytes + 12), z + k * kIdatBytes, std::min(kIdatBytes, zBytes - k * kIdatBytes));
+  for (std::size_t k = 0; k < idats; ++k) at = chunk(at, "IDAT", std::min(kIdatBytes, zBytes - k * kIdatBytes));
+  at = chunk(at, "IEND", 0);
+  return std::vector<u8>(out.get(), at);
 }
 
 }  // namespace ichi::png
