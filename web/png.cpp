@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 // Fast first: the rows go unfiltered, and the only matches looked for are
 // the pixel to the left, the one above and the two beside that, which is
@@ -361,14 +362,15 @@ std::size_t matchLength(const u8* p, std::size_t d, std::size_t limit) {
 }
 
 // The zlib stream of `raw`, whose rows are `row` bytes apart and pixels
-// `pixel` bytes, written at `out`; its end.
+// `pixel` bytes, written at `out`; its end (null when out of memory).
 u8* deflate(const u8* raw, std::size_t n, std::size_t row, std::size_t pixel, u8* out) {
   *out++ = 0x78;  // deflate, 32 KiB window
   *out++ = 0x01;  // fastest; (0x78 << 8 | 0x01) % 31 == 0
   BitWriter w(out);
   // Where to look back: left, above, above left, above right.
   const std::size_t tries[4] = {pixel, row, row + pixel, row - pixel};
-  const std::unique_ptr<Token[]> tokens(new Token[kBlockTokens]);
+  const std::unique_ptr<Token[]> tokens(new (std::nothrow) Token[kBlockTokens]);
+  if (!tokens) return nullptr;
   std::size_t i = 0;
   do {
     const std::size_t start = i;
@@ -422,7 +424,8 @@ std::vector<u8> encode(const u8* rgba, int width, int height, std::size_t stride
 
   // RGB when every pixel is opaque; copied a pixel a word, the fourth byte
   // overwritten by the next pixel (or the next row's filter byte).
-  const std::unique_ptr<u8[]> raw(new u8[static_cast<std::size_t>(rgbaRows) + 1]);
+  const std::unique_ptr<u8[]> raw(new (std::nothrow) u8[static_cast<std::size_t>(rgbaRows) + 1]);
+  if (!raw) return {};
   u32 alpha = 0xFF;
   for (std::size_t y = 0; y < h; ++y) {
     u8* q = raw.get() + y * (1 + 3 * w);
@@ -447,7 +450,8 @@ std::vector<u8> encode(const u8* rgba, int width, int height, std::size_t stride
   // vector: its zeroing of the bytes costs more than the encoding.)
   const std::size_t zMost = 2 + storedBytes(n) + 5 * (n / kBlockTokens + 1) + 4;
   const std::size_t most = 8 + 25 + zMost + 12 * (zMost / kIdatBytes + 1) + 12;
-  const std::unique_ptr<u8[]> out(new u8[most]);
+  const std::unique_ptr<u8[]> out(new (std::nothrow) u8[most]);
+  if (!out) return {};
   static const u8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   u8* at = std::copy(signature, signature + 8, out.get());
   u8* ihdr = at + 8;
@@ -460,7 +464,9 @@ std::vector<u8> encode(const u8* rgba, int width, int height, std::size_t stride
   // The stream is written once, where the first IDAT's data starts; more
   // IDATs (each 12 bytes of framing) then move what follows along.
   u8* z = at + 8;
-  const std::size_t zBytes = static_cast<std::size_t>(deflate(raw.get(), n, row, pixel, z) - z);
+  const u8* zEnd = deflate(raw.get(), n, row, pixel, z);
+  if (!zEnd) return {};
+  const std::size_t zBytes = static_cast<std::size_t>(zEnd - z);
   const std::size_t idats = (zBytes + kIdatBytes - 1) / kIdatBytes;
   for (std::size_t k = idats; k-- > 1;)
     std::memmove(z + k * (kIdatBytes + 12), z + k * kIdatBytes, std::min(kIdatBytes, zBytes - k * kIdatBytes));
