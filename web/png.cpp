@@ -446,9 +446,11 @@ std::vector<u8> encode(const u8* rgba, int width, int height, std::size_t stride
       std::memcpy(raw.get() + y * row + 1, rgba + y * stride, w * 4);
     }
 
-  // Deflate never takes more than a stored copy of its blocks. (Not a
+  // A block is never longer than storedBytes() of the bytes it stands for,
+  // and each but the last stands for kBlockTokens bytes or more: at most 11
+  // bytes more a block, 5 more every 65535 bytes, and the zlib frame. (Not a
   // vector: its zeroing of the bytes costs more than the encoding.)
-  const std::size_t zMost = 2 + storedBytes(n) + 5 * (n / kBlockTokens + 1) + 4;
+  const std::size_t zMost = 2 + n + n / 512 + 64 + 4;
   const std::size_t most = 8 + 25 + zMost + 12 * (zMost / kIdatBytes + 1) + 12;
   const std::unique_ptr<u8[]> out(new (std::nothrow) u8[most]);
   if (!out) return {};

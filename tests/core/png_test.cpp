@@ -198,6 +198,13 @@ std::vector<Case> cases() {
   Picture n = blank(257, 123, 0);
   noise(n, 1, true);
   c.push_back({"opaque noise", n, 2});
+  // Short matches between literals, under a block's own codes.
+  Picture dotted = blank(389, 211, 0xFFFFC0FF);
+  std::mt19937 rng(6);
+  for (int y = 0; y < dotted.height; ++y)
+    for (int x = 0; x < dotted.width; ++x)
+      if (rng() % 3 == 0) set(dotted, x, y, rng() % 2 ? 0x000000FF : 0x008000FF);
+  c.push_back({"dotted paper", dotted, 2});
   c.push_back({"1 x 1", blank(1, 1, 0x12345678 | 0xFF), 2});
   c.push_back({"1 x 1 translucent", blank(1, 1, 0x12345678), 6});
   c.push_back({"one column", graph(1, 77), 2});
