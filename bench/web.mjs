@@ -173,19 +173,27 @@ for (const engine of engines) {
       const page = await openPage(browser, html);
       await runTo(page, { scenario: 'abus1', boxes: EVERY_AID, until: 70 });
       const r = await page.evaluate(async () => {
-        const png = [], svg = [];
+        const png = [], svg = [], browser = [];
+        let bytes = 0, browserBytes = 0;
         for (let i = 0; i < 15; i++) {
           let t = performance.now();
-          const c = IchiExport.canvasOf(IchiExport.exportRatio());
-          await new Promise((res) => c.toBlob(res, 'image/png'));
+          bytes = (await IchiExport.pngBlob()).size;
           png.push(performance.now() - t);
           t = performance.now();
           IchiExport.svgText();
           svg.push(performance.now() - t);
+          // the browser's own encoder, as the page used it before
+          t = performance.now();
+          const c = IchiExport.canvasOf(IchiExport.exportRatio());
+          browserBytes = (await new Promise((res) => c.toBlob(res, 'image/png'))).size;
+          browser.push(performance.now() - t);
         }
-        return { png, svg };
+        return { png, svg, browser, bytes, browserBytes };
       });
       figure(`${name}: the graph as PNG at 2x (copy, save), median of 15`, median(r.png), 'ms', 50);
+      info(`${name}: that PNG's size`, r.bytes / 1024, 'KB');
+      info(`${name}: the same by the browser's toBlob, median of 15`, median(r.browser), 'ms');
+      info(`${name}: the browser's PNG's size`, r.browserBytes / 1024, 'KB');
       figure(`${name}: the graph as SVG (save), median of 15`, median(r.svg), 'ms', 50);
       await page.close();
 

@@ -33,7 +33,7 @@ want_node=0
 for set in "$@"; do
   case $set in
     build | package | screenshot | test)
-      need+=(g++ cmake make qt6-base-dev qt6-svg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
+      need+=(g++ cmake make qt6-base-dev qt6-svg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev zlib1g-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
     test) need+=(xclip) ;;&

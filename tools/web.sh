@@ -51,7 +51,7 @@ c++ -std=c++20 -O1 -I"$root" "${cores[@]}" "$root/web/layout_json.cpp" -o "$work
 # Compile each unit in parallel, then link.
 objs=()
 pids=()
-for src in "${cores[@]}" "$root/web/main.cpp"; do
+for src in "${cores[@]}" "$root/web/main.cpp" "$root/web/png.cpp"; do
   obj=$work/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o
   objs+=("$obj")
   em++ "${flags[@]}" -c "$src" -o "$obj" &

@@ -67,7 +67,32 @@ var IchiExport = (function () {
     return c;
   }
 
-  const pngOf = (canvas) => new Promise((resolve, reject) => canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('toBlob'))), 'image/png'));
+  const browserPng = (canvas) => new Promise((resolve, reject) => canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('toBlob'))), 'image/png'));
+
+  // The canvas as a PNG file, by the module's encoder in every engine: some
+  // browsers' own takes longer than a copy may. Theirs only where the module
+  // is not there or cannot make it.
+  function pngOf(canvas) {
+    const M = view.module();
+    if (!M) return browserPng(canvas);
+    const img = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const p = M._malloc(img.data.length);
+    if (!p) return browserPng(canvas);
+    let out = 0;
+    try {
+      M.HEAPU8.set(img.data, p);
+      out = M._ichi_png(p, img.width, img.height);
+    } finally {
+      M._free(p);
+    }
+    if (!out) return browserPng(canvas);
+    const bytes = M.HEAPU8.slice(out, out + M._ichi_png_size());
+    M._free(out);
+    return Promise.resolve(new Blob([bytes], { type: 'image/png' }));
+  }
+
+  // What a copy or a save of the graph as PNG delivers.
+  const pngBlob = () => pngOf(canvasOf(exportRatio()));
 
   // ---- SVG -------------------------------------------------------------------
 
@@ -164,7 +189,7 @@ var IchiExport = (function () {
   // Ctrl+C: on the clipboard where the browser lets the page write images
   // (a user's gesture, a secure context); else the same PNG as a download.
   function copy() {
-    const png = pngOf(canvasOf(exportRatio()));
+    const png = pngBlob();
     const fallback = () =>
       download(png, PNG_NAME).then(
         () => tell('クリップボードに書けないため、グラフを画像ファイルとして保存しました'),
@@ -182,7 +207,7 @@ var IchiExport = (function () {
   }
 
   function savePng() {
-    return download(pngOf(canvasOf(exportRatio())), PNG_NAME).then(() => tell('グラフを PNG で保存しました'));
+    return download(pngBlob(), PNG_NAME).then(() => tell('グラフを PNG で保存しました'));
   }
 
   function saveSvg() {
@@ -230,5 +255,5 @@ var IchiExport = (function () {
     });
   }
 
-  return { install, copy, savePng, saveSvg, print, svgText, canvasOf, exportRatio, preparePrint, tell };
+  return { install, copy, savePng, saveSvg, print, svgText, canvasOf, exportRatio, pngBlob, preparePrint, tell };
 })();

@@ -1,8 +1,9 @@
 // The teacher's menu and the graph it hands out: the menu by right-click,
 // long press, Shift+F10 and the menu key, its Esc apart from the runs' Esc;
 // Ctrl+C read back from the clipboard, Ctrl+S and the SVG as downloads, each
-// checked by pixel against the shared table of what a pupil sees; the page
-// printed on one A4 page, the graph on white.
+// checked by pixel against the shared table of what a pupil sees, the PNGs
+// pixel for pixel against the page's painting; the page printed on one A4
+// page, the graph on white.
 import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
@@ -28,6 +29,35 @@ function checkPicture(c, img, s, points, label) {
     const want = rgbOf(p.rgb === 'ink' ? '#000000' : p.rgb);
     c.check(far(got, want) <= (p.tolerance || 0), `${label}: ${p.what} is ${hexOf(got)}, expected ${p.rgb}`);
   }
+}
+
+// A PNG the page handed out against the picture it paints for one now, at
+// the same ratio: every pixel the same (compared row by row, by a hash of
+// each row, so that the engine's driver carries little), and RGB, as the
+// page's own encoder writes the opaque graph where a browser writes RGBA
+// (`asWritten`: not what a clipboard gives back, encoded by the browser).
+async function checkSameAsCanvas(c, page, png, label, asWritten = true) {
+  const img = decodePng(png);
+  const painted = await page.evaluate(() => {
+    const canvas = IchiExport.canvasOf(IchiExport.exportRatio());
+    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rows = [];
+    for (let y = 0, i = 0; y < canvas.height; y++) {
+      let h = 0x811c9dc5;
+      for (const end = i + canvas.width * 4; i < end; i++) h = Math.imul(h ^ d[i], 0x01000193);
+      rows.push(h >>> 0);
+    }
+    return { width: canvas.width, height: canvas.height, rows };
+  });
+  c.eq([img.width, img.height], [painted.width, painted.height], `${label}: the size of the picture the page paints`);
+  let first = -1;
+  for (let y = 0, i = 0; y < img.height && first < 0; y++) {
+    let h = 0x811c9dc5;
+    for (const end = i + img.width * 4; i < end; i++) h = Math.imul(h ^ img.data[i], 0x01000193);
+    if (h >>> 0 !== painted.rows[y]) first = y;
+  }
+  c.check(first < 0, `${label}: every pixel as the page paints it` + (first < 0 ? '' : ` (row ${first} differs)`));
+  if (asWritten) c.eq(png[25], 2, `${label}: RGB, by the page's own encoder`);
 }
 
 // A PDF's text with its compressed streams inflated: some engines keep the
@@ -212,6 +242,7 @@ await suite('graph export', async (c, browser) => {
     const img = decodePng(Buffer.from(b64, 'base64'));
     c.eq([img.width, img.height], [PANEL.w * 2, PANEL.h * 2], 'the PNG is the panel at twice its pixels');
     checkPicture(c, img, 2, view.points, 'the copied graph');
+    await checkSameAsCanvas(c, page, Buffer.from(b64, 'base64'), 'the copied graph', false);
     // The value boxes over the picture come with it: the clock's minute in
     // the time value box, white around its digits.
     const box = await page.$eval('[data-name="Text2"]', (e) => [parseFloat(e.style.left), parseFloat(e.style.top), e.value]);
@@ -236,9 +267,11 @@ await suite('graph export', async (c, browser) => {
     const dl = await page.downloads();
     await page.clipboard(false);
     await press(page, 'c', ['Control']);
-    const img = decodePng(await dl.file('ichijikansu-graph.png'));
+    const file = await dl.file('ichijikansu-graph.png');
+    const img = decodePng(file);
     c.eq([img.width, img.height], [PANEL.w * 3, PANEL.h * 3], 'ratio 3: the PNG at three times the pixels');
     checkPicture(c, img, 3, startView.points, 'the downloaded start graph');
+    await checkSameAsCanvas(c, page, file, 'the downloaded start graph');
     await page.waitForFunction(() => /保存しました/.test(document.getElementById('export-status')?.textContent));
     c.eq(await page.errors(), [], 'copy as a download: no script errors');
     dl.remove();
@@ -254,7 +287,9 @@ await suite('graph export', async (c, browser) => {
     await watchDefault(page);
     await press(page, 's', ['Control']);
     c.eq(await page.evaluate(() => window.lettersPrevented), [true], 'Ctrl+S is the page\'s, not the browser\'s save');
-    checkPicture(c, decodePng(await dl.file('ichijikansu-graph.png')), 2, view.points, 'the saved PNG');
+    const png = await dl.file('ichijikansu-graph.png');
+    checkPicture(c, decodePng(png), 2, view.points, 'the saved PNG');
+    await checkSameAsCanvas(c, page, png, 'the saved PNG');
     await press(page, 'S', ['Control', 'Shift']);
     const svg = (await dl.file('ichijikansu-graph.svg')).toString('utf8');
     c.check(/^<svg [^>]*viewBox="0 0 525 509"/.test(svg), 'the SVG is the panel\'s size');
