@@ -22,13 +22,14 @@ const look = async (page) => ({
   boxes: await page.$$eval('#stage input[type=text]', (ns) => ns.map((n) => [n.value, n.style.left, n.style.top])),
   next: await page.$eval('[data-name="tugihe"]', (e) => e.disabled),
 });
-// The same, but for the smoothing of a marker's edge where a moved guide
-// line's strip of the window was drawn again (by fewer than 32 levels).
+// The same, but for the smoothing of a graph line where a step back painted
+// it again in part, which the engines smooth a few levels apart (a clip
+// through a line would make it tens of levels).
 function same(a, b) {
   if (JSON.stringify(a.boxes) !== JSON.stringify(b.boxes) || a.next !== b.next) return false;
   const x = decodePng(Buffer.from(a.png, 'base64')), y = decodePng(Buffer.from(b.png, 'base64'));
   if (x.width !== y.width || x.height !== y.height) return false;
-  for (let i = 0; i < x.data.length; i++) if (Math.abs(x.data[i] - y.data[i]) > 32) return false;
+  for (let i = 0; i < x.data.length; i++) if (Math.abs(x.data[i] - y.data[i]) > 8) return false;
   return true;
 }
 
