@@ -31,9 +31,19 @@ async function choose(page, id) {
 }
 
 // A click on a control of the editor, scrolled into view first: the dialog
-// is taller than the window.
+// is taller than the window. (Scrolled until its middle is in the window:
+// on a busy machine the dialog may still be laid out when first scrolled.)
 async function push(page, sel) {
-  await page.$eval(sel, (e) => e.scrollIntoView({ block: 'center' }));
+  await page.waitForFunction(
+    (sel) => {
+      const e = document.querySelector(sel);
+      e.scrollIntoView({ block: 'center' });
+      const r = e.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
+      return x >= 0 && y >= 0 && x < innerWidth && y < innerHeight;
+    },
+    {},
+    sel,
+  );
   await page.click(sel);
 }
 
