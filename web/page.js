@@ -590,8 +590,9 @@ var Module = (function () {
       : a.x === b.x && a.y === b.y && a.points === b.points && a.text === b.text);
 
   // After a clear the core sends every mark again. A step back sends the
-  // marks shown but the last few: only where those were is the picture
-  // painted again. Anything else (a change of view) is painted as the marks
+  // marks shown but the last few (and the answers for the lines left): only
+  // where marks differ is the picture painted again. Anything else (a change
+  // of view) is painted as the marks
   // were first, one by one: a smoothed line painted whole at once comes out
   // a few levels apart from one grown minute by minute, and switching a
   // view on and off again must leave the picture exactly as it was.
@@ -602,8 +603,8 @@ var Module = (function () {
     let same = 0;
     while (same < was.length && same < marks.length && sameMark(was[same], marks[same])) same++;
     if (same === was.length && same === marks.length) return;
-    if (back && same > 0 && same === marks.length) {
-      const areas = mergeRects(was.slice(same).map(ownBounds).map((b) => [b.l, b.t, b.r, b.b]));
+    if (back && same > 0) {
+      const areas = mergeRects([...was.slice(same), ...marks.slice(same)].map(ownBounds).map((b) => [b.l, b.t, b.r, b.b]));
       const covered = areas.reduce((sum, a) => sum + (a[2] - a[0]) * (a[3] - a[1]), 0);
       if (covered * ratio * ratio < (pictureCanvas.width * pictureCanvas.height) / 4) {
         for (const a of areas) repaintArea({ l: a[0], t: a[1], r: a[2], b: a[3] });
