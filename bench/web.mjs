@@ -197,28 +197,33 @@ for (const engine of engines) {
       figure(`${name}: the graph as SVG (save), median of 15`, median(r.svg), 'ms', 50);
       await page.close();
 
-      const manual = await openPage(browser, html);
-      await tick(manual, EVERY_AID);
-      await setSpeed(manual, '10');
-      await clickName(manual, 'abus2');
-      const at = (m) => manual.waitForFunction((m) => window.ichiTest.minute() === m && window.ichiTest.waitKind() === 'next', {}, m);
-      await at(1);
-      for (let m = 2; m <= 40; m++) {
-        await manual.keyboard.press('PageDown');
-        await at(m);
+      // A step back at minute 40 of a manual run, with the teacher's views
+      // (colours 1, answers 2, finer grid 4) or without.
+      for (const [views, what] of [[0, ''], [7, ', colours, answers and finer grid']]) {
+        const manual = await openPage(browser, html);
+        await tick(manual, EVERY_AID);
+        await setSpeed(manual, '10');
+        await manual.evaluate((v) => Module._ichi_set_view(v), views);
+        await clickName(manual, 'abus2');
+        const at = (m) => manual.waitForFunction((m) => window.ichiTest.minute() === m && window.ichiTest.waitKind() === 'next', {}, m);
+        await at(1);
+        for (let m = 2; m <= 40; m++) {
+          await manual.keyboard.press('PageDown');
+          await at(m);
+        }
+        const back = [];
+        for (let i = 0; i < 15; i++) {
+          await manual.evaluate(() => window.ichiTest.measure(true));
+          await manual.keyboard.press('PageUp');
+          await at(39);
+          back.push(...(await manual.evaluate(() => window.ichiTest.measure(false))));
+          await manual.keyboard.press('PageDown');
+          await at(40);
+        }
+        figure(`${name}: a step back at minute 40 with every aid${what}, median of 15`, median(back), 'ms', 5);
+        if (!views) info(`${name}: the history kept at minute 40, bytes per minute`, await manual.evaluate(() => window.ichiTest.historyBytes() / 39), 'B');
+        await manual.close();
       }
-      const back = [];
-      for (let i = 0; i < 15; i++) {
-        await manual.evaluate(() => window.ichiTest.measure(true));
-        await manual.keyboard.press('PageUp');
-        await at(39);
-        back.push(...(await manual.evaluate(() => window.ichiTest.measure(false))));
-        await manual.keyboard.press('PageDown');
-        await at(40);
-      }
-      figure(`${name}: a step back at minute 40 with every aid, median of 15`, median(back), 'ms', 5);
-      info(`${name}: the history kept at minute 40, bytes per minute`, await manual.evaluate(() => window.ichiTest.historyBytes() / 39), 'B');
-      await manual.close();
     }
   } catch (e) {
     console.log(`${name}: failed: ${e && e.stack ? e.stack : e}`);

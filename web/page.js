@@ -53,6 +53,9 @@ var Module = (function () {
   // (paintPart) stands for part of another and says where: ox, oy.
   const devicePx = (ctx) => ctx.setTransform(1, 0, 0, 1, -(ctx.ox || 0), -(ctx.oy || 0));
   const windowPx = (ctx) => ctx.setTransform(ratio, 0, 0, ratio, -(ctx.ox || 0), -(ctx.oy || 0));
+  // A window px [l, t, r, b] widened to whole device px.
+  const onDevice = (a) => [Math.floor(a[0] * ratio), Math.floor(a[1] * ratio), Math.ceil(a[2] * ratio), Math.ceil(a[3] * ratio)];
+  const rectOf = (b) => [b.l, b.t, b.r, b.b];
 
   // ---- crisp strokes ---------------------------------------------------------
 
@@ -262,15 +265,14 @@ var Module = (function () {
   function drawScene(rects) {
     sceneDirty = false;
     for (const item of sceneItems) if (item[0] === 'marker' || item[0] === 'guide') movableBounds.set(item, itemBounds(...item));
-    const devicePart = (a) => [Math.floor(a[0] * ratio), Math.floor(a[1] * ratio), Math.ceil(a[2] * ratio), Math.ceil(a[3] * ratio)];
     for (const area of rects || [[0, 0, L.width, L.height]]) {
       // Whole device pixels, so that the edges of the area blend with nothing.
-      const dev = devicePart(area);
+      const dev = onDevice(area);
       const [l, t, r, b] = dev;
       if (r <= l || b <= t) continue;
       const part = [l / ratio, t / ratio, r / ratio, b / ratio]; // in window px
       const drawn = sceneItems.filter((item) => overlaps(itemBounds(...item), part));
-      const whole = rects ? drawn.filter(([kind, row]) => smoothed(kind, row)).map((item) => devicePart(itemBounds(...item))) : [];
+      const whole = rects ? drawn.filter(([kind, row]) => smoothed(kind, row)).map((item) => onDevice(itemBounds(...item))) : [];
       paintPart(sceneCanvas, dev, whole, (ctx, fill) => {
         ctx.fillStyle = L.background;
         ctx.fillRect(fill[0], fill[1], fill[2] - fill[0], fill[3] - fill[1]);
@@ -456,9 +458,16 @@ var Module = (function () {
       const c = chains[m.chain];
       return segmentBounds([c.box[0], c.box[1]], [c.box[2], c.box[3]], c.width);
     }
-    // No glyph is wider than an em or reaches more than 1.5 em below its top.
-    const size = px(m.points);
-    return { l: m.x - 2, t: m.y - 2, r: m.x + size * m.text.length + 2, b: m.y + size * 1.5 + 2 };
+    // As far as its pieces reach, and a quarter em for a glyph's overhang;
+    // no glyph reaches more than 1.5 em below its top. Measured once: a mark
+    // does not change.
+    if (!m.box) {
+      const size = px(m.points);
+      measurer = measurer || document.createElement('canvas').getContext('2d');
+      const end = textRuns(measurer, m).end;
+      m.box = { l: m.x - 2, t: m.y - 2, r: end + size / 4 + 2, b: m.y + size * 1.5 + 2 };
+    }
+    return m.box;
   }
 
   function paintMark(ctx, m, within) {
@@ -537,6 +546,7 @@ var Module = (function () {
         i = j;
       }
     }
+    runs.end = x;
     return runs;
   }
 
@@ -583,11 +593,33 @@ var Module = (function () {
   // its own segment.
   const ownBounds = (m) => (m.kind === 'line' ? segmentBounds([m.x1, m.y1], [m.x2, m.y2], m.width) : markBounds(m));
 
-  const sameMark = (a, b) =>
-    a.kind === b.kind &&
-    (a.kind === 'line'
-      ? a.x1 === b.x1 && a.y1 === b.y1 && a.x2 === b.x2 && a.y2 === b.y2 && a.width === b.width && a.colour === b.colour
-      : a.x === b.x && a.y === b.y && a.points === b.points && a.text === b.text);
+  const keyOf = (m) =>
+    m.kind === 'line' ? `l${m.x1},${m.y1},${m.x2},${m.y2},${m.width},${m.colour}` : `t${m.x},${m.y},${m.points},${m.text}`;
+
+  // The marks of `was` that `now` lacks and those it adds, when the marks
+  // both have keep their order (null when they do not).
+  function changed(was, now) {
+    const at = new Map(); // key -> the places in `was` not yet matched
+    was.forEach((m, i) => {
+      const k = keyOf(m);
+      if (!at.has(k)) at.set(k, []);
+      at.get(k).push(i);
+    });
+    const kept = new Set(), added = [];
+    let last = -1;
+    for (const m of now) {
+      const places = at.get(keyOf(m));
+      if (!places || !places.length) {
+        added.push(m);
+        continue;
+      }
+      const i = places.shift();
+      if (i < last) return null;
+      last = i;
+      kept.add(i);
+    }
+    return { removed: was.filter((_, i) => !kept.has(i)), added };
+  }
 
   // After a clear the core sends every mark again. A step back sends the
   // marks shown but the last few (and the answers for the lines left): only
@@ -600,11 +632,10 @@ var Module = (function () {
     const was = pictureShows, back = steppingBack;
     pictureShows = null;
     steppingBack = false;
-    let same = 0;
-    while (same < was.length && same < marks.length && sameMark(was[same], marks[same])) same++;
-    if (same === was.length && same === marks.length) return;
-    if (back && same > 0) {
-      const areas = mergeRects([...was.slice(same), ...marks.slice(same)].map(ownBounds).map((b) => [b.l, b.t, b.r, b.b]));
+    const diff = changed(was, marks);
+    if (diff && !diff.removed.length && !diff.added.length) return;
+    if (back && diff) {
+      const areas = mergeRects([...diff.removed, ...diff.added].map((m) => rectOf(ownBounds(m))));
       const covered = areas.reduce((sum, a) => sum + (a[2] - a[0]) * (a[3] - a[1]), 0);
       if (covered * ratio * ratio < (pictureCanvas.width * pictureCanvas.height) / 4) {
         for (const a of areas) repaintArea({ l: a[0], t: a[1], r: a[2], b: a[3] });
@@ -625,21 +656,20 @@ var Module = (function () {
   // The picture painted again inside `seg` (panel px, widened to whole
   // device pixels), every mark that reaches it in its order.
   function repaintArea(seg) {
-    const dev = [Math.floor(seg.l * ratio), Math.floor(seg.t * ratio), Math.ceil(seg.r * ratio), Math.ceil(seg.b * ratio)];
+    const dev = onDevice(rectOf(seg));
     const area = { l: dev[0] / ratio, t: dev[1] / ratio, r: dev[2] / ratio, b: dev[3] / ratio };
     const drawn = marks.filter((k) => {
       const b = markBounds(k);
       return b && meets(b, area);
     });
-    const toDevice = (b) => [Math.floor(b.l * ratio), Math.floor(b.t * ratio), Math.ceil(b.r * ratio), Math.ceil(b.b * ratio)];
     // Slanted lines and dots are smoothed: the runs of the one and the
     // other whole (a mark of a slanted line that reaches the part is the
     // leader of its chain).
     const whole = [];
     for (const k of drawn) {
       if (k.kind !== 'line') continue;
-      if (k.chain !== undefined) whole.push(toDevice(runBounds(chains[k.chain], area)));
-      else if (k.x1 === k.x2 && k.y1 === k.y2) whole.push(toDevice(ownBounds(k)));
+      if (k.chain !== undefined) whole.push(onDevice(rectOf(runBounds(chains[k.chain], area))));
+      else if (k.x1 === k.x2 && k.y1 === k.y2) whole.push(onDevice(rectOf(ownBounds(k))));
     }
     paintPart(pictureCanvas, dev, whole, (ctx, fill) => {
       ctx.fillStyle = L.panel.background;
@@ -654,12 +684,7 @@ var Module = (function () {
 
   function guideBounds(i) {
     const g = guides[i], m = L.guides[i].width / 2 + 2;
-    return [
-      Math.floor((Math.min(g.x1, g.x2) - m) * ratio),
-      Math.floor((Math.min(g.y1, g.y2) - m) * ratio),
-      Math.ceil((Math.max(g.x1, g.x2) + m + 1) * ratio),
-      Math.ceil((Math.max(g.y1, g.y2) + m + 1) * ratio),
-    ];
+    return onDevice([Math.min(g.x1, g.x2) - m, Math.min(g.y1, g.y2) - m, Math.max(g.x1, g.x2) + m + 1, Math.max(g.y1, g.y2) + m + 1]);
   }
 
   function drawGuides(whole) {

@@ -85,6 +85,35 @@ await suite('teacher aids', async (c, browser) => {
   }
 
   {
+    // With the colours and the answers on, a step back takes back what the
+    // minute wrote: A and the bus meet at 16 分, and at minute 15 again
+    // neither the crossing nor minute 16's ranges are written.
+    const page = await openPage(browser, html);
+    await menuPick(page, 'colour');
+    await menuPick(page, 'answers');
+    await tick(page, BOXES);
+    await setSpeed(page, '10');
+    await clickName(page, 'abus2');
+    await waitingAt(page, 1);
+    for (let m = 2; m <= 15; m++) {
+      await page.keyboard.press('PageDown');
+      await waitingAt(page, m);
+    }
+    await page.evaluate(() => document.activeElement.blur());
+    const at15 = await look(page);
+    const written15 = await page.evaluate(() => window.ichiTest.printed());
+    await page.keyboard.press('PageDown');
+    await waitingAt(page, 16);
+    const written16 = await page.evaluate(() => window.ichiTest.printed());
+    c.check(written16.some((t) => /16 分・/.test(t)) && !written15.some((t) => /16 分・/.test(t)), 'answers: the crossing at 16 分 written at minute 16 only');
+    await page.keyboard.press('PageUp');
+    await waitingAt(page, 15);
+    c.eq(await page.evaluate(() => window.ichiTest.printed()), written15, 'answers on, PageUp: the texts of minute 15');
+    c.check(same(await look(page), at15), 'answers on, PageUp: the window as at minute 15');
+    await page.close();
+  }
+
+  {
     // In an automatic run PageUp does nothing.
     const page = await openPage(browser, html);
     await runTo(page, { scenario: 'a1', boxes: ['sen'], until: 10 });
