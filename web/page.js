@@ -160,6 +160,7 @@ async function init() {
   IchiExport.install(panelView);
   IchiMenu.install(menuItems(), menuHooks);
   document.addEventListener('keydown', onKey);
+  window.addEventListener('hashchange', IchiProblem.linkChanged);
   // Turning a tablet resizes the window; a pinch zoom does not, and is
   // left alone.
   window.addEventListener('resize', () => IchiStage.fit(false));
@@ -321,4 +322,6 @@ window.ichiTest = {
   ended: () => (M ? M._ichi_ended() === 1 : false),
   clocks: () => clocks.slice(),
   printed: IchiPainter.printed,
+  // How many problem links (or handed-out pages' problems) were decoded.
+  decodes: IchiProblem.decodes,
 };

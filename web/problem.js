@@ -1,18 +1,25 @@
 // A teacher's own problem: from a link (ichijikansu.html#problem= and the
-// problem's UTF-8 JSON in base64url, without padding), at load; from the
-// problem a handed-out copy of the page holds; from a file (問題を開く…).
-// And the problem handed out: a copy of the page with the problem in it, or
-// a link. The core reads and checks every problem; a refused one leaves the
-// problem the page had.
+// problem's UTF-8 JSON in base64url, without padding), at load and when the
+// link of an open tab changes; from the problem a handed-out copy of the page
+// holds; from a file (問題を開く…). And the problem handed out: a copy of the
+// page with the problem in it, or a link. The core reads and checks every
+// problem; a refused one leaves the problem the page had.
 //   install(module)      before anything is built (the page is kept as it came)
 //   open(bytes or text) -> '' once it is the program's problem, or why not
 //   fromLink()           at start: the link's problem, or the handed-out page's
+//   linkChanged()        on hashchange
 //   showCaptions()       the problem's names on the window
 //   handOut(), copyLink(), askFile()
+//   decodes()            how many links were decoded, for the tests
 const IchiProblem = (function () {
   const LINK = '#problem=';
   let M = null;
   let pageSource = ''; // the page as it came, before anything was built
+  let decodes = 0;
+
+  // What the reader says of a problem of `bytes` bytes, more than it takes;
+  // '' for one it takes.
+  const tooBig = (bytes) => M.UTF8ToString(M._ichi_oversized(bytes));
 
   function showCaptions() {
     IchiStage.showCaptions(JSON.parse(M.UTF8ToString(M._ichi_captions())));
@@ -48,6 +55,7 @@ const IchiProblem = (function () {
     return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
   function fromBase64url(text) {
+    decodes++;
     const b64 = text.replace(/-/g, '+').replace(/_/g, '/');
     if (/[^A-Za-z0-9+/]/.test(b64) || b64.length % 4 === 1) return null;
     try {
@@ -57,21 +65,37 @@ const IchiProblem = (function () {
     }
   }
 
+  // The problem in base64url `text`, opened: '' or why not. Its size is
+  // known from its length: one larger than the reader takes is refused
+  // before it is decoded.
+  function openEncoded(text, notBase64) {
+    const why = tooBig(Math.floor((text.length * 3) / 4));
+    if (why) return why;
+    const bytes = fromBase64url(text);
+    return bytes ? open(bytes) : notBase64;
+  }
+
+  const openLink = (hash) => openEncoded(hash.slice(LINK.length), 'リンクの「#problem=」のあとが base64url ではありません');
+
   function fromLink() {
     const hash = location.hash;
-    let bytes = null;
     let why = '';
-    if (hash.startsWith(LINK)) {
-      bytes = fromBase64url(hash.slice(LINK.length));
-      if (!bytes) why = 'リンクの「#problem=」のあとが base64url ではありません';
-    } else {
+    if (hash.startsWith(LINK)) why = openLink(hash);
+    else {
       const held = document.querySelector('meta[name="ichi-problem"]');
       const text = held ? held.getAttribute('content') || '' : '';
       if (!text) return;
-      bytes = fromBase64url(text);
-      if (!bytes) why = 'このページに入っている問題が base64url ではありません';
+      why = openEncoded(text, 'このページに入っている問題が base64url ではありません');
     }
-    if (bytes) why = open(bytes);
+    if (why) showError(why);
+  }
+
+  // A new link in the open tab opens as at load; a bad one keeps the problem
+  // shown. Once the program has ended, はじめから opens it.
+  function linkChanged() {
+    const hash = location.hash;
+    if (!hash.startsWith(LINK) || M._ichi_ended()) return;
+    const why = openLink(hash);
     if (why) showError(why);
   }
 
@@ -126,9 +150,9 @@ const IchiProblem = (function () {
   async function fileChosen() {
     const f = document.getElementById('problem-file').files[0];
     if (!f) return;
-    // No more than the limit and one byte is read: a huge file is refused for its size.
-    const bytes = new Uint8Array(await f.slice(0, 64 * 1024 + 1).arrayBuffer());
-    const why = open(bytes);
+    // A file larger than the reader takes is refused for its size, unread;
+    // of another, no more than its size when chosen is read.
+    const why = tooBig(f.size) || open(new Uint8Array(await f.slice(0, f.size).arrayBuffer()));
     if (why) showError(why);
   }
 
@@ -146,9 +170,11 @@ const IchiProblem = (function () {
     },
     open,
     fromLink,
+    linkChanged,
     showCaptions,
     handOut,
     copyLink,
     askFile,
+    decodes: () => decodes,
   };
 })();
