@@ -12,16 +12,6 @@ namespace {
 // a 5-px pen take 2.5 px off each gap.
 constexpr double kDashOn = 12, kDashOff = 12;
 
-// The panel's scale: minute 0 at x = 70, 5 px a minute; the station at
-// y = 440, 10 m a pixel.
-constexpr int kX0 = 70, kPxPerMinute = 5, kY0 = 440, kMetresPerPx = 10;
-
-Rational exact(double v) {
-  // Panel points are whole or half pixels; anything finer is kept to a
-  // thousandth of a pixel.
-  return Rational(static_cast<std::int64_t>(std::llround(v * 1000)), 1000);
-}
-
 // The travellers a key names, one bit each.
 unsigned keyOf(const std::vector<answers::Line>& lines) {
   unsigned bits = 0;
@@ -60,14 +50,13 @@ PanelMark lineMark(Point from, Point to, std::optional<Rgb> colour, int width, i
   return m;
 }
 
-// Between the grid's lines, every 5 minutes and every 500 m.
-std::vector<PanelMark> fineGrid() {
+// Halfway between the grid's lines, across the graph.
+std::vector<PanelMark> fineGrid(const Scale& s) {
   std::vector<PanelMark> out;
-  const Problem& p = defaultProblem();
-  for (Rational m = 5; m < p.minutes; m = m + 10)
-    out.push_back(lineMark(graphPoint(m, 0), graphPoint(m, p.road), kFineGridColour, 1));
-  for (Rational d = 500; d < p.road; d = d + 1000)
-    out.push_back(lineMark(graphPoint(0, d), graphPoint(p.minutes, d), kFineGridColour, 1));
+  for (const Rational& m : s.fineMinutes())
+    out.push_back(lineMark(s.at(m, 0), s.at(m, s.road()), kFineGridColour, 1));
+  for (const Rational& d : s.fineMetres())
+    out.push_back(lineMark(s.at(0, d), s.at(s.span(), d), kFineGridColour, 1));
   return out;
 }
 
@@ -81,13 +70,7 @@ LineStyle travellerStyle(int traveller) {
   }
 }
 
-Point graphPoint(Rational minute, Rational metres) {
-  return {kX0 + kPxPerMinute * minute.toDouble(), kY0 - metres.toDouble() / kMetresPerPx};
-}
-Rational minuteAt(double x) { return (exact(x) - kX0) / kPxPerMinute; }
-Rational metresAt(double y) { return (Rational(kY0) - exact(y)) * kMetresPerPx; }
-
-Panel::Panel(Board& board) : board_(board) {
+Panel::Panel(Board& board) : board_(board), scale_(defaultProblem()) {
   const Problem& p = defaultProblem();
   for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = p.travellers[i].name;
 }
@@ -193,7 +176,7 @@ void Panel::sendStyled(const PanelMark& m) {
 }
 
 void Panel::sendFineGrid() {
-  for (const PanelMark& m : fineGrid()) send(m);
+  for (const PanelMark& m : fineGrid(scale_)) send(m);
 }
 
 std::vector<answers::Line> Panel::drawnLines() const {
@@ -205,7 +188,8 @@ std::vector<answers::Line> Panel::drawnLines() const {
       lines.push_back({m.who, {}});
       it = lines.end() - 1;
     }
-    answers::Piece piece{minuteAt(m.from.x), metresAt(m.from.y), minuteAt(m.to.x), metresAt(m.to.y)};
+    answers::Piece piece{scale_.minuteAt(m.from.x), scale_.metresAt(m.from.y), scale_.minuteAt(m.to.x),
+                         scale_.metresAt(m.to.y)};
     if (piece.x1 < piece.x0) piece = {piece.x1, piece.y1, piece.x0, piece.y0};
     it->pieces.push_back(piece);
   }
@@ -261,7 +245,7 @@ void Panel::sendOverlays() {
   };
   const std::vector<answers::Crossing> crossings = answers::crossings(lines);
   for (const answers::Crossing& c : crossings) {
-    const Point p = graphPoint(c.minute, c.metres);
+    const Point p = scale_.at(c.minute, c.metres);
     label(place({p.x + 9, p.y + 6}, 10, answers::crossingText(c)), 10, answers::crossingText(c));
   }
   for (const answers::Line& l : lines)
@@ -276,7 +260,7 @@ void Panel::sendOverlays() {
       for (int k = 0; k < 7 && !chosen; ++k) {
         const Rational f = along[k == 0 ? first : (k <= first ? k - 1 : k)];
         const Rational x = e.from + (e.to - e.from) * f;
-        const Point at = graphPoint(x, e.slope * x + e.intercept);
+        const Point at = scale_.at(x, e.slope * x + e.intercept);
         for (double dy : {-22.0, 8.0}) {
           const Box b = place({at.x + 8, at.y + dy}, 9, text);
           if (free(b)) {
@@ -287,14 +271,14 @@ void Panel::sendOverlays() {
       }
       if (!chosen) {
         const Rational x = (e.from + e.to) / 2;
-        const Point at = graphPoint(x, e.slope * x + e.intercept);
+        const Point at = scale_.at(x, e.slope * x + e.intercept);
         chosen = place({at.x + 8, at.y - 22}, 9, text);
       }
       label(*chosen, 9, text);
     }
   // The dots last, over the labels' paper.
   for (const answers::Crossing& c : crossings)
-    send(lineMark(graphPoint(c.minute, c.metres), graphPoint(c.untilMinute, c.untilMetres), kAnswerColour, 9));
+    send(lineMark(scale_.at(c.minute, c.metres), scale_.at(c.untilMinute, c.untilMetres), kAnswerColour, 9));
 }
 
 void Panel::restoreState() {
@@ -345,7 +329,7 @@ void Panel::linesAdded() {
 
 std::vector<PanelMark> Panel::blank() const {
   std::vector<PanelMark> out;
-  if (view_.fineGrid) out = fineGrid();
+  if (view_.fineGrid) out = fineGrid(scale_);
   for (const PanelMark& m : marks_) {
     if (m.who >= 0) break;
     out.push_back(m);

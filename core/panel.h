@@ -15,6 +15,7 @@
 
 #include "core/answers.h"
 #include "core/board.h"
+#include "core/scale.h"
 
 namespace ichi {
 
@@ -50,12 +51,6 @@ inline constexpr Rgb kFineGridColour = 0x9CCF9C;  // the grid's green, washed ou
 inline constexpr Rgb kAnswerColour = 0x000000;
 inline constexpr Rgb kPaperColour = 0xFFFFC0;  // under the answers' labels
 
-// Where a minute and a distance lie on the panel, and back. Exact: the
-// panel's points are whole or half pixels.
-Point graphPoint(Rational minute, Rational metres);
-Rational minuteAt(double x);
-Rational metresAt(double y);
-
 class Panel {
  public:
   explicit Panel(Board& board);
@@ -85,6 +80,9 @@ class Panel {
 
   // The travellers' names for the key.
   void setNames(const std::array<std::string, 3>& names) { names_ = names; }
+  // The scale the finer grid and the answers are placed by.
+  void setScale(const Scale& s) { scale_ = s; }
+  const Scale& scale() const { return scale_; }
 
   // The travellers' drawn lines, in minutes and metres, and what the
   // answers view shows of them.
@@ -108,6 +106,7 @@ class Panel {
   std::vector<PanelMark> shown_;
   PanelView view_;
   std::array<std::string, 3> names_;
+  Scale scale_;
   // The drawing state the marks are made with, and what the board has.
   int width_ = 2;
   Point pos_{0, 0};

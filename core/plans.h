@@ -26,7 +26,7 @@
 #include "core/board.h"
 #include "core/layout.h"
 #include "core/problem.h"
-#include "core/schedules.h"
+#include "core/scale.h"
 
 namespace ichi::plan {
 
@@ -66,19 +66,6 @@ struct Plan {
 bool isManual(Scenario s);
 Object objectOf(Who who);
 
-// Where the panel draws: minutes across from x = 70, metres up from the
-// station at y = 440, 400 px each way; the road map's markers on the same
-// scale (top 64 at the park, 464 at the station).
-struct Scale {
-  Rational road = 4000, span = 80;
-  double x(int minute) const;
-  double top(Rational metres) const;
-  // The grid's steps: the smallest of 1, 2, 5, 10, 20, 50 … that leaves at
-  // most 8 intervals across and 5 up (10 minutes and 1000 m for 80 and 4000).
-  std::int64_t minuteStep() const;
-  std::int64_t metreStep() const;
-};
-
 // The minute axis is one line of text set in the panel's cells: digits half
 // an em wide, blanks 0.315 em (what both front ends draw). Its labels are
 // the grid's minutes, each moved by whole blanks as near under its line as
@@ -88,10 +75,6 @@ std::string minuteAxisText(const Scale& s);
 // The metre labels' size: 21 points, smaller where a long number would reach
 // the axis.
 double metreLabelPoints(std::string_view label);
-
-// The smallest round step (1, 2 or 5 times a power of ten) that cuts extent
-// into at most maxIntervals.
-std::int64_t roundStep(Rational extent, int maxIntervals);
 
 // A problem's plans, and its travellers' places.
 class Plans {

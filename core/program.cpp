@@ -49,6 +49,7 @@ void Program::setProblem(const Problem& p) {
   runs_.clear();
   problem_ = p;
   plans_ = plan::Plans(problem_);
+  panel_.setScale(plans_.scale());
   startUp();
 }
 
@@ -57,17 +58,17 @@ void Program::drawGrid() {
   // one past the last metre label (5 for 4000 m in steps of 1000).
   std::int16_t& minute = minute_;
   const Rgb g = kGridColour;
-  const plan::Scale& sc = plans_.scale();
+  const Scale& sc = plans_.scale();
   const std::int64_t across = sc.minuteStep(), up = sc.metreStep();
-  const int rows = static_cast<int>((sc.road / up).floor()), columns = static_cast<int>((sc.span / across).floor());
-  const auto lineY = [&](int k) { return 440.0 - (Rational(400 * up) * k / sc.road).toDouble(); };
+  const int rows = sc.rows(), columns = sc.columns();
+  const auto lineY = [&](int k) { return sc.y(up * k); };
   Panel& p = panel_;
   forget();  // the picture goes: no minute before it can be shown again
   p.clear();
   p.setWidth(2);
   for (minute = 0; minute <= rows; ++minute) p.line({70.0, lineY(minute)}, {510.0, lineY(minute)}, g);
   for (minute = 0; minute <= columns; ++minute) {
-    const double x = sc.x(static_cast<int>(across * minute));
+    const double x = sc.x(across * minute);
     p.line({x, 440}, {x, 10}, g);
   }
   p.line({70, 441}, {510, 441}, g);

@@ -29,10 +29,78 @@ TEST(Scale, GridStepsAreRound) {
       {1, Rational(1, 2), 1, 1},
   };
   for (const Row& r : rows) {
-    const plan::Scale s{r.road, r.span};
+    const Scale s(r.road, r.span);
     EXPECT_EQ(s.minuteStep(), r.minutes) << r.span.num();
     EXPECT_EQ(s.metreStep(), r.metres) << r.road.num();
   }
+}
+
+// The table of problems every picture test goes through: the built-in one,
+// 3000 m in an hour, 2400 m in 72 minutes (off the grid's steps), and the
+// largest a file may give.
+struct ScaleRow {
+  const char* name;
+  Rational road, span;
+  // By hand: points on the panel and the road map.
+  Rational minute, metres;
+  double x, y, top;
+  std::int64_t snap;
+  std::vector<Rational> fineMinutes, fineMetres;
+  bool spanEdge, roadEdge;
+};
+
+std::vector<Rational> every(Rational from, Rational step, int n) {
+  std::vector<Rational> v;
+  for (int k = 0; k < n; ++k) v.push_back(from + step * k);
+  return v;
+}
+
+const ScaleRow kScales[] = {
+    {"built-in", 4000, 80, 63, 25, 385, 437.5, 461.5, 10, every(5, 10, 8), every(500, 1000, 4), false, false},
+    {"3000 m, 60 min", 3000, 60, 30, 1500, 270, 240, 264, 10, every(5, 10, 6), every(500, 1000, 3), false, false},
+    {"2400 m, 72 min", 2400, 72, 9, 600, 120, 340, 364, 10, every(5, 10, 7), every(250, 500, 5), true, true},
+    {"100000 m, 1000 min", 100000, 1000, 1, 250, 70.4, 439, 463, 500, every(100, 200, 5), every(10000, 20000, 5), false,
+     false},
+};
+
+TEST(Scale, BothWaysExactlyOnEveryProblem) {
+  for (const ScaleRow& r : kScales) {
+    const Scale s(r.road, r.span);
+    EXPECT_EQ(s.x(r.minute), r.x) << r.name;
+    EXPECT_EQ(s.y(r.metres), r.y) << r.name;
+    EXPECT_EQ(s.top(r.metres), r.top) << r.name;
+    EXPECT_EQ(s.x(0), 70) << r.name;
+    EXPECT_EQ(s.x(r.span), 470) << r.name;
+    EXPECT_EQ(s.y(0), 440) << r.name;
+    EXPECT_EQ(s.y(r.road), 40) << r.name;
+    EXPECT_EQ(s.top(r.road), 64) << r.name;
+    // Every whole minute and a spread of whole metres come back exactly,
+    // however many thirds or ninths of a pixel they lie at.
+    for (std::int64_t m = 0; Rational(m) <= r.span; ++m) ASSERT_EQ(s.minuteAt(s.x(m)), Rational(m)) << r.name << " " << m;
+    for (std::int64_t d = 0; Rational(d) <= r.road; d += r.road.num() / 97 + 1)
+      ASSERT_EQ(s.metresAt(s.y(d)), Rational(d)) << r.name << " " << d;
+    EXPECT_EQ(s.metreSnap(), r.snap) << r.name;
+    EXPECT_EQ(s.fineMinutes(), r.fineMinutes) << r.name;
+    EXPECT_EQ(s.fineMetres(), r.fineMetres) << r.name;
+    EXPECT_EQ(s.spanEdge(), r.spanEdge) << r.name;
+    EXPECT_EQ(s.roadEdge(), r.roadEdge) << r.name;
+  }
+}
+
+TEST(Scale, APressSnapsToAWholeMinuteAndARoundDistanceInsideTheGraph) {
+  const Scale s(defaultProblem());
+  EXPECT_EQ(s.snapMinute(72.4), Rational(0));  // 0.48 of a minute
+  EXPECT_EQ(s.snapMinute(73), Rational(1));
+  EXPECT_EQ(s.snapMinute(20), Rational(0));    // left of the axis
+  EXPECT_EQ(s.snapMinute(520), Rational(80));  // right of the span
+  EXPECT_EQ(s.snapMetres(437), Rational(30));
+  EXPECT_EQ(s.snapMetres(436.4), Rational(40));  // 36 m
+  EXPECT_EQ(s.snapMetres(5), Rational(4000));    // above the park
+  EXPECT_EQ(s.snapMetres(480), Rational(0));
+  const Scale odd(2400, 72);
+  EXPECT_EQ(odd.snapMinute(odd.x(71) + 2), Rational(71));  // 2 px is under half a minute (5.6 px)
+  EXPECT_EQ(odd.snapMetres(odd.y(2395)), Rational(2400));  // the road, though not a multiple of 10 past it
+  EXPECT_EQ(odd.snapMetres(odd.y(1234)), Rational(1230));
 }
 
 Problem threeKm() {
