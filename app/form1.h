@@ -149,6 +149,7 @@ class Form1 : public QWidget, public Board {
   bool isChecked(CheckBox c) override;
   std::string speedText() override;
   void setNextEnabled(bool enabled) override;
+  bool plotsPanel() const override { return true; }  // until the panel paints the core's picture
   void clearPanel() override;
   void setPanelLineWidth(int px) override;
   void drawPanelLine(Point from, Point to, std::optional<Rgb> colour) override;

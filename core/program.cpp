@@ -108,7 +108,11 @@ void Program::setTop(Object o, double top) {
 
 void Program::setGuide(Guide g, double x1, double x2, double y1, double y2) {
   shown_.guide[static_cast<int>(g)] = {x1, x2, y1, y2};
-  board_.setGuide(g, x1, x2, y1, y2);
+  // The panel's guide lines are part of its picture.
+  if (layout::guide(g).in == layout::Container::Gamen)
+    panel_.setGuide(g, x1, x2, y1, y2);
+  else
+    board_.setGuide(g, x1, x2, y1, y2);
 }
 
 void Program::setText(TextBox t, std::string text) {

@@ -77,6 +77,8 @@ class WebBoard final : public ichi::Board {
     return s;
   }
   void setNextEnabled(bool enabled) override { js_setNextEnabled(enabled ? 1 : 0); }
+  // The page paints the panel from these calls until it paints the picture.
+  bool plotsPanel() const override { return true; }
   void clearPanel() override { js_clearPanel(); }
   void setPanelLineWidth(int px) override { js_setPanelLineWidth(px); }
   void drawPanelLine(ichi::Point from, ichi::Point to, std::optional<ichi::Rgb> colour) override {
