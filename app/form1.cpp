@@ -301,6 +301,7 @@ void Form1::setProblem(const Problem& p) {
   program_.setProblem(p);
   arm();
   if (help_) help_->setProblem(p);
+  setWindowTitle(qs(windowCaption(p)));
   const Captions c = captionsFor(p);
   for (const Captions::ButtonText& b : c.buttons) {
     button(b.id)->setText(qs(b.caption));

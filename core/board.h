@@ -49,9 +49,9 @@ class Board {
   // made, often several times in a minute: take the areas and ask for
   // their painting, but paint nothing from inside the call.
   virtual void panelChanged(Picture& picture);
-  // How the panel's face sets text, for the texts' runs; a face of fixed
-  // cells unless the front end measures its own.
-  virtual TextMetrics& panelMetrics();
+  // How the panel's face sets text, for the texts' runs; none: a face of
+  // fixed cells (core/textruns.h), and the colour key placed by them alone.
+  virtual TextMetrics* panelMetrics() { return nullptr; }
 
   // ---- Until the page paints the picture --------------------------------
   // The panel as pen-plotter calls, for a board that says it plots: lines

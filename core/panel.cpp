@@ -77,9 +77,12 @@ Panel::Panel(Board& board) : board_(board), scale_(defaultProblem()) {
 
 TextSetter& Panel::setter() {
   // Asked for at the first text, once the front end is whole.
-  if (!measured_) {
-    setter_.setMetrics(board_.panelMetrics());
-    measured_ = true;
+  if (!asked_) {
+    asked_ = true;
+    if (TextMetrics* m = board_.panelMetrics()) {
+      setter_.setMetrics(*m);
+      measures_ = true;
+    }
   }
   return setter_;
 }
@@ -277,7 +280,12 @@ std::vector<PanelMark> Panel::overlays() {
       }
       const std::string& name = names_[static_cast<std::size_t>(l.traveller)];
       out.push_back(textMark({x + kSample + 8, kTop - 1}, 11, name));
-      x += kSample + 8 + roughWidth(name, 11) + 24;
+      // The name's cells, or as wide as the screen's face sets it if wider:
+      // the key stands alike on every screen, and no name runs into the next
+      // entry.
+      double w = roughWidth(name, 11);
+      if (const double set = setter().set(name, 0, panelPixels(11), 1e9).end; measures_) w = std::max(w, set);
+      x += kSample + 8 + w + 24;
     }
   }
   if (!view_.answers) return out;

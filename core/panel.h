@@ -132,7 +132,8 @@ class Panel {
   Scale scale_;
   Picture picture_;
   TextSetter setter_;
-  bool measured_ = false;  // the board's metrics taken
+  bool asked_ = false;     // the board asked for its metrics
+  bool measures_ = false;  // and it measures its face
   // The drawing state the marks are made with, and what a plotting board has.
   int width_ = 2;
   Point pos_{0, 0};

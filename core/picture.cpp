@@ -332,9 +332,4 @@ namespace ichi {
 
 void Board::panelChanged(Picture&) {}
 
-TextMetrics& Board::panelMetrics() {
-  static FixedMetrics fixed;
-  return fixed;
-}
-
 }  // namespace ichi

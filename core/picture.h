@@ -36,8 +36,8 @@
 //  - Items keep their id while they live; a path keeps its id as it grows,
 //    and its version tells that it grew.
 //  - Texts are set by the core from what the board's panelMetrics() says
-//    of the front end's face (core/textruns.h): fill it before the first
-//    text is made, or the runs are set in fixed cells.
+//    of the front end's face (core/textruns.h), asked for at the first
+//    text; a board that gives none gets runs set in fixed cells.
 //  - The same list is the copy, the saved picture and the printed graph;
 //    the blank graph is its first two layers.
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numbertext.h"
+
 namespace ichi::plan {
 namespace {
 
@@ -70,9 +72,20 @@ double emOf(double points) { return std::lround(points * 4.0 / 3.0); }
 std::string minuteAxisText(const Scale& s) {
   const double em = emOf(kMinuteAxisPoints), cell = em / 2, blank = em * 0.315;
   const std::int64_t step = s.minuteStep();
+  std::vector<std::int64_t> minutes;
+  for (std::int64_t m = step; Rational(m) <= s.span(); m += step) minutes.push_back(m);
+  if (s.spanEdge()) {
+    // Minutes are whole: the span is one too.
+    const std::int64_t span = s.span().floor();
+    const double edgeLeft = s.x(span) - cell * static_cast<double>(std::to_string(span).size()) / 2;
+    while (!minutes.empty() &&
+           s.x(minutes.back()) + cell * static_cast<double>(std::to_string(minutes.back()).size()) / 2 + blank > edgeLeft)
+      minutes.pop_back();
+    minutes.push_back(span);
+  }
   std::string text = "0";
   double end = 50 + cell;  // where the text so far ends; it starts at x = 50
-  for (std::int64_t m = step; Rational(m) <= s.span(); m += step) {
+  for (const std::int64_t m : minutes) {
     const std::string label = std::to_string(m);
     const double want = s.x(m) - cell * static_cast<double>(label.size()) / 2;
     const long blanks = std::max(1L, std::lround((want - end) / blank));
@@ -81,6 +94,10 @@ std::string minuteAxisText(const Scale& s) {
     end += static_cast<double>(blanks) * blank + cell * static_cast<double>(label.size());
   }
   return text;
+}
+
+std::string metreText(Rational metres) {
+  return metres.isWhole() ? numberText(metres.num()) : " " + std::to_string(metres.num()) + "/" + std::to_string(metres.den());
 }
 
 double metreLabelPoints(std::string_view label) {

@@ -69,12 +69,17 @@ Object objectOf(Who who);
 // The minute axis is one line of text set in the panel's cells: digits half
 // an em wide, blanks 0.315 em (what both front ends draw). Its labels are
 // the grid's minutes, each moved by whole blanks as near under its line as
-// it goes, the 0 left of the corner.
+// it goes, the 0 left of the corner; a span off the grid's steps ends with
+// its own number under its edge, and a step's number that would run into
+// it gives way.
 inline constexpr double kMinuteAxisPoints = 23;
 std::string minuteAxisText(const Scale& s);
 // The metre labels' size: 21 points, smaller where a long number would reach
 // the axis.
 double metreLabelPoints(std::string_view label);
+// A metre label: the number text of a whole number, or a fraction after the
+// same blank ("4000" as " 4000", 4500/7 as " 4500/7").
+std::string metreText(Rational metres);
 
 // A problem's plans, and its travellers' places.
 class Plans {

@@ -414,6 +414,29 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_shown_caption() {
   return text.c_str();
 }
 
+// The printed page's header, as the desktop prints it: {"title", "shows",
+// "axes"}; `blank` for the blank graph.
+EMSCRIPTEN_KEEPALIVE const char* ichi_printed_header(int blank) {
+  static std::string j;
+  const ichi::Problem& p = program ? program->problem() : ichi::defaultProblem();
+  const ichi::PrintedHeader h = ichi::printedHeader(p, program ? program->shownCaption() : std::string(), blank != 0);
+  j = "{\"title\":";
+  appendJsonString(j, h.title);
+  j += ",\"shows\":";
+  appendJsonString(j, h.shows);
+  j += ",\"axes\":";
+  appendJsonString(j, h.axes);
+  j += '}';
+  return j.c_str();
+}
+
+// The window's caption: the program's own, after a teacher's problem's title.
+EMSCRIPTEN_KEEPALIVE const char* ichi_window_caption() {
+  static std::string text;
+  text = ichi::windowCaption(program ? program->problem() : ichi::defaultProblem());
+  return text.c_str();
+}
+
 // The grid alone, for a blank graph: [{kind, ...}] as the board was given it.
 EMSCRIPTEN_KEEPALIVE const char* ichi_blank() {
   static std::string j;

@@ -148,6 +148,99 @@ TEST(Scale, TheGridOfThreeKilometresInAnHour) {
   EXPECT_EQ(program.minute(), 4);  // one past the last metre label
 }
 
+// A road or a span off the grid's steps: a line and a number of its own at
+// its edge, and a step's number too close to it gives way.
+TEST(Scale, EdgesOffTheStepsHaveTheirLineAndNumber) {
+  struct Row {
+    Rational road, span;
+    const char* axis;                  // the minute axis as printed
+    std::vector<std::string> metres;   // the metre labels, bottom up
+    bool top, right;                   // a line at y = 40, at x = 470
+  } rows[] = {
+      // 72 minutes: 70 would stand 11 px from 72 and is left out.
+      {2400, 72, "0     10  20   30  40   50  60    72", {" 500", " 1000", " 1500", " 2000", " 2400"}, true, true},
+      // 2100 m: 2000 would stand 19 px under 2100.
+      {2100, 60, "0      10   20    30    40   50    60", {" 500", " 1000", " 1500", " 2100"}, true, true},
+      {4000, 80, "0    10  20  30  40  50  60  70  80", {" 1000", " 2000", " 3000", " 4000"}, true, true},
+      {Rational(4500, 7), 25, "0        5      10     15     20     25", {" 200", " 400", " 600", " 4500/7"}, true, true},
+  };
+  for (const Row& r : rows) {
+    Problem p = defaultProblem();
+    p.road = r.road;
+    p.minutes = r.span;
+    for (Traveller& t : p.travellers) t.points = {{0, 0}};
+    ASSERT_EQ(checkProblem(p), "");
+    RecordingBoard board;
+    Program program(board);
+    program.setProblem(p);
+    ASSERT_FALSE(board.prints.empty());
+    EXPECT_EQ(board.prints[0].text, r.axis) << r.road.num();
+    std::vector<std::string> metres;
+    for (std::size_t i = 1; i + 2 < board.prints.size(); ++i) metres.push_back(board.prints[i].text);
+    EXPECT_EQ(metres, r.metres) << r.road.num();
+    EXPECT_EQ(board.prints[board.prints.size() - 3].at.y, 25) << r.road.num();  // the road's number at its edge
+    bool top = false, right = false;
+    for (const Stroke& s : board.strokes) {
+      top |= s.from.y == 40 && s.to.y == 40 && s.from.x == 70 && s.to.x == 510;
+      right |= s.from.x == 470 && s.to.x == 470 && s.from.y == 440 && s.to.y == 10;
+    }
+    EXPECT_EQ(top, r.top) << r.road.num();
+    EXPECT_EQ(right, r.right) << r.road.num();
+  }
+}
+
+// Opening a problem leaves nothing of the last run: every value box back
+// where and what it was at start, every guide line parked, nothing to step
+// back to; the names are the problem's in the key and the captions.
+TEST(Scale, OpeningAProblemClearsTheLastRun) {
+  Harness h;
+  h.speed("0");
+  h.board.tickAll();
+  h.pressNext = false;
+  h.run(Button::ab2);
+  for (int i = 0; i < 20; ++i) {
+    h.click(Button::tugihe);
+    h.pump();
+  }
+  ASSERT_NE(h.board.text(TextBox::SecondValue).top, 512);
+  h.program.setProblem(threeKm());
+  for (const layout::TextRow& t : layout::texts()) {
+    if (t.id == TextBox::Clock) continue;
+    EXPECT_EQ(h.board.text(t.id).text, t.text) << t.name;
+    EXPECT_EQ(h.board.text(t.id).left, t.at.x) << t.name;
+    EXPECT_EQ(h.board.text(t.id).top, t.at.y) << t.name;
+  }
+  EXPECT_EQ(h.board.text(TextBox::Clock).text, "0");
+  for (const layout::GuideRow& g : layout::guides()) EXPECT_EQ(h.board.line(g.id), (Line{g.x1, g.y1, g.x2, g.y2})) << g.name;
+  EXPECT_FALSE(h.program.canStepBack());
+  EXPECT_EQ(h.program.shownCaption(), "グラフ　0 分");
+  h.program.setView({.colour = true});
+  h.run(Button::ab1);
+  EXPECT_EQ(h.program.shownCaption(), "兄・弟 自動　 60 分");
+  std::vector<std::string> texts;
+  for (const Print& p : h.board.prints) texts.push_back(p.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "兄"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "弟"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Ａさん"), texts.end());
+}
+
+TEST(Captions, PrintedHeaderAndWindowCaptionFromTheProblem) {
+  const PrintedHeader own = printedHeader(defaultProblem(), "Ａさん 手動　12 分", false);
+  EXPECT_EQ(own.title, "１次関数の利用　公園と駅");
+  EXPECT_EQ(own.shows, "グラフ：Ａさん 手動　12 分");
+  EXPECT_EQ(own.axes, "縦軸：駅からの道のり（m）　横軸：Ａさんが出発してからの時間（分）");
+  const PrintedHeader three = printedHeader(threeKm(), "", true);
+  EXPECT_EQ(three.title, "１次関数の利用　兄と弟");
+  EXPECT_EQ(three.shows, "予想のグラフ　　名前（　　　　　　　　　　）");
+  EXPECT_EQ(three.axes, "縦軸：駅からの道のり（m）　横軸：兄が出発してからの時間（分）");
+  EXPECT_EQ(windowCaption(defaultProblem()), "３.１次関数 (by Rivelo)");
+  EXPECT_EQ(windowCaption(threeKm()), "兄と弟 - ３.１次関数 (by Rivelo)");
+  Problem untitled = threeKm();
+  untitled.title.clear();
+  EXPECT_EQ(printedHeader(untitled, "", true).title, "１次関数の利用");
+  EXPECT_EQ(windowCaption(untitled), "３.１次関数 (by Rivelo)");
+}
+
 TEST(Scale, LongNumbersGetSmallerLabels) {
   EXPECT_EQ(plan::metreLabelPoints(" 4000"), 21);
   EXPECT_LT(plan::metreLabelPoints(" 20000"), 21);
