@@ -227,7 +227,7 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
   p.drawText(QRectF(0, 66, 560, 22), Qt::AlignHCenter | Qt::AlignVCenter, qs(header.axes));
   p.translate((560 - gamen_->innerSize().width()) / 2.0, kPageGraphTop);
   if (blank)
-    gamen_->paintMarks(p, program_.panel().blank(), true);
+    gamen_->paintBlank(p, true);
   else
     gamen_->paintShown(p, true);
   p.setPen(QPen(Qt::black, 1));
