@@ -122,9 +122,14 @@ void Gamen::paintItem(QPainter& p, const PictureItem& it, const QRectF& within, 
         paintPath(p, one, within);
         break;
       }
-      // Straight grid lines stay sharp.
+      // Straight grid lines stay sharp, and never thinner than a device
+      // pixel: painted crisp below that, they would vanish on a screen or a
+      // picture at less than one device pixel a pixel.
       p.setRenderHint(QPainter::Antialiasing, false);
-      p.setPen(QPen(colour, it.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      const QTransform device = p.deviceTransform();
+      const double scale = device.type() <= QTransform::TxScale ? std::min(std::abs(device.m11()), std::abs(device.m22())) : 1.0;
+      const double width = scale > 0 ? std::max<double>(it.width, 1.0 / scale) : it.width;
+      p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       const QLineF line = strokeLine(QLineF(at(it.points[0]), at(it.points[1])), it.width);
       if (at(it.points[0]) == at(it.points[1]))
         p.drawPoint(line.p1());  // a round dot, as the first point of a run
