@@ -71,6 +71,19 @@ Captions captionsFor(const Problem& p) {
   return c;
 }
 
+PrintedHeader printedHeader(const Problem& p, std::string_view shownCaption, bool blank) {
+  PrintedHeader h;
+  h.title = p.title.empty() ? "１次関数の利用" : "１次関数の利用　" + p.title;
+  h.shows = blank ? "予想のグラフ　　名前（　　　　　　　　　　）" : "グラフ：" + std::string(shownCaption);
+  h.axes = "縦軸：駅からの道のり（m）　横軸：" + captionsFor(p).clock + "（分）";
+  return h;
+}
+
+std::string windowCaption(const Problem& p) {
+  if (p == defaultProblem() || p.title.empty()) return std::string(layout::kCaption);
+  return p.title + " - " + std::string(layout::kCaption);
+}
+
 std::vector<std::string> timetableSentences(const Problem& p) {
   const auto place = [&](Rational m) {
     if (m == 0) return std::string("駅");

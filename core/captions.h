@@ -32,6 +32,20 @@ struct Captions {
 // lane one character to a cell, the last cell taking what is left.
 Captions captionsFor(const Problem& p);
 
+// The printed page's header, for both screens, and the title and caption
+// of a saved picture: 「１次関数の利用　公園と駅」, 「グラフ：Ａさん 手動　12 分」
+// (or a line for a pupil's name on a blank graph), and the axes with the
+// problem's first traveller: 「縦軸：駅からの道のり（m）　横軸：Ａさんが出発し
+// てからの時間（分）」.
+struct PrintedHeader {
+  std::string title, shows, axes;
+};
+PrintedHeader printedHeader(const Problem& p, std::string_view shownCaption, bool blank);
+
+// The window's caption: the program's own, after the title of a teacher's
+// problem.
+std::string windowCaption(const Problem& p);
+
 // Each traveller's timetable in words, for the help: "Ｂさん：0 分から 10 分
 // まで、公園で止まる。10 分から 190/3 分まで、公園から駅へ、分速 75 m。"
 std::vector<std::string> timetableSentences(const Problem& p);

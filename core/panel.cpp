@@ -12,16 +12,6 @@ namespace {
 // a 5-px pen take 2.5 px off each gap.
 constexpr double kDashOn = 12, kDashOff = 12;
 
-// The panel's scale: minute 0 at x = 70, 5 px a minute; the station at
-// y = 440, 10 m a pixel.
-constexpr int kX0 = 70, kPxPerMinute = 5, kY0 = 440, kMetresPerPx = 10;
-
-Rational exact(double v) {
-  // Panel points are whole or half pixels; anything finer is kept to a
-  // thousandth of a pixel.
-  return Rational(static_cast<std::int64_t>(std::llround(v * 1000)), 1000);
-}
-
 // The travellers a key names, one bit each.
 unsigned keyOf(const std::vector<answers::Line>& lines) {
   unsigned bits = 0;
@@ -60,14 +50,13 @@ PanelMark lineMark(Point from, Point to, std::optional<Rgb> colour, int width, i
   return m;
 }
 
-// Between the grid's lines, every 5 minutes and every 500 m.
-std::vector<PanelMark> fineGrid() {
+// Halfway between the grid's lines, across the graph.
+std::vector<PanelMark> fineGrid(const Scale& s) {
   std::vector<PanelMark> out;
-  const Problem& p = defaultProblem();
-  for (Rational m = 5; m < p.minutes; m = m + 10)
-    out.push_back(lineMark(graphPoint(m, 0), graphPoint(m, p.road), kFineGridColour, 1));
-  for (Rational d = 500; d < p.road; d = d + 1000)
-    out.push_back(lineMark(graphPoint(0, d), graphPoint(p.minutes, d), kFineGridColour, 1));
+  for (const Rational& m : s.fineMinutes())
+    out.push_back(lineMark(s.at(m, 0), s.at(m, s.road()), kFineGridColour, 1));
+  for (const Rational& d : s.fineMetres())
+    out.push_back(lineMark(s.at(0, d), s.at(s.span(), d), kFineGridColour, 1));
   return out;
 }
 
@@ -81,59 +70,120 @@ LineStyle travellerStyle(int traveller) {
   }
 }
 
-Point graphPoint(Rational minute, Rational metres) {
-  return {kX0 + kPxPerMinute * minute.toDouble(), kY0 - metres.toDouble() / kMetresPerPx};
-}
-Rational minuteAt(double x) { return (exact(x) - kX0) / kPxPerMinute; }
-Rational metresAt(double y) { return (Rational(kY0) - exact(y)) * kMetresPerPx; }
-
-Panel::Panel(Board& board) : board_(board) {
+Panel::Panel(Board& board) : board_(board), scale_(defaultProblem()) {
   const Problem& p = defaultProblem();
   for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = p.travellers[i].name;
+}
+
+TextSetter& Panel::setter() {
+  // Asked for at the first text, once the front end is whole.
+  if (!asked_) {
+    asked_ = true;
+    if (TextMetrics* m = board_.panelMetrics()) {
+      setter_.setMetrics(*m);
+      measures_ = true;
+    }
+  }
+  return setter_;
+}
+
+void Panel::notify() {
+  if (picture_.hasChanges()) board_.panelChanged(picture_);
+}
+
+PictureItem Panel::itemOf(Layer l, const PanelMark& m) {
+  if (m.kind == PanelMark::Kind::Text) {
+    const int px = panelPixels(m.points);
+    return Picture::textItem(l, m.from, m.points, px, m.text,
+                             setter().set(m.text, m.from.x, px, Picture::panelArea().right));
+  }
+  const Rgb colour = m.colour.value_or(layout::panel().foreground);
+  return Picture::strokeItem(l, m.from, m.to, colour, m.width, m.colour == kPaperColour);
+}
+
+void Panel::toPicture(Layer l, const PanelMark& m) {
+  if (m.kind == PanelMark::Kind::Text) {
+    const int px = panelPixels(m.points);
+    picture_.addText(l, m.from, m.points, px, m.text, setter().set(m.text, m.from.x, px, Picture::panelArea().right));
+  } else {
+    picture_.addStroke(l, m.from, m.to, m.colour.value_or(layout::panel().foreground), m.width, m.who);
+  }
+}
+
+std::vector<PictureItem> Panel::fineItems() {
+  std::vector<PictureItem> out;
+  if (!view_.fineGrid) return out;
+  for (const PanelMark& m : fineGrid(scale_)) out.push_back(itemOf(Layer::FineGrid, m));
+  return out;
 }
 
 void Panel::clear() {
   marks_.clear();
   shown_.clear();
   keyed_ = 0;
-  dashPhase_.fill(0);
-  dashEnd_.fill(std::nullopt);
-  board_.clearPanel();
-  if (view_.fineGrid) {
-    sendFineGrid();
-    restoreState();
+  resetStyle();
+  picture_.clear();
+  if (view_.fineGrid) picture_.replaceLayer(Layer::FineGrid, fineItems());
+  if (plots()) {
+    board_.clearPanel();
+    if (view_.fineGrid) {
+      for (const PanelMark& m : fineGrid(scale_)) plot(m);
+      restoreState();
+    }
   }
+  notify();
 }
 
 void Panel::setWidth(int px) {
   width_ = px;
+  if (!plots()) return;
   boardWidth_ = px;
   board_.setPanelLineWidth(px);
 }
 
 void Panel::setTextPos(Point at) {
   pos_ = at;
+  if (!plots()) return;
   boardPos_ = at;
   board_.setPanelTextPos(at);
 }
 
 void Panel::setFontSize(double points) {
   points_ = points;
+  if (!plots()) return;
   boardPoints_ = points;
   board_.setPanelFontSize(points);
 }
 
 void Panel::line(Point from, Point to, std::optional<Rgb> colour, int who) {
   marks_.push_back(lineMark(from, to, colour, width_, who));
-  sendStyled(marks_.back());
+  const PanelMark m = marks_.back();
+  if (m.who < 0) {
+    toPicture(Layer::Grid, m);
+    if (plots()) plot(m);
+  } else {
+    for (const PanelMark& piece : styled(m)) {
+      toPicture(Layer::Lines, piece);
+      if (plots()) plot(piece);
+    }
+  }
+  notify();
 }
 
 void Panel::print(std::string_view text) {
   marks_.push_back(textMark(pos_, points_, std::string(text)));
-  send(marks_.back());
+  toPicture(Layer::Grid, marks_.back());
+  if (plots()) plot(marks_.back());
+  notify();
 }
 
-void Panel::send(const PanelMark& m) {
+void Panel::setGuide(Guide g, double x1, double x2, double y1, double y2) {
+  picture_.setGuide(g, {x1, y1}, {x2, y2});
+  if (plots()) board_.setGuide(g, x1, x2, y1, y2);
+  notify();
+}
+
+void Panel::plot(const PanelMark& m) {
   if (m.kind == PanelMark::Kind::Line) {
     if (boardWidth_ != m.width) {
       boardWidth_ = m.width;
@@ -154,22 +204,22 @@ void Panel::send(const PanelMark& m) {
   shown_.push_back(m);
 }
 
-void Panel::sendStyled(const PanelMark& m) {
-  if (!view_.colour || m.who < 0 || m.who > 2) {
-    send(m);
-    return;
-  }
+void Panel::resetStyle() {
+  dashPhase_.fill(0);
+  dashEnd_.fill(std::nullopt);
+}
+
+std::vector<PanelMark> Panel::styled(const PanelMark& m) {
+  if (!view_.colour || m.who < 0 || m.who > 2) return {m};
   const LineStyle style = travellerStyle(m.who);
-  PanelMark styled = m;
-  styled.colour = style.colour;
+  PanelMark styledMark = m;
+  styledMark.colour = style.colour;
   const double dx = m.to.x - m.from.x, dy = m.to.y - m.from.y;
   const double length = std::hypot(dx, dy);
-  if (!style.dashed || length == 0) {
-    send(styled);
-    return;
-  }
+  if (!style.dashed || length == 0) return {styledMark};
   // Dashes along the piece, the pattern carried on from the piece before
   // when this one continues it.
+  std::vector<PanelMark> out;
   const auto w = static_cast<std::size_t>(m.who);
   double& phase = dashPhase_[w];
   if (!dashEnd_[w] || !(*dashEnd_[w] == m.from)) phase = 0;
@@ -179,10 +229,10 @@ void Panel::sendStyled(const PanelMark& m) {
     const double inPeriod = std::fmod(phase + s, period);
     if (inPeriod < kDashOn) {
       const double e = std::min(length, s + (kDashOn - inPeriod));
-      PanelMark dash = styled;
+      PanelMark dash = styledMark;
       dash.from = {m.from.x + dx * s / length, m.from.y + dy * s / length};
       dash.to = {m.from.x + dx * e / length, m.from.y + dy * e / length};
-      send(dash);
+      out.push_back(dash);
       s = e;
     } else {
       s += period - inPeriod;
@@ -190,10 +240,7 @@ void Panel::sendStyled(const PanelMark& m) {
   }
   phase = std::fmod(phase + length, period);
   dashEnd_[w] = m.to;
-}
-
-void Panel::sendFineGrid() {
-  for (const PanelMark& m : fineGrid()) send(m);
+  return out;
 }
 
 std::vector<answers::Line> Panel::drawnLines() const {
@@ -205,7 +252,8 @@ std::vector<answers::Line> Panel::drawnLines() const {
       lines.push_back({m.who, {}});
       it = lines.end() - 1;
     }
-    answers::Piece piece{minuteAt(m.from.x), metresAt(m.from.y), minuteAt(m.to.x), metresAt(m.to.y)};
+    answers::Piece piece{scale_.minuteAt(m.from.x), scale_.metresAt(m.from.y), scale_.minuteAt(m.to.x),
+                         scale_.metresAt(m.to.y)};
     if (piece.x1 < piece.x0) piece = {piece.x1, piece.y1, piece.x0, piece.y0};
     it->pieces.push_back(piece);
   }
@@ -213,7 +261,8 @@ std::vector<answers::Line> Panel::drawnLines() const {
   return lines;
 }
 
-void Panel::sendOverlays() {
+std::vector<PanelMark> Panel::overlays() {
+  std::vector<PanelMark> out;
   const std::vector<answers::Line> lines = drawnLines();
   keyed_ = view_.colour ? keyOf(lines) : 0;
   if (view_.colour) {
@@ -224,17 +273,22 @@ void Panel::sendOverlays() {
       const LineStyle style = travellerStyle(l.traveller);
       const double mid = kTop + 8;
       if (style.dashed) {
-        send(lineMark({x, mid}, {x + 8, mid}, style.colour, 5));
-        send(lineMark({x + 18, mid}, {x + kSample, mid}, style.colour, 5));
+        out.push_back(lineMark({x, mid}, {x + 8, mid}, style.colour, 5));
+        out.push_back(lineMark({x + 18, mid}, {x + kSample, mid}, style.colour, 5));
       } else {
-        send(lineMark({x, mid}, {x + kSample, mid}, style.colour, 5));
+        out.push_back(lineMark({x, mid}, {x + kSample, mid}, style.colour, 5));
       }
       const std::string& name = names_[static_cast<std::size_t>(l.traveller)];
-      send(textMark({x + kSample + 8, kTop - 1}, 11, name));
-      x += kSample + 8 + roughWidth(name, 11) + 24;
+      out.push_back(textMark({x + kSample + 8, kTop - 1}, 11, name));
+      // The name's cells, or as wide as the screen's face sets it if wider:
+      // the key stands alike on every screen, and no name runs into the next
+      // entry.
+      double w = roughWidth(name, 11);
+      if (const double set = setter().set(name, 0, panelPixels(11), 1e9).end; measures_) w = std::max(w, set);
+      x += kSample + 8 + w + 24;
     }
   }
-  if (!view_.answers) return;
+  if (!view_.answers) return out;
   // Each label on a strip of paper, so that it reads over the grid and
   // lines, and where no label is yet: the crossings first, then each
   // stretch's equation at the first place along it that is free.
@@ -256,12 +310,12 @@ void Panel::sendOverlays() {
   auto label = [&](const Box& b, double points, const std::string& text) {
     taken.push_back(b);
     const double h = b.y1 - b.y0;
-    send(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
-    send(textMark({b.x0, b.y0}, points, text));
+    out.push_back(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
+    out.push_back(textMark({b.x0, b.y0}, points, text));
   };
   const std::vector<answers::Crossing> crossings = answers::crossings(lines);
   for (const answers::Crossing& c : crossings) {
-    const Point p = graphPoint(c.minute, c.metres);
+    const Point p = scale_.at(c.minute, c.metres);
     label(place({p.x + 9, p.y + 6}, 10, answers::crossingText(c)), 10, answers::crossingText(c));
   }
   for (const answers::Line& l : lines)
@@ -276,7 +330,7 @@ void Panel::sendOverlays() {
       for (int k = 0; k < 7 && !chosen; ++k) {
         const Rational f = along[k == 0 ? first : (k <= first ? k - 1 : k)];
         const Rational x = e.from + (e.to - e.from) * f;
-        const Point at = graphPoint(x, e.slope * x + e.intercept);
+        const Point at = scale_.at(x, e.slope * x + e.intercept);
         for (double dy : {-22.0, 8.0}) {
           const Box b = place({at.x + 8, at.y + dy}, 9, text);
           if (free(b)) {
@@ -287,14 +341,15 @@ void Panel::sendOverlays() {
       }
       if (!chosen) {
         const Rational x = (e.from + e.to) / 2;
-        const Point at = graphPoint(x, e.slope * x + e.intercept);
+        const Point at = scale_.at(x, e.slope * x + e.intercept);
         chosen = place({at.x + 8, at.y - 22}, 9, text);
       }
       label(*chosen, 9, text);
     }
   // The dots last, over the labels' paper.
   for (const answers::Crossing& c : crossings)
-    send(lineMark(graphPoint(c.minute, c.metres), graphPoint(c.untilMinute, c.untilMetres), kAnswerColour, 9));
+    out.push_back(lineMark(scale_.at(c.minute, c.metres), scale_.at(c.untilMinute, c.untilMetres), kAnswerColour, 9));
+  return out;
 }
 
 void Panel::restoreState() {
@@ -312,40 +367,79 @@ void Panel::restoreState() {
   }
 }
 
-void Panel::redraw() {
+void Panel::restyleLines() {
+  picture_.redrawLines([&] {
+    resetStyle();
+    for (const PanelMark& m : marks_)
+      if (m.who >= 0)
+        for (const PanelMark& piece : styled(m)) toPicture(Layer::Lines, piece);
+  });
+}
+
+void Panel::refreshOverlays(const std::vector<PanelMark>& o) {
+  std::vector<PictureItem> items;
+  items.reserve(o.size());
+  for (const PanelMark& m : o) items.push_back(itemOf(Layer::Overlays, m));
+  picture_.replaceLayer(Layer::Overlays, std::move(items));
+}
+
+void Panel::replot(const std::vector<PanelMark>& o) {
   board_.clearPanel();
   shown_.clear();
-  dashPhase_.fill(0);
-  dashEnd_.fill(std::nullopt);
-  if (view_.fineGrid) sendFineGrid();
-  for (const PanelMark& m : marks_) sendStyled(m);
-  sendOverlays();
+  resetStyle();
+  if (view_.fineGrid)
+    for (const PanelMark& m : fineGrid(scale_)) plot(m);
+  for (const PanelMark& m : marks_)
+    for (const PanelMark& piece : styled(m)) plot(piece);
+  for (const PanelMark& m : o) plot(m);
   restoreState();
 }
 
 void Panel::truncate(std::size_t n) {
   if (n >= marks_.size()) return;
+  std::size_t grid = 0;
+  for (const PanelMark& m : marks_) grid += m.who < 0;
   marks_.resize(n);
-  redraw();
+  std::size_t gridLeft = 0;
+  for (const PanelMark& m : marks_) gridLeft += m.who < 0;
+  if (gridLeft != grid) {
+    std::vector<PictureItem> items;
+    for (const PanelMark& m : marks_)
+      if (m.who < 0) items.push_back(itemOf(Layer::Grid, m));
+    picture_.replaceLayer(Layer::Grid, std::move(items));
+  }
+  restyleLines();
+  const std::vector<PanelMark> o = overlays();
+  refreshOverlays(o);
+  if (plots()) replot(o);
+  notify();
 }
 
 void Panel::setView(const PanelView& v) {
   if (v == view_) return;
+  const PanelView was = view_;
   view_ = v;
-  redraw();
+  if (v.fineGrid != was.fineGrid) picture_.replaceLayer(Layer::FineGrid, fineItems());
+  if (v.colour != was.colour) restyleLines();
+  const std::vector<PanelMark> o = overlays();
+  refreshOverlays(o);
+  if (plots()) replot(o);
+  notify();
 }
 
 void Panel::linesAdded() {
-  if (view_.answers) {
-    redraw();
-  } else if (view_.colour && keyed_ != keyOf(drawnLines())) {
-    redraw();  // a traveller joins the key
+  if (view_.answers || (view_.colour && keyed_ != keyOf(drawnLines()))) {
+    // The answers follow the lines; a traveller joins the key.
+    const std::vector<PanelMark> o = overlays();
+    refreshOverlays(o);
+    if (plots()) replot(o);
+    notify();
   }
 }
 
 std::vector<PanelMark> Panel::blank() const {
   std::vector<PanelMark> out;
-  if (view_.fineGrid) out = fineGrid();
+  if (view_.fineGrid) out = fineGrid(scale_);
   for (const PanelMark& m : marks_) {
     if (m.who >= 0) break;
     out.push_back(m);

@@ -167,10 +167,11 @@ TEST(Views, TheBlankGraphIsTheGridAlone) {
 }
 
 TEST(Views, PointsAndMetresBothWays) {
-  EXPECT_EQ(graphPoint(30, 2500), (Point{220, 190}));
-  EXPECT_EQ(minuteAt(385), Rational(63));
-  EXPECT_EQ(metresAt(437.5), Rational(25));
-  EXPECT_EQ(minuteAt(71), Rational(1, 5));
+  const Scale s(defaultProblem());
+  EXPECT_EQ(s.at(30, 2500), (Point{220, 190}));
+  EXPECT_EQ(s.minuteAt(385), Rational(63));
+  EXPECT_EQ(s.metresAt(437.5), Rational(25));
+  EXPECT_EQ(s.minuteAt(71), Rational(1, 5));
 }
 
 TEST(Caption, TheScenarioAndTheMinuteShown) {
