@@ -27,6 +27,20 @@ Area pointsBounds(const std::vector<Point>& pts, std::size_t from, double width)
   return a;
 }
 
+// One more changed area in a list: none inside another twice.
+void addArea(std::vector<Area>& list, const Area& c) {
+  for (const Area& e : list)
+    if (e.contains(c)) return;
+  std::erase_if(list, [&](const Area& e) { return c.contains(e); });
+  list.push_back(c);
+  // Many small areas cost a screen more than their bounds do.
+  if (list.size() > 64) {
+    Area all;
+    for (const Area& e : list) all = all | e;
+    list = {all};
+  }
+}
+
 std::size_t slot(Guide g) { return static_cast<std::size_t>(g) - static_cast<std::size_t>(Guide::Line3_1); }
 
 std::size_t hashOf(const PictureItem& it) {
@@ -106,6 +120,15 @@ Area Picture::strokeBounds(Point from, Point to, double width) {
 std::vector<Area> Picture::takeChanged() {
   std::vector<Area> out;
   out.swap(changed_);
+  for (const Area& g : guidesChanged_) addArea(out, g);
+  guidesChanged_.clear();
+  return out;
+}
+
+Picture::ChangedAreas Picture::takeChangedApart() {
+  ChangedAreas out;
+  out.below.swap(changed_);
+  out.guides.swap(guidesChanged_);
   return out;
 }
 
@@ -116,16 +139,7 @@ void Picture::changed(Layer l, const Area& a) {
   const Area c{std::max(a.left, whole.left), std::max(a.top, whole.top), std::min(a.right, whole.right),
                std::min(a.bottom, whole.bottom)};
   if (c.empty()) return;
-  for (const Area& e : changed_)
-    if (e.contains(c)) return;
-  std::erase_if(changed_, [&](const Area& e) { return c.contains(e); });
-  changed_.push_back(c);
-  // Many small areas cost a screen more than their bounds do.
-  if (changed_.size() > 64) {
-    Area all;
-    for (const Area& e : changed_) all = all | e;
-    changed_ = {all};
-  }
+  addArea(l == Layer::Guides ? guidesChanged_ : changed_, c);
 }
 
 void Picture::clear() {

@@ -132,7 +132,15 @@ class Picture {
 
   // The areas changed since the last call, and whether there are any.
   std::vector<Area> takeChanged();
-  bool hasChanges() const { return !changed_.empty(); }
+  bool hasChanges() const { return !changed_.empty() || !guidesChanged_.empty(); }
+  // The same areas, the guide lines' apart: for a screen that keeps the
+  // guide lines on a layer of their own and paints them again from where
+  // each was and now is.
+  struct ChangedAreas {
+    std::vector<Area> below;   // the layers under the guide lines
+    std::vector<Area> guides;  // where a guide line was or now is
+  };
+  ChangedAreas takeChangedApart();
   // Counts up at every change of a layer, so a reader can tell what moved.
   std::uint64_t revision(Layer l) const { return revisions_[static_cast<std::size_t>(l)]; }
   // Counts up at every item made or changed: a reader that keeps its own
@@ -196,7 +204,7 @@ class Picture {
   std::array<std::vector<PictureItem>, kLayers> layers_;
   std::array<std::uint64_t, kLayers> revisions_{};
   std::vector<Chain> chains_;
-  std::vector<Area> changed_;
+  std::vector<Area> changed_, guidesChanged_;
   std::uint32_t nextId_ = 1;
   std::uint64_t stamp_ = 0;
   std::uint32_t nextPiece_ = 0;
