@@ -227,7 +227,7 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
       if (!back) path.points.push_back(to);
       path.version = ++stamp_;
       c.pen = to;
-      path.pieces.push_back({from, to, static_cast<std::int8_t>(who), nextPiece_++});
+      path.pieces.push_back({from, to, static_cast<std::int8_t>(who), nextPiece_++, static_cast<std::uint32_t>(path.points.size())});
       const Area piece = strokeBounds(from, to, width);
       path.bounds = path.bounds | piece;
       changed(l, piece);
@@ -236,14 +236,14 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
     PictureItem p = strokeItem(l, from, to, colour, width);
     p.kind = PictureItem::Kind::Path;
     p.who = static_cast<std::int8_t>(who);
-    p.pieces = {{from, to, p.who, nextPiece_++}};
+    p.pieces = {{from, to, p.who, nextPiece_++, 2}};
     chains_.push_back({lines().size(), to});
     add(std::move(p));
     return;
   }
   PictureItem s = strokeItem(l, from, to, colour, width, paper);
   s.who = static_cast<std::int8_t>(who);
-  if (l == Layer::Lines) s.pieces = {{from, to, s.who, nextPiece_++}};
+  if (l == Layer::Lines) s.pieces = {{from, to, s.who, nextPiece_++, 2}};
   add(std::move(s));
 }
 

@@ -99,6 +99,9 @@ struct PictureItem {
     Point from, to;
     std::int8_t who = -1;
     std::uint32_t order = 0;
+    // How many points its item had once it was drawn: a screen that paints
+    // a line as it grew paints the first so many of `points`.
+    std::uint32_t pathPoints = 0;
     friend bool operator==(const Piece&, const Piece&) = default;
   };
   std::vector<Piece> pieces;

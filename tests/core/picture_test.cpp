@@ -282,6 +282,7 @@ TEST(Picture, LinesJoinTheirPath) {
   EXPECT_EQ(l[1].kind, Kind::Path);
   EXPECT_EQ(l[1].points, (std::vector<Point>{{70, 40}, {75, 45}, {80, 50}, {90, 60}}));
   EXPECT_EQ(l[1].pieces.size(), 3u);
+  EXPECT_EQ(l[1].pieces[1].pathPoints, 3u);
   EXPECT_EQ(l[2].kind, Kind::Stroke);
   EXPECT_FALSE(l[2].smooth);
   EXPECT_EQ(l[3].kind, Kind::Path);
@@ -306,6 +307,11 @@ TEST(Picture, ALineThatDoublesBackKeepsItsPath) {
   EXPECT_EQ(l[0].points, (std::vector<Point>{at(6), at(41), at(42), at(43), at(44), at(45)}));
   EXPECT_EQ(l[0].pieces.size(), 40u);
   EXPECT_EQ(l[0].pieces.front().from, at(40));
+  // As it grew: two points while it went back and on over its ground and
+  // out past where it turned, one more a minute after that.
+  EXPECT_EQ(l[0].pieces[35].pathPoints, 2u);
+  EXPECT_EQ(l[0].pieces[36].pathPoints, 3u);
+  EXPECT_EQ(l[0].pieces.back().pathPoints, 6u);
   // A line that turns off the path's segment starts nothing new either, and
   // one that runs back along a path of several segments keeps it as it is.
   Picture q;
