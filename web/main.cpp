@@ -325,7 +325,7 @@ std::vector<std::string> unitFields(std::string_view text) {
 
 std::string numberArray(const std::vector<double>& v) {
   std::string j = "[";
-  for (std::size_t i = 0; i < v.size(); ++i) j += (i ? "," : "") + std::to_string(v[i]);
+  for (std::size_t i = 0; i < v.size(); ++i) j += (i ? "," : "") + ichi::layout::jsonNumber(v[i]);
   return j + "]";
 }
 
