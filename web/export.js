@@ -128,9 +128,12 @@ const IchiExport = (function () {
       const colour = it.paper ? L.panel.background : it.colour;
       if (it.kind === TEXT) {
         const y = view.baseline(it);
+        // Each run in its own frame, as the core sets it: a digit's frame
+        // at the middle of its cell.
         for (const r of it.runs) {
           const scale = r.scale === 1 ? '' : ` scale(${num(r.scale)} 1)`;
-          out.push(`<text transform="translate(${num(r.x + r.dx * r.scale)} ${num(y)})${scale}" font-size="${it.pixels}" font-family="${family}" fill="${view.foreground()}">${esc(r.text)}</text>`);
+          const dx = r.dx === 0 ? '' : ` x="${num(r.dx)}"`;
+          out.push(`<text transform="translate(${num(r.x)} ${num(y)})${scale}"${dx} font-size="${it.pixels}" font-family="${family}" fill="${view.foreground()}">${esc(r.text)}</text>`);
         }
       } else if (it.kind === PATH || it.smooth) {
         // A smoothed line through the pixel centres, as one path.

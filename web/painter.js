@@ -384,6 +384,21 @@ const IchiPainter = (function () {
     return measurer;
   }
 
+  // Takes what changed from the core and paints it.
+  function flush() {
+    const back = steppingBack;
+    steppingBack = false;
+    const ch = take();
+    if (!ch) return;
+    if (ch.all) {
+      replay([0, 0, pictureCanvas.width, pictureCanvas.height]);
+      drawGuides();
+      return;
+    }
+    if (ch.areas.length) paintChanges(ch.areas, back);
+    if (ch.movedGuides.length) drawGuides(ch.movedGuides);
+  }
+
   return {
     install(module) {
       M = module;
@@ -400,19 +415,7 @@ const IchiPainter = (function () {
     steppingBack() {
       steppingBack = true;
     },
-    flush() {
-      const back = steppingBack;
-      steppingBack = false;
-      const ch = take();
-      if (!ch) return;
-      if (ch.all) {
-        replay([0, 0, pictureCanvas.width, pictureCanvas.height]);
-        drawGuides();
-        return;
-      }
-      if (ch.areas.length) paintChanges(ch.areas, back);
-      if (ch.movedGuides.length) drawGuides(ch.movedGuides);
-    },
+    flush,
     repaint() {
       if (fresh) return; // painted whole at the first flush
       replay([0, 0, pictureCanvas.width, pictureCanvas.height]);
@@ -422,6 +425,7 @@ const IchiPainter = (function () {
     // px, every item whole, on `paper` (the panel's own by default), with
     // its guide lines; `blank`: its first two layers only.
     paint(ctx, r, paper, blank) {
+      flush(); // what the core has, should anything not be taken yet
       const ground = paper || L.panel.background;
       IchiDraw.atRatio(r, () => {
         ctx.fillStyle = ground;
@@ -432,7 +436,10 @@ const IchiPainter = (function () {
       });
     },
     // The items under the guide lines, in paint order (`blank`: the first two layers).
-    items: (blank) => layers.slice(FINE, blank ? FINE + 2 : OVERLAYS + 1).flat(),
+    items(blank) {
+      flush();
+      return layers.slice(FINE, blank ? FINE + 2 : OVERLAYS + 1).flat();
+    },
     guides: () => layers[GUIDES],
     printed: () => layers.flat().filter((it) => it.kind === TEXT).map((it) => it.text),
     kinds: { STROKE, PATH, TEXT },

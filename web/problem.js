@@ -21,8 +21,10 @@ const IchiProblem = (function () {
   // '' for one it takes.
   const tooBig = (bytes) => M.UTF8ToString(M._ichi_oversized(bytes));
 
+  // The problem's names on the window, and its title in the window's caption.
   function showCaptions() {
     IchiStage.showCaptions(JSON.parse(M.UTF8ToString(M._ichi_captions())));
+    document.title = M.UTF8ToString(M._ichi_window_caption());
   }
 
   function open(data) {
