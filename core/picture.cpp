@@ -120,14 +120,17 @@ Area Picture::strokeBounds(Point from, Point to, double width) {
 std::vector<Area> Picture::takeChanged() {
   std::vector<Area> out;
   out.swap(changed_);
-  for (const Area& g : guidesChanged_) addArea(out, g);
-  guidesChanged_.clear();
+  for (std::vector<Area>* more : {&overlaysChanged_, &guidesChanged_}) {
+    for (const Area& a : *more) addArea(out, a);
+    more->clear();
+  }
   return out;
 }
 
 Picture::ChangedAreas Picture::takeChangedApart() {
   ChangedAreas out;
-  out.below.swap(changed_);
+  out.lines.swap(changed_);
+  out.overlays.swap(overlaysChanged_);
   out.guides.swap(guidesChanged_);
   return out;
 }
@@ -139,7 +142,7 @@ void Picture::changed(Layer l, const Area& a) {
   const Area c{std::max(a.left, whole.left), std::max(a.top, whole.top), std::min(a.right, whole.right),
                std::min(a.bottom, whole.bottom)};
   if (c.empty()) return;
-  addArea(l == Layer::Guides ? guidesChanged_ : changed_, c);
+  addArea(l == Layer::Guides ? guidesChanged_ : l == Layer::Overlays ? overlaysChanged_ : changed_, c);
 }
 
 void Picture::clear() {

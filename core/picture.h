@@ -135,13 +135,14 @@ class Picture {
 
   // The areas changed since the last call, and whether there are any.
   std::vector<Area> takeChanged();
-  bool hasChanges() const { return !changed_.empty() || !guidesChanged_.empty(); }
-  // The same areas, the guide lines' apart: for a screen that keeps the
-  // guide lines on a layer of their own and paints them again from where
-  // each was and now is.
+  bool hasChanges() const { return !changed_.empty() || !overlaysChanged_.empty() || !guidesChanged_.empty(); }
+  // The same areas by the layers they changed in: for a screen that keeps
+  // the layers up to the travellers' lines apart from what lies over them
+  // (the overlays, the guide lines), and paints those again over it.
   struct ChangedAreas {
-    std::vector<Area> below;   // the layers under the guide lines
-    std::vector<Area> guides;  // where a guide line was or now is
+    std::vector<Area> lines;     // the layers up to the travellers' lines
+    std::vector<Area> overlays;  // the overlays
+    std::vector<Area> guides;    // where a guide line was or now is
   };
   ChangedAreas takeChangedApart();
   // Counts up at every change of a layer, so a reader can tell what moved.
@@ -207,7 +208,7 @@ class Picture {
   std::array<std::vector<PictureItem>, kLayers> layers_;
   std::array<std::uint64_t, kLayers> revisions_{};
   std::vector<Chain> chains_;
-  std::vector<Area> changed_, guidesChanged_;
+  std::vector<Area> changed_, overlaysChanged_, guidesChanged_;
   std::uint32_t nextId_ = 1;
   std::uint64_t stamp_ = 0;
   std::uint32_t nextPiece_ = 0;

@@ -343,12 +343,15 @@ TEST(Picture, GuidesAndClearsReportTheirAreas) {
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0], Picture::panelArea());
   EXPECT_EQ(p.guide(Guide::Line4_1).points[1], (Point{250, 300}));  // the guides stay
-  // Apart: what changed under the guide lines, and where a guide line went.
+  // Apart: what changed up to the travellers' lines, in the overlays, and
+  // where a guide line went.
   p.setGuide(Guide::Line4_1, {0, 200}, {250, 200});
   p.addStroke(Layer::Grid, {10, 10}, {10, 100}, 0, 1);
+  p.addStroke(Layer::Overlays, {20, 480}, {40, 480}, 0, 5);
   ASSERT_TRUE(p.hasChanges());
   const Picture::ChangedAreas apart = p.takeChangedApart();
-  EXPECT_EQ(apart.below, (std::vector<Area>{Picture::strokeBounds({10, 10}, {10, 100}, 1)}));
+  EXPECT_EQ(apart.lines, (std::vector<Area>{Picture::strokeBounds({10, 10}, {10, 100}, 1)}));
+  EXPECT_EQ(apart.overlays, (std::vector<Area>{Picture::strokeBounds({20, 480}, {40, 480}, 5)}));
   // (Both cut at the panel's left edge.)
   EXPECT_EQ(apart.guides, (std::vector<Area>{{0, 300.5 - 3.5, 250.5 + 3.5, 300.5 + 3.5}, {0, 200.5 - 3.5, 250.5 + 3.5, 200.5 + 3.5}}));
   EXPECT_FALSE(p.hasChanges());
