@@ -101,7 +101,8 @@ class WebBoard final : public ichi::Board {
 // The panel's picture as the page holds it: each call hands over only what
 // changed since the last, as numbers in the module's memory for the page to
 // read in place (web/painter.js reads them in this order):
-//   the areas changed under the guide lines: n, then left, top, right, bottom each;
+//   the areas changed up to the travellers' lines, then those of the overlays:
+//     each n, then left, top, right, bottom each;
 //   the ids gone: n, then each id;
 //   layers whose order is not the one before with the gone taken out and the
 //     new put at the end: n, then each layer, its item count and their ids;
@@ -128,10 +129,12 @@ class PictureFeed {
     if (all) reset();
     out_.clear();
     text_.clear();
-    const ichi::Picture::ChangedAreas changed = p.takeChangedApart();
-    const std::vector<ichi::Area> areas = all ? std::vector<ichi::Area>{ichi::Picture::panelArea()} : changed.below;
-    put(static_cast<double>(areas.size()));
-    for (const ichi::Area& a : areas) put({a.left, a.top, a.right, a.bottom});
+    ichi::Picture::ChangedAreas changed = p.takeChangedApart();
+    if (all) changed = {{ichi::Picture::panelArea()}, {ichi::Picture::panelArea()}, {}};
+    for (const std::vector<ichi::Area>* areas : {&changed.lines, &changed.overlays}) {
+      put(static_cast<double>(areas->size()));
+      for (const ichi::Area& a : *areas) put({a.left, a.top, a.right, a.bottom});
+    }
 
     ++epoch_;
     std::vector<double> gone, orders;

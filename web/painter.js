@@ -2,7 +2,10 @@
 // layers, core/picture.h) on one canvas, and its guide lines on a layer of
 // their own over it. After every call into the program only what changed is
 // taken from the core (web/main.cpp's PictureFeed) and painted again: the
-// areas it names, and where a guide line was or now is.
+// areas it names, and where a guide line was or now is. The layers up to
+// the travellers' lines are kept on a canvas of their own, unseen: where
+// only the overlays change (the answers, each minute), the part is that
+// canvas again with the overlays over it.
 //   install(M)                    the core, once it runs
 //   reset(L, picture, guides)     a new stage: the picture taken whole at the next flush
 //   steppingBack()                the call that follows is a step back
@@ -29,6 +32,7 @@ const IchiPainter = (function () {
   let L = null; // the layout tables
   let M = null; // the core
   let pictureCanvas, guideCanvas;
+  let under = null; // the layers up to the travellers' lines, as the picture shows them
   let layers = [[], [], [], [], [], []]; // the items as the core has them, in paint order
   const byId = new Map();
   let fresh = true; // the page holds nothing of the picture yet
@@ -47,8 +51,12 @@ const IchiPainter = (function () {
     const f = M.HEAPF64, text = M._ichi_picture_text();
     let i = at >> 3;
     const next = () => f[i++];
-    const areas = [];
-    for (let n = next(); n > 0; n--) areas.push([next(), next(), next(), next()]);
+    const areasOf = () => {
+      const out = [];
+      for (let n = next(); n > 0; n--) out.push([next(), next(), next(), next()]);
+      return out;
+    };
+    const lineAreas = areasOf(), overlayAreas = areasOf();
     const touched = new Set();
     const movedGuides = [];
     if (all) {
@@ -80,10 +88,19 @@ const IchiPainter = (function () {
       const flags = next();
       it.smooth = (flags & 1) !== 0;
       it.paper = (flags & 2) !== 0;
-      it.points.length = next();
+      // Whether its points never go left, and its pieces go right one after
+      // another: kept for what stays, looked at for what is new.
+      const keep = (it.points.length = next());
       for (let k = next(); k > 0; k--) it.points.push([next(), next()]);
-      it.pieces.length = next();
+      it.rising = keep > 1 ? it.rising : true;
+      for (let k = Math.max(1, keep); k < it.points.length && it.rising; k++) it.rising = it.points[k][0] >= it.points[k - 1][0];
+      const keepPieces = (it.pieces.length = next());
       for (let k = next(); k > 0; k--) it.pieces.push({ from: [next(), next()], to: [next(), next()], order: next(), points: next() });
+      it.piecesRising = keepPieces > 0 ? it.piecesRising : true;
+      for (let k = keepPieces; k < it.pieces.length && it.piecesRising; k++) {
+        const q = it.pieces[k];
+        it.piecesRising = q.from[0] <= q.to[0] && (k === 0 || q.from[0] >= it.pieces[k - 1].to[0]);
+      }
       it.bounds = { l: next(), t: next(), r: next(), b: next() };
       if (it.kind === TEXT) {
         it.at = [next(), next()];
@@ -100,7 +117,7 @@ const IchiPainter = (function () {
     }
     for (const l of touched) layers[l] = layers[l].filter((it) => byId.has(it.id));
     for (const [l, ids] of orders) layers[l] = ids.map((id) => byId.get(id));
-    return { all, areas, movedGuides };
+    return { all, lineAreas, overlayAreas, movedGuides };
   }
 
   // ---- painting items -------------------------------------------------------------
@@ -122,17 +139,44 @@ const IchiPainter = (function () {
   // A line's first `count` points painted for `within` (panel px) are
   // stroked from a little before the segments that reach it to a little
   // after them: where a run of it ends, the line is capped, where the line
-  // goes on.
-  function runOf(pts, count, width, within) {
+  // goes on. (A line whose points never go left, as a graph line's, is
+  // searched by halves for where `within` begins and ends across.)
+  function runOf(it, count, within) {
+    const pts = it.points, m = it.width / 2 + 2;
     let first = 0, last = count - 1;
     if (within) {
-      const reaches = (i) => meets(strokeBounds(pts[i], pts[i + 1], width), within);
+      const reaches = (i) => {
+        const a = pts[i], b = pts[i + 1];
+        return (
+          Math.min(a[0], b[0]) + 0.5 - m < within.r &&
+          within.l < Math.max(a[0], b[0]) + 0.5 + m &&
+          Math.min(a[1], b[1]) + 0.5 - m < within.b &&
+          within.t < Math.max(a[1], b[1]) + 0.5 + m
+        );
+      };
+      if (it.rising) {
+        // Before the first segment that ends right of within.l, and after
+        // the last that starts left of within.r, none reaches it.
+        first = firstAt(count - 1, (i) => pts[i + 1][0] + 0.5 + m > within.l);
+        last = Math.max(first, Math.min(count - 1, firstAt(count - 1, (i) => pts[i][0] + 0.5 - m >= within.r)));
+      }
       while (first < last && !reaches(first)) first++;
       while (last > first && !reaches(last - 1)) last--;
       first = Math.max(0, first - 2);
       last = Math.min(count - 1, last + 2);
     }
     return [first, last];
+  }
+
+  // The first of 0 .. n - 1 for which `yes`, n if none: `yes` once true stays true.
+  function firstAt(n, yes) {
+    let lo = 0, hi = n;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (yes(mid)) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
   }
 
   function boundsOfPoints(pts, first, last, width) {
@@ -153,7 +197,7 @@ const IchiPainter = (function () {
 
   function paintPath(ctx, it, colour, count, within) {
     const pts = it.points;
-    const [first, last] = runOf(pts, count, it.width, within);
+    const [first, last] = runOf(it, count, within);
     ctx.save();
     windowPx(ctx);
     ctx.lineWidth = it.width;
@@ -224,15 +268,16 @@ const IchiPainter = (function () {
   const contains = (a, b) => a[0] <= b[0] && a[1] <= b[1] && b[2] <= a[2] && b[3] <= a[3];
   const cut = (a, b) => [Math.max(a[0], b[0]), Math.max(a[1], b[1]), Math.min(a[2], b[2]), Math.min(a[3], b[3])];
 
-  // The device px `dev` painted again from the paper up: every item that
-  // reaches it, in its order, the lines as they stood once the piece of
-  // order `asOf` was drawn and no overlay yet (undefined: all as they are
-  // now); `lastLayer` the highest layer painted. `copy`: only that part of
-  // `dev` is put on the canvas.
-  function repaintPart(dev, { asOf, lastLayer = OVERLAYS, copy } = {}) {
+  // The device px `dev` of `canvas` painted again from the paper up: every
+  // item that reaches it, in its order, the lines as they stood once the
+  // piece of order `asOf` was drawn and no overlay yet (undefined: all as
+  // they are now); `lastLayer` the highest layer painted, placed on its
+  // scratch canvas as if all were (`lastLayer` OVERLAYS). `copy`: only that
+  // part of `dev` is put on the canvas.
+  function repaintPart(canvas, dev, { asOf, lastLayer = OVERLAYS, copy } = {}) {
     const area = panelOf(dev);
     const drawn = []; // [item, its points then]
-    for (let l = FINE; l <= lastLayer; l++) {
+    for (let l = FINE; l <= OVERLAYS; l++) {
       if (asOf !== undefined && l === OVERLAYS) break;
       for (const it of layers[l]) {
         if (!meets(it.bounds, area)) continue;
@@ -250,18 +295,18 @@ const IchiPainter = (function () {
     const whole = [];
     for (const [it, n] of drawn) {
       if (isPath(it)) {
-        const [first, last] = runOf(it.points, n, it.width, area);
+        const [first, last] = runOf(it, n, area);
         whole.push(devOf(boundsOfPoints(it.points, first, last, it.width)));
       } else if (isDot(it)) whole.push(devOf(it.bounds));
     }
     paintPart(
-      pictureCanvas,
+      canvas,
       dev,
       whole,
       (ctx, fill) => {
         ctx.fillStyle = L.panel.background;
         ctx.fillRect(fill[0], fill[1], fill[2] - fill[0], fill[3] - fill[1]);
-        for (const [it, n] of drawn) paintItem(ctx, it, L.panel.background, n, area);
+        for (const [it, n] of drawn) if (it.layer <= lastLayer) paintItem(ctx, it, L.panel.background, n, area);
       },
       { copy },
     );
@@ -270,9 +315,9 @@ const IchiPainter = (function () {
   // An item drawn over what the canvas shows, as it was drawn first, kept
   // to the device px `dev`: a smoothed one on a scratch canvas that holds it
   // whole and what lay under it.
-  function drawOver(it, count, dev) {
+  function drawOver(canvas, it, count, dev) {
     const smoothed = isPath(it) || isDot(it);
-    paintPart(pictureCanvas, dev, smoothed ? [devOf(it.bounds)] : [], (ctx) => paintItem(ctx, it, L.panel.background, count), {
+    paintPart(canvas, dev, smoothed ? [devOf(it.bounds)] : [], (ctx) => paintItem(ctx, it, L.panel.background, count), {
       over: true,
     });
   }
@@ -286,15 +331,21 @@ const IchiPainter = (function () {
     const out = [];
     for (const it of layers[LINES]) {
       if (!meets(it.bounds, area)) continue;
-      it.pieces.forEach((p, k) => {
+      const pieces = it.pieces, m = it.width / 2 + 3; // a pixel more for the device px
+      // Pieces that go right one after another: only those across `dev`.
+      let k = it.piecesRising ? firstAt(pieces.length, (i) => pieces[i].to[0] + 0.5 + m > area.l) : 0;
+      for (; k < pieces.length; k++) {
+        const p = pieces[k];
+        if (it.piecesRising && p.from[0] + 0.5 - m >= area.r) break;
         const own = devOf(strokeBounds(p.from, p.to, it.width));
         if (overlaps(own, dev)) out.push({ it, p, own, over: k === 0 });
-      });
+      }
     }
     return out.sort((a, b) => a.p.order - b.p.order);
   }
 
-  // The device px `dev` painted as the picture's history left them.
+  // The device px `dev` of the layers up to the lines, painted as the
+  // picture's history left them.
   function replay(dev) {
     const ops = piecesReaching(dev);
     let from = -1;
@@ -303,38 +354,74 @@ const IchiPainter = (function () {
         from = k;
         break;
       }
-    if (from < 0) repaintPart(dev, { asOf: -1, copy: dev });
+    if (from < 0) repaintPart(under, dev, { asOf: -1, copy: dev });
     for (let k = Math.max(from, 0); k < ops.length; k++) {
       const op = ops[k];
       const part = cut(op.own, dev);
       if (op.over) {
-        drawOver(op.it, op.p.points, part);
+        drawOver(under, op.it, op.p.points, part);
         continue;
       }
       // A part that a later piece paints again whole is left to it.
       // (A piece's part is painted again by one of the next few pieces, if by any.)
       if (k > from && ops.slice(k + 1, k + 9).some((o) => !o.over && contains(o.own, part))) continue;
-      repaintPart(op.own, { asOf: op.p.order, copy: part });
+      repaintPart(under, op.own, { asOf: op.p.order, copy: part });
     }
-    const area = panelOf(dev);
-    for (const it of layers[OVERLAYS]) if (meets(it.bounds, area)) drawOver(it, undefined, dev);
   }
 
-  // The changed areas (panel px) painted again. A step back paints them as
-  // the picture now is, unless they cover much of the panel.
-  function paintChanges(areas, back) {
+  // The device px `dev` on the screen: the layers up to the lines, the
+  // overlays drawn over them.
+  function compose(dev) {
+    const [l, t, r, b] = dev;
+    const ctx = pictureCanvas.getContext('2d');
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(under, l, t, r - l, b - t, l, t, r - l, b - t);
+    ctx.restore();
+    const area = panelOf(dev);
+    for (const it of layers[OVERLAYS]) if (meets(it.bounds, area)) drawOver(pictureCanvas, it, undefined, dev);
+  }
+
+  // The whole of it anew: for a new picture or new canvases.
+  function paintAll() {
+    const whole = [0, 0, pictureCanvas.width, pictureCanvas.height];
+    if (!under || under.width !== whole[2] || under.height !== whole[3]) {
+      under = document.createElement('canvas');
+      under.width = whole[2];
+      under.height = whole[3];
+      under.getContext('2d', { willReadFrequently: true });
+    }
+    replay(whole);
+    compose(whole);
+  }
+
+  // The changed areas (panel px) painted again: where the lines changed,
+  // their canvas first. A step back paints its parts as the picture now is,
+  // unless they cover much of the panel.
+  function paintChanges(lineAreas, overlayAreas, back) {
     if (back) {
-      const parts = mergeRects(areas);
+      const parts = mergeRects([...lineAreas, ...overlayAreas]);
       const covered = parts.reduce((sum, a) => sum + (a[2] - a[0]) * (a[3] - a[1]), 0);
       const ratio = IchiDraw.ratio();
-      if (covered * ratio * ratio < (pictureCanvas.width * pictureCanvas.height) / 4) {
-        for (const a of parts) repaintPart(onDevice(a));
-        return;
+      if (covered * ratio * ratio >= (pictureCanvas.width * pictureCanvas.height) / 4) return paintAll();
+      for (const a of parts) {
+        const dev = onDevice(a);
+        repaintPart(pictureCanvas, dev);
+        repaintPart(under, dev, { lastLayer: LINES });
       }
-      replay([0, 0, pictureCanvas.width, pictureCanvas.height]);
       return;
     }
-    for (const dev of mergeRects(areas.map(onDevice))) replay(dev);
+    // Each part of the lines by itself: a minute's new piece is painted
+    // again from where it was drawn, its history no further back.
+    const seen = new Set();
+    for (const a of lineAreas) {
+      const dev = onDevice(a);
+      const key = dev.join();
+      if (!seen.has(key)) replay(dev);
+      seen.add(key);
+    }
+    for (const dev of mergeRects([...lineAreas, ...overlayAreas].map(onDevice))) compose(dev);
   }
 
   // ---- the panel's guide lines ----------------------------------------------
@@ -390,12 +477,12 @@ const IchiPainter = (function () {
     steppingBack = false;
     const ch = take();
     if (!ch) return;
-    if (ch.all) {
-      replay([0, 0, pictureCanvas.width, pictureCanvas.height]);
+    if (ch.all || !under) {
+      paintAll();
       drawGuides();
       return;
     }
-    if (ch.areas.length) paintChanges(ch.areas, back);
+    if (ch.lineAreas.length || ch.overlayAreas.length) paintChanges(ch.lineAreas, ch.overlayAreas, back);
     if (ch.movedGuides.length) drawGuides(ch.movedGuides);
   }
 
@@ -418,7 +505,7 @@ const IchiPainter = (function () {
     flush,
     repaint() {
       if (fresh) return; // painted whole at the first flush
-      replay([0, 0, pictureCanvas.width, pictureCanvas.height]);
+      paintAll();
       drawGuides();
     },
     // The picture on `ctx` (identity transform) at `r` device px per window
