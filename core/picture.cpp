@@ -152,6 +152,7 @@ void Picture::clear() {
     changed(static_cast<Layer>(l), panelArea());
   }
   chains_.clear();
+  firstPiece_ = nextPiece_;
   ++clears_;
 }
 

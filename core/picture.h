@@ -180,6 +180,7 @@ class Picture {
     lines().clear();
     chains_.clear();
     quiet_ = true;
+    nextPiece_ = firstPiece_;  // drawn as before, the pieces keep their places in the order
     draw();
     compareLines(before);
   }
@@ -212,6 +213,7 @@ class Picture {
   std::uint32_t nextId_ = 1;
   std::uint64_t stamp_ = 0;
   std::uint32_t nextPiece_ = 0;
+  std::uint32_t firstPiece_ = 0;  // the first piece's order since the last clear
   int clears_ = 0;
   bool quiet_ = false;  // redrawing: the comparison afterwards says what changed
 };

@@ -324,6 +324,37 @@ TEST(Picture, ALineThatDoublesBackKeepsItsPath) {
   EXPECT_EQ(q.layer(Layer::Lines).size(), 2u);
 }
 
+// The travellers' layer drawn again as it was changes nothing: the lines
+// keep their ids and versions, and no area is reported; drawn again a piece
+// shorter, only the end that went is.
+TEST(Picture, LinesRedrawnAsBeforeChangeNothing) {
+  Picture p;
+  p.clear();
+  const auto at = [](int m) { return Point{70.0 + 5 * m, 440.0 - 3 * m}; };
+  const auto draw = [&](int minutes) {
+    for (int m = 0; m < minutes; ++m) p.addStroke(Layer::Lines, at(m), at(m + 1), 0, 2, 0);
+    p.addStroke(Layer::Lines, {70, 100}, {90, 100}, 0, 2, 1);
+  };
+  draw(10);
+  p.takeChanged();
+  const std::vector<PictureItem> before = p.layer(Layer::Lines);
+  const std::uint64_t stamp = p.stamp();
+  p.redrawLines([&] { draw(10); });
+  EXPECT_FALSE(p.hasChanges());
+  ASSERT_EQ(p.layer(Layer::Lines).size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(p.layer(Layer::Lines)[i].id, before[i].id);
+    EXPECT_EQ(p.layer(Layer::Lines)[i].version, before[i].version);
+    EXPECT_EQ(p.layer(Layer::Lines)[i].pieces, before[i].pieces);
+  }
+  p.redrawLines([&] { draw(9); });
+  const std::vector<Area> a = p.takeChanged();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_TRUE(a[0].contains(Picture::strokeBounds(at(9), at(10), 2)));
+  EXPECT_GT(p.layer(Layer::Lines)[0].version, stamp);
+  EXPECT_EQ(p.layer(Layer::Lines)[1].version, before[1].version);
+}
+
 // A guide line reports where it was and where it is, not the ground
 // between; a picture cleared reports the whole panel.
 TEST(Picture, GuidesAndClearsReportTheirAreas) {
