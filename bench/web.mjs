@@ -113,15 +113,15 @@ async function wholeRun(browser, problem, views) {
   await setSpeed(page, '10');
   await page.evaluate((v) => Module._ichi_set_view(v), views);
   await page.evaluate(() => window.ichiTest.measure(true));
-  const r = await page.evaluate(
-    () =>
-      new Promise((done) => {
-        const t0 = performance.now();
-        document.querySelector('[data-name="abus1"]').click();
-        const look = () => (window.ichiTest.depth() === 0 ? done({ ms: performance.now() - t0, minute: window.ichiTest.minute() }) : setTimeout(look, 20));
-        look();
-      }),
-  );
+  // Timed in the page: a driver's script may not wait as long as a run takes.
+  await page.evaluate(() => {
+    const t0 = performance.now();
+    document.querySelector('[data-name="abus1"]').click();
+    const look = () => (window.ichiTest.depth() === 0 ? (window.benchRunMs = performance.now() - t0) : setTimeout(look, 20));
+    look();
+  });
+  while (!(await page.evaluate(() => window.benchRunMs !== undefined))) await sleep(250);
+  const r = { ms: await page.evaluate(() => window.benchRunMs) };
   r.times = await page.evaluate(() => window.ichiTest.measure(false));
   await page.close();
   return r;
@@ -137,20 +137,18 @@ async function stepsBack(browser, problem, views, minute) {
   await clickName(page, 'abus2');
   const at = (m) => page.waitForFunction((m) => window.ichiTest.minute() === m && window.ichiTest.waitKind() === 'next', {}, m);
   await at(1);
-  // On to the minute by 次 (PageDown), each press once the run waits on it.
-  await page.evaluate(
-    (m) =>
-      new Promise((done) => {
-        const T = window.ichiTest;
-        const step = () => {
-          if (T.minute() >= m || T.ended()) return done();
-          if (T.waitKind() === 'next') document.dispatchEvent(new KeyboardEvent('keydown', { key: 'PageDown', bubbles: true, cancelable: true }));
-          setTimeout(step, 0);
-        };
-        step();
-      }),
-    minute,
-  );
+  // On to the minute by 次 (PageDown), each press once the run waits on it
+  // (looked at from here: a driver's script may not wait as long).
+  await page.evaluate((m) => {
+    const T = window.ichiTest;
+    const step = () => {
+      if (T.minute() >= m || T.ended()) return;
+      if (T.waitKind() === 'next') document.dispatchEvent(new KeyboardEvent('keydown', { key: 'PageDown', bubbles: true, cancelable: true }));
+      setTimeout(step, 0);
+    };
+    step();
+  }, minute);
+  while ((await page.evaluate(() => window.ichiTest.minute())) < minute) await sleep(250);
   await at(minute);
   const back = [];
   for (let i = 0; i < 15; i++) {
