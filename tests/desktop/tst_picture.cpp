@@ -311,6 +311,22 @@ class TstPicture : public QObject {
     QVERIFY2(lastInk + 6 <= secondSample, qPrintable(QStringLiteral("the first name's ink reaches %1, the next sample starts at %2").arg(lastInk).arg(secondSample)));
   }
 
+  // A name with full-width digits goes in the key like any other text: a
+  // text split at every kind of digit, not only the digits set in cells,
+  // would look for the end of its run for ever.
+  void fullWidthDigitsInAName() {
+    Form1& f = *f_;
+    QVERIFY(open(R"({"title": "", "road": 4000, "minutes": 80, "travellers": [
+      {"name": "１号", "points": [[0, 4000], [80, 0]]},
+      {"name": "２号", "points": [[0, 0], [80, 4000]]},
+      {"name": "バス", "points": [[0, 2000]]}]})"));
+    runColouredPair(f);
+    QStringList key;
+    for (const SvgText& t : svgTexts(f.graphSvg()))
+      if (t.y > 482 && t.y < 505) key << t.text;
+    QCOMPARE(key, QStringList({QStringLiteral("１号"), QStringLiteral("２号")}));
+  }
+
   // At less than one device pixel a pixel (a small copy, a print preview),
   // every grid line and every finer line still shows.
   void thinLinesShowAtLowRatios() {
