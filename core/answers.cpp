@@ -137,17 +137,155 @@ std::vector<Equation> equations(const Line& line) {
   return out;
 }
 
+void Minutes::add(Rational a, Rational b) {
+  if (b < a) std::swap(a, b);
+  // The intervals that [a, b] overlaps or touches, merged with it: a run
+  // adds on at the end, so this is mostly the last interval alone.
+  auto first = std::lower_bound(spans_.begin(), spans_.end(), a, [](const Span& s, Rational x) { return s.to < x; });
+  auto last = std::upper_bound(first, spans_.end(), b, [](Rational x, const Span& s) { return x < s.from; });
+  if (first == last) {
+    spans_.insert(first, Span{a, b});
+    return;
+  }
+  const Span merged{std::min(a, first->from), std::max(b, (last - 1)->to)};
+  *first = merged;
+  spans_.erase(first + 1, last);
+}
+
+Answers workOut(const std::array<Line, 3>& lines) {
+  Answers a;
+  a.lines = lines;
+  for (std::size_t i = 0; i < lines.size(); ++i) a.equations[i] = equations(lines[i]);
+  a.crossings = crossings(lines);
+  return a;
+}
+
+Answers ofRuns(const plan::Plans& plans) {
+  std::array<Line, 3> lines;
+  for (int i = 0; i < 3; ++i)
+    lines[static_cast<std::size_t>(i)] = {i, timetablePieces(plans.path(static_cast<plan::Who>(i)), 0, plans.scale().span)};
+  return workOut(lines);
+}
+
+namespace {
+
+// The parts of [from, to] that lie in `m`, each with its ends.
+template <class F>
+void within(const Minutes& m, Rational from, Rational to, F&& f) {
+  const std::vector<Span>& s = m.spans();
+  for (auto it = std::lower_bound(s.begin(), s.end(), from, [](const Span& x, Rational v) { return x.to < v; });
+       it != s.end() && it->from <= to; ++it)
+    f(std::max(from, it->from), std::min(to, it->to));
+}
+
+// Where a line is at minute x: on the piece that starts there or runs
+// through it (where the line jumps, the piece it lands on).
+Rational metresOn(const Line& line, Rational x) {
+  const std::vector<Piece>& ps = line.pieces;
+  auto it = std::upper_bound(ps.begin(), ps.end(), x, [](Rational v, const Piece& p) { return v < p.x0; });
+  if (it != ps.begin()) --it;
+  return at(*it, x);
+}
+
+}  // namespace
+
+Shown cut(const Answers& all, const std::array<Minutes, 3>& drawn) {
+  Shown out;
+  for (std::size_t t = 0; t < drawn.size(); ++t) {
+    const std::vector<Equation>& eqs = all.equations[t];
+    for (const Span& s : drawn[t].spans()) {
+      auto e = std::upper_bound(eqs.begin(), eqs.end(), s.from, [](Rational v, const Equation& q) { return v < q.to; });
+      for (; e != eqs.end() && e->from < s.to; ++e) {
+        Equation part = *e;
+        part.from = std::max(e->from, s.from);
+        part.to = std::min(e->to, s.to);
+        if (part.from < part.to) out.equations.push_back(part);
+      }
+    }
+  }
+  // Only crossings up to the last minute drawn can show.
+  Rational end;
+  bool any = false;
+  for (const Minutes& m : drawn)
+    if (!m.empty() && (!any || m.spans().back().to > end)) {
+      end = m.spans().back().to;
+      any = true;
+    }
+  if (!any) return out;
+  bool split = false;
+  const auto last = std::upper_bound(all.crossings.begin(), all.crossings.end(), end,
+                                     [](Rational v, const Crossing& c) { return v < c.minute; });
+  for (auto c = all.crossings.begin(); c != last; ++c) {
+    const Line& line = all.lines[static_cast<std::size_t>(c->first)];
+    std::size_t parts = 0;
+    within(drawn[static_cast<std::size_t>(c->first)], c->minute, c->untilMinute, [&](Rational a, Rational b) {
+      within(drawn[static_cast<std::size_t>(c->second)], a, b, [&](Rational u, Rational v) {
+        Crossing part = *c;
+        part.minute = u;
+        part.untilMinute = v;
+        if (u != c->minute) part.metres = metresOn(line, u);
+        if (v != c->untilMinute) part.untilMetres = metresOn(line, v);
+        if (u == v) part.untilMetres = part.metres;
+        out.crossings.push_back(part);
+        ++parts;
+      });
+    });
+    split |= parts > 1;
+  }
+  // The later parts of a stretch cut in two go among the crossings after it.
+  if (split)
+    std::stable_sort(out.crossings.begin(), out.crossings.end(),
+                     [](const Crossing& x, const Crossing& y) { return x.minute < y.minute; });
+  return out;
+}
+
+std::array<Minutes, 3> drawnBy(const plan::Plans& plans, Scenario s) {
+  std::array<Minutes, 3> out;
+  for (const plan::Phase& phase : plans.of(s).phases)
+    for (const plan::Step& step : phase.steps) {
+      if (step.op != plan::Op::Plot) continue;
+      const int last = std::min(step.to, phase.last);
+      if (std::max(step.from, phase.first) > last) continue;
+      // The run's first piece starts where the traveller sets off.
+      out[static_cast<std::size_t>(step.who)].add(plans.walk(step.who).setOff, last);
+    }
+  return out;
+}
+
 std::string numberText(Rational r) {
   if (r.isWhole()) return whole(r.num());
   return whole(r.num()) + "/" + std::to_string(r.den());
 }
 
+namespace {
+
+// To one decimal, halves away from zero, worked out exactly: "14.3".
+std::string decimalText(Rational r) {
+  const bool negative = r < 0;
+  const std::int64_t tenths = ((negative ? -r : r) * 10 + Rational(1, 2)).floor();
+  const std::string s = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+  return negative && tenths != 0 ? "−" + s : s;
+}
+
+std::string minutesText(Rational from, Rational to) {
+  if (from.isWhole() && to.isWhole()) return numberText(from) + "〜" + numberText(to) + " 分";
+  return valueText(from, "分") + "〜" + valueText(to, "分");
+}
+
+}  // namespace
+
+std::string valueText(Rational r, std::string_view unit) {
+  std::string s = numberText(r) + " " + std::string(unit);
+  if (r.isWhole()) return s;
+  const bool exact = (r * 10).isWhole();
+  return s + "（" + (exact ? "" : "約 ") + decimalText(r) + " " + std::string(unit) + "）";
+}
+
 std::string crossingText(const Crossing& c) {
-  if (!c.together()) return numberText(c.minute) + " 分・" + numberText(c.metres) + " m";
-  if (c.metres == c.untilMetres)
-    return numberText(c.minute) + "〜" + numberText(c.untilMinute) + " 分・" + numberText(c.metres) + " m";
-  return numberText(c.minute) + " 分・" + numberText(c.metres) + " m〜" + numberText(c.untilMinute) + " 分・" +
-         numberText(c.untilMetres) + " m";
+  if (!c.together()) return valueText(c.minute, "分") + "・" + valueText(c.metres, "m");
+  if (c.metres == c.untilMetres) return minutesText(c.minute, c.untilMinute) + "・" + valueText(c.metres, "m");
+  return valueText(c.minute, "分") + "・" + valueText(c.metres, "m") + "〜" + valueText(c.untilMinute, "分") + "・" +
+         valueText(c.untilMetres, "m");
 }
 
 std::string equationText(const Equation& e) {

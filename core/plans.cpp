@@ -66,6 +66,10 @@ double Scale::x(int minute) const { return (Rational(70) + Rational(400) * minut
 
 double Scale::top(Rational metres) const { return (Rational(64) + Rational(400) * (road - metres) / road).toDouble(); }
 
+Point Scale::graph(Rational minute, Rational metres) const {
+  return {(Rational(70) + Rational(400) * minute / span).toDouble(), top(metres) - 24};
+}
+
 std::int64_t roundStep(Rational extent, int maxIntervals) {
   for (std::int64_t power = 1;; power *= 10)
     for (const std::int64_t f : {1, 2, 5})
@@ -149,6 +153,21 @@ Position Plans::position(Who who, int m, bool standing) const {
   // stretch may leave the road by more than an int holds.
   const std::int64_t metres = std::clamp<std::int64_t>((d + Rational(1, 2)).floor(), -1000000000, 1000000000);
   return Position{top, top - 24, static_cast<int>(metres)};
+}
+
+std::vector<TimePoint> Plans::path(Who who) const {
+  const int i = static_cast<int>(who == Who::Nobody ? Who::WalkerA : who);
+  const std::vector<TimePoint>& pts = problem_.travellers[i].points;
+  const Walk& w = walks_[i];
+  if (!w.moves || w.setOff <= 0) return pts;
+  const TimePoint &a = w.lineFrom, &b = w.lineTo;
+  const auto along = [&](Rational m) { return a.metres + (b.metres - a.metres) * (m - a.minute) / (b.minute - a.minute); };
+  std::vector<TimePoint> out{{0, along(0)}, {w.setOff, along(w.setOff)}};
+  const Rational standing = metresAt(pts, w.setOff);
+  if (standing != out.back().metres) out.push_back({w.setOff, standing});
+  for (const TimePoint& p : pts)
+    if (p.minute > w.setOff) out.push_back(p);
+  return out;
 }
 
 Point Plans::start(Who who) const {
