@@ -20,7 +20,7 @@ namespace {
 
 using namespace ichi;
 using namespace ichi::answers;
-using test::problem, test::kThreeKm, test::kFractions, test::kReturn, test::kEdges;
+using test::problem, test::kThreeKm, test::kFractions, test::kReturn, test::kEdges, test::kLargest;
 using R = Rational;
 
 answers::Line timetable(int traveller, R from, R to) {
@@ -359,7 +359,7 @@ TEST(Runs, TheMarksCoverWhereTheyMeet) {
 // the part after it away again.
 TEST(Runs, ABendBetweenTwoMinutes) {
   test::Harness h;
-  h.program.setProblem(problem(R"({"road": 2000, "minutes": 20, "travellers": [
+  h.program.setProblem(test::problemText(R"({"road": 2000, "minutes": 20, "travellers": [
     {"name": "兄", "points": [[0, 0], ["21/2", 1050], [20, 1050]]},
     {"name": "弟", "points": [[0, 2000]]}, {"name": "バス", "points": [[0, 0]]}]})"));
   h.speed("0");
@@ -399,22 +399,11 @@ TEST(Runs, DrawnByARunIsWhatItDraws) {
   }
 }
 
-// The largest problem there may be: 100 points each over 1000 minutes on
-// 100 km. 兄 goes up and down the road every 10 minutes, 弟 stands in the
-// middle: they meet in the middle of each of 兄's 99 stretches. Every
-// answer has its label, on the panel.
+// The largest problem there may be: 兄 and 弟 meet in the middle of each of
+// 兄's 99 stretches. Every answer has its label, on the panel.
 TEST(Runs, TheLargestProblem) {
-  std::string a, b, bus;
-  for (int k = 0; k < 100; ++k) {
-    const std::string sep = k ? ", " : "";
-    a += sep + "[" + std::to_string(10 * k) + ", " + (k % 2 ? "0" : "100000") + "]";
-    b += sep + "[" + std::to_string(10 * k) + ", 50000]";
-    bus += sep + "[" + std::to_string(10 * k + 5) + ", " + (k % 2 ? "100000" : "0") + "]";
-  }
-  const std::string json = R"({"road": 100000, "minutes": 1000, "travellers": [{"name": "兄", "points": [)" + a +
-                           R"(]}, {"name": "弟", "points": [)" + b + R"(]}, {"name": "バス", "points": [)" + bus + "]}]}";
   test::Harness h;
-  h.program.setProblem(problem(json.c_str()));
+  h.program.setProblem(problem(kLargest));
   h.speed("0");
   h.board.tick(CheckBox::GraphLine);
   h.program.setView({.answers = true});

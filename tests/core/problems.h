@@ -1,41 +1,51 @@
 #pragma once
-// Teachers' problems the core tests share, each made to show something of
-// the answers and the help; what they should show is worked out by hand
-// where they are used.
+// Teachers' problems the tests share (tests/shared/problems, read by the
+// desktop and web tests too), each made to show something of the answers
+// and the help; what they should show is worked out by hand where they are
+// used.
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "core/problem.h"
 #include "core/problemfile.h"
 
 namespace ichi::test {
 
-inline constexpr const char* kThreeKm = R"({"title": "兄と弟", "road": 3000, "minutes": 60, "travellers": [
-  {"name": "兄", "points": [[0, 3000], [60, 0]]},
-  {"name": "弟", "points": [[0, 3000], [10, 3000], [50, 0], [60, 0]]},
-  {"name": "バス", "points": [[0, 0], [20, 3000], [30, 3000], [50, 0], [60, 0]]}]})";
-// At 196/3 and 308/3 m a minute from either end, 兄 and 弟 meet at 100/7 分.
-inline constexpr const char* kFractions = R"({"title": "分数", "road": 2400, "minutes": 72, "travellers": [
-  {"name": "兄", "points": [[0, 2400], ["1800/49", 0]]},
-  {"name": "弟", "points": [[0, 0], ["1800/77", 2400]]},
-  {"name": "バス", "points": [[0, 0], [24, 2400], [36, 2400], [72, 0]]}]})";
+// 3000 m, 60 minutes: 兄 walks to the station, 弟 leaves 10 minutes later
+// and waits there, the bus goes up and back with a stop at the park.
+inline constexpr const char* kThreeKm = "three-km.json";
+// 2400 m, 72 minutes: at 196/3 and 308/3 m a minute from either end, 兄 and
+// 弟 meet at 100/7 分.
+inline constexpr const char* kFractions = "fractions.json";
 // Out to the middle of the road and back: 姉 stops there, 妹 turns back at
 // once, 父 stops there with 姉 for 5 minutes.
-inline constexpr const char* kReturn = R"({"title": "往復", "road": 2000, "minutes": 40, "travellers": [
-  {"name": "姉", "points": [[0, 2000], [10, 1000], [20, 1000], [30, 2000]]},
-  {"name": "妹", "points": [[0, 0], [10, 1000], [30, 0]]},
-  {"name": "父", "points": [[0, 0], [10, 1000], [15, 1000], [35, 0]]}]})";
+inline constexpr const char* kReturn = "there-and-back.json";
 // 兄 turns back at the same speed; 弟's points lie on one straight line, on
-// which 兄 goes with him for 10 minutes; the bus stops where it meets 兄.
-inline constexpr const char* kEdges = R"({"title": "端", "road": 2000, "minutes": 20, "travellers": [
-  {"name": "兄", "points": [[0, 0], [10, 1000], [20, 0]]},
-  {"name": "弟", "points": [[0, 0], [5, 500], [10, 1000], [15, 1500], [20, 2000]]},
-  {"name": "バス", "points": [[0, 2000], [10, 1000], [15, 1000], [20, 2000]]}]})";
+// which 兄 goes with him for 10 minutes; the bus stops where it meets 兄;
+// labels fall by the panel's right edge.
+inline constexpr const char* kEdges = "edges.json";
+// The largest there may be: 100 points each over 1000 minutes on 100 km.
+// 兄 goes up and down the road every 10 minutes, 弟 stands in the middle,
+// the bus goes up and down 5 minutes after 兄.
+inline constexpr const char* kLargest = "largest.json";
 
-inline Problem problem(const char* json) {
+inline Problem problemText(const std::string& json) {
   const ProblemOrError r = readProblem(json);
   EXPECT_TRUE(r.problem) << r.error;
   return r.problem ? *r.problem : defaultProblem();
+}
+
+// One of the shared problems, by its file's name.
+inline Problem problem(const char* file) {
+  std::ifstream in(std::string(ICHI_SHARED) + "/problems/" + file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(in) << file;
+  return problemText(text.str());
 }
 
 }  // namespace ichi::test
