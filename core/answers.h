@@ -41,6 +41,9 @@ struct Crossing {
   int first = 0, second = 0;  // travellers, first < second
   Rational minute, metres;
   Rational untilMinute, untilMetres;
+  // Worked out in long doubles, to a millionth: the exact fractions would
+  // not fit (denominators in the hundreds at many points).
+  bool approximate = false;
   bool together() const { return untilMinute != minute; }
   friend bool operator==(const Crossing&, const Crossing&) = default;
 };
@@ -59,7 +62,8 @@ struct Equation {
 
 // One equation for each straight stretch of the line: pieces that continue
 // one another on the same slope are one stretch. Upright pieces (no
-// function of x) have none.
+// function of x) have none, nor pieces whose slope or intercept would not
+// fit a Rational.
 std::vector<Equation> equations(const Line& line);
 
 // ---- a problem's answers, cut to what is drawn ------------------------------
@@ -112,13 +116,18 @@ std::array<Minutes, 3> drawnBy(const plan::Plans& plans, Scenario s);
 
 // ---- texts ----------------------------------------------------------------
 
+// The point a fraction f of the way along an equation's range: exact when
+// its fractions fit, else to a millionth (for placing its label).
+std::pair<Rational, Rational> pointOn(const Equation& e, Rational f);
+
 // "190/3", "−50" (with U+2212, as printed), "0".
 std::string numberText(Rational r);
 // A quantity with its unit: 「30 分」; a fraction with its value to one
 // decimal beside it, 「100/7 分（約 14.3 分）」, 「25/2 分（12.5 分）」.
 std::string valueText(Rational r, std::string_view unit);
 // 「30 分・2500 m」, 「100/7 分（約 14.3 分）・4400/3 m（約 1466.7 m）」; a
-// stretch: 「10〜20 分・4000 m」, or both ends when the metres differ.
+// stretch: 「10〜20 分・4000 m」, or both ends when the metres differ; an
+// approximate one 「約 116.8 分・約 38322.9 m」.
 std::string crossingText(const Crossing& c);
 // 「y = −50x + 4000（0 ≦ x ≦ 80）」; a fraction slope in brackets: (3/2)x.
 std::string equationText(const Equation& e);

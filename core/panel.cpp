@@ -264,9 +264,8 @@ void Panel::sendOverlays() {
                               Rational(7, 8), Rational(1, 8)};
     std::optional<Box> chosen;
     for (int k = 0; k < 7 && !chosen; ++k) {
-      const Rational f = along[k == 0 ? first : (k <= first ? k - 1 : k)];
-      const Rational x = e.from + (e.to - e.from) * f;
-      const Point at = scale_.graph(x, e.slope * x + e.intercept);
+      const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
+      const Point at = scale_.graph(x, y);
       for (double dy : {-22.0, 8.0}) {
         const Box b = place({at.x + 8, at.y + dy}, 9, text);
         if (free(b)) {
@@ -276,8 +275,8 @@ void Panel::sendOverlays() {
       }
     }
     if (!chosen) {
-      const Rational x = (e.from + e.to) / 2;
-      const Point at = scale_.graph(x, e.slope * x + e.intercept);
+      const auto [x, y] = answers::pointOn(e, Rational(1, 2));
+      const Point at = scale_.graph(x, y);
       chosen = place({at.x + 8, at.y - 22}, 9, text);
     }
     label(*chosen, 9, text);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "core/exact.h"
 
 namespace ichi::plan {
 namespace {
@@ -67,7 +70,11 @@ double Scale::x(int minute) const { return (Rational(70) + Rational(400) * minut
 double Scale::top(Rational metres) const { return (Rational(64) + Rational(400) * (road - metres) / road).toDouble(); }
 
 Point Scale::graph(Rational minute, Rational metres) const {
-  return {(Rational(70) + Rational(400) * minute / span).toDouble(), top(metres) - 24};
+  // As x() and top() work it out, when the fractions fit on the way.
+  const std::optional<Rational> x = (Exact(70) + Exact(400) * minute / span).rational();
+  const std::optional<Rational> t = (Exact(64) + Exact(400) * (Exact(road) - metres) / road).rational();
+  if (x && t) return {x->toDouble(), t->toDouble() - 24};
+  return {70 + 400 * minute.toDouble() / span.toDouble(), 64 + 400 * (road.toDouble() - metres.toDouble()) / road.toDouble() - 24};
 }
 
 std::int64_t roundStep(Rational extent, int maxIntervals) {
@@ -161,8 +168,12 @@ std::vector<TimePoint> Plans::path(Who who) const {
   const Walk& w = walks_[i];
   if (!w.moves || w.setOff <= 0) return pts;
   const TimePoint &a = w.lineFrom, &b = w.lineTo;
-  const auto along = [&](Rational m) { return a.metres + (b.metres - a.metres) * (m - a.minute) / (b.minute - a.minute); };
-  std::vector<TimePoint> out{{0, along(0)}, {w.setOff, along(w.setOff)}};
+  const auto along = [&](Rational m) {
+    return (Exact(a.metres) + (Exact(b.metres) - a.metres) * (Exact(m) - a.minute) / (Exact(b.minute) - a.minute)).rational();
+  };
+  const std::optional<Rational> start = along(0), setOff = along(w.setOff);
+  if (!start || !setOff) return pts;  // too fine a walk to carry back exactly
+  std::vector<TimePoint> out{{0, *start}, {w.setOff, *setOff}};
   const Rational standing = metresAt(pts, w.setOff);
   if (standing != out.back().metres) out.push_back({w.setOff, standing});
   for (const TimePoint& p : pts)

@@ -9,8 +9,8 @@
 //    can show (a walk carried back along its first stretch included), and
 //    the grid's steps and axis text come out, and so do the captions and
 //    the timetables in words, all without undefined behaviour.
-//  - Where each pair's run shows the lines cross, both timetables are, to
-//    the exact metre; and the help with the answers comes out.
+//  - Where each pair's run shows the lines cross exactly, both timetables
+//    are, to the exact metre; and the help with the answers comes out.
 
 #include <cstdint>
 #include <cstdio>
@@ -75,9 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ichi::Scenario run : {ichi::Scenario::ab1, ichi::Scenario::abus1}) {
     const ichi::answers::Shown shown = ichi::answers::cut(all, ichi::answers::drawnBy(plans, run));
     // A pair's run draws both from where they set off, on their timetables:
-    // each crossing lies on both, exactly.
+    // each crossing lies on both, exactly, unless it says it is approximate.
     for (const ichi::answers::Crossing& c : shown.crossings)
       for (const int who : {c.first, c.second}) {
+        if (c.approximate) break;
         const std::vector<ichi::TimePoint>& pts = p.travellers[static_cast<std::size_t>(who)].points;
         if (ichi::metresAt(pts, c.minute) != c.metres || ichi::metresAt(pts, c.untilMinute) != c.untilMetres ||
             c.untilMinute < c.minute)

@@ -169,6 +169,25 @@ TEST(TimetablePieces, ClippedToTheRangeAndStillBeforeAndAfter) {
 }
 
 
+// Lines through points whose fractions have denominators in the hundreds:
+// where they cross, the exact fraction needs more than 64 bits (worked out
+// apart: x = 96154637408703952569703/193275458237969883973), so it is
+// given to one decimal, marked 約, rather than wrapped round into nonsense.
+TEST(Crossings, TooFineForExactFractions) {
+  const std::vector<TimePoint> a{{R(1, 997), 0}, {R(997001, 1000), 100000}};
+  const std::vector<TimePoint> b{{R(1, 991), 100000}, {R(993007, 1000), R(1, 983)}};
+  const std::vector<answers::Line> lines{{0, timetablePieces(a, 0, 1000)}, {1, timetablePieces(b, 0, 1000)}};
+  const std::vector<Crossing> cs = crossings(lines);
+  ASSERT_EQ(cs.size(), 1u);
+  EXPECT_TRUE(cs[0].approximate);
+  EXPECT_EQ(crossingText(cs[0]), "約 497.5 分・約 49899.6 m");
+  // Their equations still fit, exactly.
+  EXPECT_EQ(texts(equations(lines[1])),
+            (Strings{"y = 100000（0 ≦ x ≦ 1/991）",
+                     "y = −(97415299009000/967339765071)x + 96734074807099000/967339765071（1/991 ≦ x ≦ 993007/1000）",
+                     "y = 1/983（993007/1000 ≦ x ≦ 1000）"}));
+}
+
 // ---- minutes drawn ------------------------------------------------------------
 
 struct MinutesRow {
