@@ -58,14 +58,8 @@ class Exact {
  private:
   using Wide = __int128;
   static constexpr Wide gcd(Wide a, Wide b) {
-    if (a < 0) a = -a;
-    if (b < 0) b = -b;
-    while (b != 0) {
-      const Wide t = a % b;
-      a = b;
-      b = t;
-    }
-    return a == 0 ? 1 : a;
+    const Wide g = gcdWide(a, b);
+    return g == 0 ? 1 : g;
   }
   static constexpr Exact sum(Exact a, Exact b, int sign) {
     const Wide g = gcd(a.den_, b.den_);
