@@ -109,7 +109,7 @@ class ProblemHelp : public testing::TestWithParam<ProblemHelpRow> {};
 
 TEST_P(ProblemHelp, AnswersOnlyWhenShown) {
   const ProblemHelpRow& row = GetParam();
-  const ichi::Problem p = ichi::test::problem(row.problem);
+  const ichi::Problem p = row.problem ? ichi::test::problem(row.problem) : ichi::defaultProblem();
   const std::string hidden = ichi::helpText(p, false), shown = ichi::helpText(p, true);
   for (std::string_view item : row.hidden) EXPECT_TRUE(has(hidden, "<li>" + std::string(item) + "</li>")) << item;
   for (std::string_view item : row.shown) EXPECT_TRUE(has(shown, "<li>" + std::string(item) + "</li>")) << item;
@@ -117,11 +117,20 @@ TEST_P(ProblemHelp, AnswersOnlyWhenShown) {
   EXPECT_TRUE(has(hidden, "交わる点を横軸の目もりで読み取ります"));
   for (const std::string& t : {hidden, shown}) {
     EXPECT_FALSE(has(t, "駅から駅から"));
-    EXPECT_FALSE(has(t, "追い越すのは 40 分"));  // the window's own answers
+    if (row.problem) EXPECT_FALSE(has(t, "追い越すのは 40 分"));  // the window's own answers
   }
 }
 
 const ProblemHelpRow kProblemHelp[] = {
+    // The window's own: its statement says when A arrives (the end of the
+    // graph); the crossings come with the answers.
+    {"Own",
+     nullptr,
+     {"<b>Ａさん</b>は 0 分に公園を出発し、分速 50 m で駅へ歩きます（80 分で着きます）。",
+      "<b>Ｂさん</b>はＡさんより 10 分遅れて公園を出発し、分速 75 m でＡさんを追いかけます。"},
+     {"ＢさんがＡさんに追いつくのは 30 分（駅から 2500 m の所）です。",
+      "バスがＡさんと出会うのは 16 分と 64 分、バスがＡさんを追い越すのは 40 分です。"},
+     {"30 分", "2500 m", "16 分", "40 分", "64 分", "190/3"}},
     {"ThreeKm",
      ichi::test::kThreeKm,
      {"<b>兄</b>は 0 分に公園を出発し、分速 50 m で駅へ向かいます。",
