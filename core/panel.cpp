@@ -12,13 +12,6 @@ namespace {
 // a 5-px pen take 2.5 px off each gap.
 constexpr double kDashOn = 12, kDashOff = 12;
 
-// The travellers a key names, one bit each.
-unsigned keyOf(const std::vector<answers::Line>& lines) {
-  unsigned bits = 0;
-  for (const answers::Line& l : lines) bits |= 1u << l.traveller;
-  return bits;
-}
-
 // About how wide a text is at a size, to keep labels inside the graph.
 double roughWidth(std::string_view s, double points) {
   const double em = points * 4 / 3;
@@ -120,6 +113,7 @@ std::vector<PictureItem> Panel::fineItems() {
 void Panel::clear() {
   marks_.clear();
   shown_.clear();
+  for (answers::Minutes& m : drawn_) m.clear();
   keyed_ = 0;
   resetStyle();
   picture_.clear();
@@ -155,19 +149,42 @@ void Panel::setFontSize(double points) {
   board_.setPanelFontSize(points);
 }
 
-void Panel::line(Point from, Point to, std::optional<Rgb> colour, int who) {
-  marks_.push_back(lineMark(from, to, colour, width_, who));
-  const PanelMark m = marks_.back();
-  if (m.who < 0) {
-    toPicture(Layer::Grid, m);
-    if (plots()) plot(m);
-  } else {
-    for (const PanelMark& piece : styled(m)) {
-      toPicture(Layer::Lines, piece);
-      if (plots()) plot(piece);
-    }
+void Panel::line(Point from, Point to, std::optional<Rgb> colour) {
+  marks_.push_back(lineMark(from, to, colour, width_));
+  toPicture(Layer::Grid, marks_.back());
+  if (plots()) plot(marks_.back());
+  notify();
+}
+
+void Panel::travellerLine(int who, int fromMinute, Point from, int toMinute, Point to) {
+  PanelMark m = lineMark(from, to, std::nullopt, width_, who);
+  m.fromMinute = fromMinute;
+  m.toMinute = toMinute;
+  marks_.push_back(m);
+  drawn_[static_cast<std::size_t>(who)].add(fromMinute, toMinute);
+  for (const PanelMark& piece : styled(m)) {
+    toPicture(Layer::Lines, piece);
+    if (plots()) plot(piece);
   }
   notify();
+}
+
+void Panel::setAnswers(answers::Answers all, const Scale& scale) {
+  answers_ = std::move(all);
+  scale_ = scale;
+}
+
+unsigned Panel::drawnBits() const {
+  unsigned bits = 0;
+  for (std::size_t i = 0; i < drawn_.size(); ++i)
+    if (!drawn_[i].empty()) bits |= 1u << i;
+  return bits;
+}
+
+void Panel::drawnAgain() {
+  for (answers::Minutes& m : drawn_) m.clear();
+  for (const PanelMark& m : marks_)
+    if (m.who >= 0) drawn_[static_cast<std::size_t>(m.who)].add(m.fromMinute, m.toMinute);
 }
 
 void Panel::print(std::string_view text) {
@@ -243,34 +260,17 @@ std::vector<PanelMark> Panel::styled(const PanelMark& m) {
   return out;
 }
 
-std::vector<answers::Line> Panel::drawnLines() const {
-  std::vector<answers::Line> lines;
-  for (const PanelMark& m : marks_) {
-    if (m.kind != PanelMark::Kind::Line || m.who < 0) continue;
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const answers::Line& l) { return l.traveller == m.who; });
-    if (it == lines.end()) {
-      lines.push_back({m.who, {}});
-      it = lines.end() - 1;
-    }
-    answers::Piece piece{scale_.minuteAt(m.from.x), scale_.metresAt(m.from.y), scale_.minuteAt(m.to.x),
-                         scale_.metresAt(m.to.y)};
-    if (piece.x1 < piece.x0) piece = {piece.x1, piece.y1, piece.x0, piece.y0};
-    it->pieces.push_back(piece);
-  }
-  std::sort(lines.begin(), lines.end(), [](const answers::Line& a, const answers::Line& b) { return a.traveller < b.traveller; });
-  return lines;
-}
-
 std::vector<PanelMark> Panel::overlays() {
   std::vector<PanelMark> out;
-  const std::vector<answers::Line> lines = drawnLines();
-  keyed_ = view_.colour ? keyOf(lines) : 0;
+  const unsigned drawn = drawnBits();
+  keyed_ = view_.colour ? drawn : 0;
   if (view_.colour) {
     // The key in one row under the time axis's numbers, clear of the graph.
     constexpr double kTop = 482, kSample = 26;
     double x = 110;
-    for (const answers::Line& l : lines) {
-      const LineStyle style = travellerStyle(l.traveller);
+    for (int t = 0; t < 3; ++t) {
+      if (!(drawn & (1u << t))) continue;
+      const LineStyle style = travellerStyle(t);
       const double mid = kTop + 8;
       if (style.dashed) {
         out.push_back(lineMark({x, mid}, {x + 8, mid}, style.colour, 5));
@@ -278,13 +278,13 @@ std::vector<PanelMark> Panel::overlays() {
       } else {
         out.push_back(lineMark({x, mid}, {x + kSample, mid}, style.colour, 5));
       }
-      const std::string& name = names_[static_cast<std::size_t>(l.traveller)];
+      const std::string& name = names_[static_cast<std::size_t>(t)];
       out.push_back(textMark({x + kSample + 8, kTop - 1}, 11, name));
       // The name's cells, or as wide as the screen's face sets it if wider:
       // the key stands alike on every screen, and no name runs into the next
       // entry.
       double w = roughWidth(name, 11);
-      if (const double set = setter().set(name, 0, panelPixels(11), 1e9).end; measures_) w = std::max(w, set);
+      if (measures_) w = std::max(w, setter().set(name, 0, panelPixels(11), 1e9).end);
       x += kSample + 8 + w + 24;
     }
   }
@@ -313,41 +313,39 @@ std::vector<PanelMark> Panel::overlays() {
     out.push_back(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
     out.push_back(textMark({b.x0, b.y0}, points, text));
   };
-  const std::vector<answers::Crossing> crossings = answers::crossings(lines);
-  for (const answers::Crossing& c : crossings) {
+  const answers::Shown shown = answers::cut(answers_, drawn_);
+  for (const answers::Crossing& c : shown.crossings) {
     const Point p = scale_.at(c.minute, c.metres);
     label(place({p.x + 9, p.y + 6}, 10, answers::crossingText(c)), 10, answers::crossingText(c));
   }
-  for (const answers::Line& l : lines)
-    for (const answers::Equation& e : answers::equations(l)) {
-      const std::string text = answers::equationText(e);
-      // A different first place for each traveller, so that lines crossing
-      // at their middles start apart.
-      const int first = l.traveller % 3;
-      const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
-                                Rational(7, 8), Rational(1, 8)};
-      std::optional<Box> chosen;
-      for (int k = 0; k < 7 && !chosen; ++k) {
-        const Rational f = along[k == 0 ? first : (k <= first ? k - 1 : k)];
-        const Rational x = e.from + (e.to - e.from) * f;
-        const Point at = scale_.at(x, e.slope * x + e.intercept);
-        for (double dy : {-22.0, 8.0}) {
-          const Box b = place({at.x + 8, at.y + dy}, 9, text);
-          if (free(b)) {
-            chosen = b;
-            break;
-          }
+  for (const answers::Equation& e : shown.equations) {
+    const std::string text = answers::equationText(e);
+    // A different first place for each traveller, so that lines crossing
+    // at their middles start apart.
+    const int first = e.traveller % 3;
+    const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
+                              Rational(7, 8), Rational(1, 8)};
+    std::optional<Box> chosen;
+    for (int k = 0; k < 7 && !chosen; ++k) {
+      const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
+      const Point at = scale_.at(x, y);
+      for (double dy : {-22.0, 8.0}) {
+        const Box b = place({at.x + 8, at.y + dy}, 9, text);
+        if (free(b)) {
+          chosen = b;
+          break;
         }
       }
-      if (!chosen) {
-        const Rational x = (e.from + e.to) / 2;
-        const Point at = scale_.at(x, e.slope * x + e.intercept);
-        chosen = place({at.x + 8, at.y - 22}, 9, text);
-      }
-      label(*chosen, 9, text);
     }
+    if (!chosen) {
+      const auto [x, y] = answers::pointOn(e, Rational(1, 2));
+      const Point at = scale_.at(x, y);
+      chosen = place({at.x + 8, at.y - 22}, 9, text);
+    }
+    label(*chosen, 9, text);
+  }
   // The dots last, over the labels' paper.
-  for (const answers::Crossing& c : crossings)
+  for (const answers::Crossing& c : shown.crossings)
     out.push_back(lineMark(scale_.at(c.minute, c.metres), scale_.at(c.untilMinute, c.untilMetres), kAnswerColour, 9));
   return out;
 }
@@ -400,6 +398,7 @@ void Panel::truncate(std::size_t n) {
   std::size_t grid = 0;
   for (const PanelMark& m : marks_) grid += m.who < 0;
   marks_.resize(n);
+  drawnAgain();
   std::size_t gridLeft = 0;
   for (const PanelMark& m : marks_) gridLeft += m.who < 0;
   if (gridLeft != grid) {
@@ -428,7 +427,7 @@ void Panel::setView(const PanelView& v) {
 }
 
 void Panel::linesAdded() {
-  if (view_.answers || (view_.colour && keyed_ != keyOf(drawnLines()))) {
+  if (view_.answers || (view_.colour && keyed_ != drawnBits())) {
     // The answers follow the lines; a traveller joins the key.
     const std::vector<PanelMark> o = overlays();
     refreshOverlays(o);

@@ -31,6 +31,7 @@ struct PanelMark {
   double points = 9;           // a text's size
   std::string text;
   std::int8_t who = -1;        // a traveller's graph line: 0, 1 or 2
+  std::int32_t fromMinute = 0, toMinute = 0;  // and the minutes it joins
   friend bool operator==(const PanelMark&, const PanelMark&) = default;
 };
 
@@ -60,12 +61,14 @@ class Panel {
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
-  // The drawing, kept as marks. `who` names the traveller whose graph line
-  // a line is.
+  // The drawing, kept as marks.
   void clear();
   void setWidth(int px);
   int width() const { return width_; }
-  void line(Point from, Point to, std::optional<Rgb> colour, int who = -1);
+  void line(Point from, Point to, std::optional<Rgb> colour);
+  // A traveller's graph line (0, 1 or 2), from its point at one minute to
+  // its point at another: the answers show what lies between the minutes.
+  void travellerLine(int who, int fromMinute, Point from, int toMinute, Point to);
   void setTextPos(Point at);
   void setFontSize(double points);
   void print(std::string_view text);
@@ -96,9 +99,13 @@ class Panel {
   void setScale(const Scale& s) { scale_ = s; }
   const Scale& scale() const { return scale_; }
 
-  // The travellers' drawn lines, in minutes and metres, and what the
-  // answers view shows of them.
-  std::vector<answers::Line> drawnLines() const;
+  // The problem's answers, worked out once when it is set, and where its
+  // graph lies on the panel.
+  void setAnswers(answers::Answers all, const Scale& scale);
+  // Each traveller's minutes drawn since the last clear, and what the
+  // answers view shows: the answers cut to them.
+  const std::array<answers::Minutes, 3>& drawn() const { return drawn_; }
+  answers::Shown shownAnswers() const { return answers::cut(answers_, drawn_); }
 
   // The grid with no line drawn, for a blank graph to predict on: the marks
   // of the last clear's grid (the first marks before any traveller's line),
@@ -107,6 +114,8 @@ class Panel {
 
  private:
   bool plots() const { return board_.plotsPanel(); }
+  unsigned drawnBits() const;  // the travellers with a line, one bit each
+  void drawnAgain();           // drawn_ from the marks
   void notify();
   TextSetter& setter();
   // The pieces a mark is drawn as, with the views' style: a dashed line's
@@ -129,7 +138,9 @@ class Panel {
   std::vector<PanelMark> shown_;
   PanelView view_;
   std::array<std::string, 3> names_;
+  answers::Answers answers_;
   Scale scale_;
+  std::array<answers::Minutes, 3> drawn_;
   Picture picture_;
   TextSetter setter_;
   bool asked_ = false;     // the board asked for its metrics

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "core/exact.h"
 
 namespace ichi {
 namespace {
@@ -33,8 +36,23 @@ Scale::Scale(Rational road, Rational span)
 Rational Scale::xExact(Rational minute) const { return Rational(kLeft) + Rational(kWidth) * minute / span_; }
 Rational Scale::yExact(Rational metres) const { return Rational(kBottom) - Rational(kHeight) * metres / road_; }
 
+// Exactly, when the fractions fit on the way; a crossing of two fine
+// timetables may not, and is placed to a double's precision instead.
+double Scale::x(Rational minute) const {
+  const std::optional<Rational> r = (Exact(kLeft) + Exact(kWidth) * minute / span_).rational();
+  return r ? r->toDouble() : kLeft + kWidth * minute.toDouble() / span_.toDouble();
+}
+
+double Scale::y(Rational metres) const {
+  const std::optional<Rational> r = (Exact(kBottom) - Exact(kHeight) * metres / road_).rational();
+  return r ? r->toDouble() : kBottom - kHeight * metres.toDouble() / road_.toDouble();
+}
+
 double Scale::top(Rational metres) const {
-  return (Rational(kMarkerPark) + Rational(kMarkerStation - kMarkerPark) * (road_ - metres) / road_).toDouble();
+  const std::optional<Rational> r =
+      (Exact(kMarkerPark) + Exact(kMarkerStation - kMarkerPark) * (Exact(road_) - metres) / road_).rational();
+  return r ? r->toDouble()
+           : kMarkerPark + (kMarkerStation - kMarkerPark) * (road_.toDouble() - metres.toDouble()) / road_.toDouble();
 }
 
 Rational Scale::minuteAt(double px) const {

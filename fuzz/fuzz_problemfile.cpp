@@ -9,6 +9,8 @@
 //    can show (a walk carried back along its first stretch included), and
 //    the grid's steps and axis text come out, and so do the captions and
 //    the timetables in words, all without undefined behaviour.
+//  - Where each pair's run shows the lines cross exactly, both timetables
+//    are, to the exact metre; and the help with the answers comes out.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/answers.h"
 #include "core/captions.h"
+#include "core/help.h"
 #include "core/plans.h"
 #include "core/problemfile.h"
 
@@ -65,6 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (plans.scale().minuteStep() < 1 || plans.scale().metreStep() < 1) fail("a grid step below 1", s, "");
   if (ichi::plan::minuteAxisText(plans.scale()).empty()) fail("no minute axis", s, "");
   if (ichi::captionsFor(p).buttons.size() != 10) fail("not ten captions", s, "");
-  if (ichi::timetableSentences(p).size() != 3) fail("not three timetables in words", s, "");
+  if (ichi::timetableSentences(p, true).size() != 3) fail("not three timetables in words", s, "");
+  // The answers of any problem, and the help that tells them.
+  const ichi::answers::Answers all = ichi::answers::ofRuns(plans);
+  for (const ichi::Scenario run : {ichi::Scenario::ab1, ichi::Scenario::abus1}) {
+    const ichi::answers::Shown shown = ichi::answers::cut(all, ichi::answers::drawnBy(plans, run));
+    // A pair's run draws both from where they set off, on their timetables:
+    // each crossing lies on both, exactly, unless it says it is approximate.
+    for (const ichi::answers::Crossing& c : shown.crossings)
+      for (const int who : {c.first, c.second}) {
+        if (c.approximate) break;
+        const std::vector<ichi::TimePoint>& pts = p.travellers[static_cast<std::size_t>(who)].points;
+        if (ichi::metresAt(pts, c.minute) != c.metres || ichi::metresAt(pts, c.untilMinute) != c.untilMetres ||
+            c.untilMinute < c.minute)
+          fail("a crossing off a line", s, ichi::answers::crossingText(c));
+      }
+  }
+  if (ichi::helpText(p, true).empty()) fail("no help", s, "");
   return 0;
 }

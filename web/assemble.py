@@ -24,6 +24,12 @@ FONT_DIR = "/usr/share/fonts/opentype/noto"
 FACES = {"normal": "NotoSansCJK-Regular.ttc", "bold": "NotoSansCJK-Bold.ttc"}
 JP_FAMILY = "Noto Sans CJK JP"
 COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
+# The page's script, a file per job, inlined in this order into one strict
+# function scope (a page opened from file:// can import no modules). Each
+# file defines one name that the files after it use; page.js, which wires
+# them together and starts the program, comes last.
+SCRIPTS = ("draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
+           "menu.js", "export.js", "editor.js", "problem.js", "page.js")
 
 
 def texts_of(value):
@@ -230,10 +236,8 @@ def main():
     with open(a.layout, encoding="utf-8") as f:
         layout = json.load(f)
     page = read("page.html")
-    # The page's modules by job, each its own file; page.js, which starts the
-    # program, last.
     css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
-    script = "\n".join(read(n) for n in ("menu.js", "export.js", "editor.js", "page.js"))
+    script = "(function () {\n'use strict';\n" + "\n".join(read(n) for n in SCRIPTS) + "\n})();\n"
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
 

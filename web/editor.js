@@ -3,9 +3,7 @@
 // one end and a stop, and the problem's graph as it is typed. The core reads
 // and checks what is typed as it reads a file, and works out the shortcuts;
 // this only shows the form and passes its text.
-'use strict';
-
-var IchiEditor = (function () {
+const IchiEditor = (function () {
   const SIZE = 400; // the graph panel's own 400 × 400
   const FIELDS = 9; // title, road, minutes, three names, three travellers' points
   const US = '\u001f';

@@ -2,9 +2,7 @@
 // PNG or SVG, printed on one A4 page. Every picture is painted again from
 // the marks the panel keeps (page.js's panelView), so what is saved is what
 // the screen shows, at any resolution.
-'use strict';
-
-var IchiExport = (function () {
+const IchiExport = (function () {
   const TITLE = '１次関数の利用';
   const AXES = '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）';
   const PRINT_RATIO = 4; // about 300 dpi across the printed width

@@ -328,6 +328,15 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_open_problem(const char* bytes, int size) 
   return message.c_str();
 }
 
+// What the reader says of a problem of `bytes` bytes when that is more than
+// it takes, else "": the page refuses a larger link or file before it
+// decodes or reads it.
+EMSCRIPTEN_KEEPALIVE const char* ichi_oversized(double bytes) {
+  static std::string message;
+  message = bytes > static_cast<double>(ichi::kMaxProblemBytes) ? ichi::oversizedMessage(static_cast<std::uint64_t>(bytes)) : "";
+  return message.c_str();
+}
+
 // The names the problem puts on the buttons, the clock and the lanes, as
 // JSON: {"buttons": [{"index", "caption", "accessibleName"}], "clock", "labels": [{"name", "text"}]}.
 EMSCRIPTEN_KEEPALIVE const char* ichi_captions() {

@@ -106,12 +106,14 @@ void sameAsDrawnAfresh(const Harness& h, const std::string& at) {
   quiet.plots = false;
   Panel fresh(quiet);
   const Panel& shown = h.program.panel();
-  fresh.setScale(shown.scale());
+  fresh.setAnswers(answers::ofRuns(h.program.plans()), shown.scale());
   fresh.setView(shown.view());
   for (const PanelMark& m : shown.marks()) {
     fresh.setWidth(m.width);
-    if (m.kind == PanelMark::Kind::Line) {
-      fresh.line(m.from, m.to, m.colour, m.who);
+    if (m.kind == PanelMark::Kind::Line && m.who >= 0) {
+      fresh.travellerLine(m.who, m.fromMinute, m.from, m.toMinute, m.to);
+    } else if (m.kind == PanelMark::Kind::Line) {
+      fresh.line(m.from, m.to, m.colour);
     } else {
       fresh.setTextPos(m.from);
       fresh.setFontSize(m.points);

@@ -175,8 +175,9 @@ class TstProblem : public QObject {
     QVERIFY(help->text().contains(QStringLiteral("分速 75 m でＡさんを追いかけます")));
     QVERIFY(f_->openProblemFile(file("3km.json", kThreeKm)));
     const QString text = help->text();
-    QVERIFY2(text.contains(QStringLiteral("兄：0 分から 30 分まで、駅から公園へ、分速 100 m。30 分から 60 分まで、公園で止まる。")),
+    QVERIFY2(text.contains(QStringLiteral("兄は 0 分に駅を出発し、分速 100 m で公園へ向かいます。そのあとは公園で止まっています。")),
              qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("30 分に着きます")));  // an answer, with the answers off
     QVERIFY(text.contains(QStringLiteral("公園と駅を結ぶ 3000 m のまっすぐな道を、60 分の間に動きます。")));
     QVERIFY(text.contains(QStringLiteral("兄・弟：兄と弟の線が交わるところ。")));
     QVERIFY(!text.contains(QStringLiteral("分速 75 m")));
