@@ -541,7 +541,7 @@ void Form1::setNextEnabled(bool enabled) {
 }
 
 void Form1::panelChanged(Picture& picture) {
-  if (gamen_) gamen_->changed(picture.takeChanged());
+  if (gamen_) gamen_->changed(picture.takeChanges());
 }
 
 TextMetrics* Form1::panelMetrics() { return gamen_ ? &gamen_->metrics() : nullptr; }

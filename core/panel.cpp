@@ -172,6 +172,7 @@ void Panel::travellerLine(int who, int fromMinute, Point from, int toMinute, Poi
 void Panel::setAnswers(answers::Answers all, const Scale& scale) {
   answers_ = std::move(all);
   scale_ = scale;
+  placings_.clear();
 }
 
 unsigned Panel::drawnBits() const {
@@ -260,6 +261,88 @@ std::vector<PanelMark> Panel::styled(const PanelMark& m) {
   return out;
 }
 
+namespace {
+
+// A label's box where it would stand, kept inside the graph.
+LabelBox placeLabel(Point at, double points, const std::string& text) {
+  constexpr double kRight = 515;
+  const double w = roughWidth(text, points), h = points * 4 / 3;
+  const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
+  return LabelBox{p.x, p.y, p.x + w, p.y + h};
+}
+
+void put(std::array<std::int64_t, 12>& key, std::size_t& i, Rational r) {
+  key[i++] = r.num();
+  key[i++] = r.den();
+}
+
+}  // namespace
+
+// The labels placed so far, found by the cells of the panel they cover.
+void Panel::Taken::add(const LabelBox& b) {
+  boxes.push_back(b);
+  each(b, [&](std::vector<std::size_t>& cell) {
+    cell.push_back(boxes.size() - 1);
+    return true;
+  });
+}
+
+bool Panel::Taken::free(const LabelBox& b) {
+  return each(b, [&](std::vector<std::size_t>& cell) {
+    for (const std::size_t i : cell) {
+      const LabelBox& t = boxes[i];
+      if (b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1) return false;
+    }
+    return true;
+  });
+}
+
+Panel::Placing& Panel::placingOf(std::int64_t kind, std::int64_t who, std::array<Rational, 4> parts, bool& made) {
+  std::array<std::int64_t, 12> key{kind, who};
+  std::size_t i = 4;
+  for (Rational r : parts) put(key, i, r);
+  auto [it, fresh] = placings_.try_emplace(key);
+  made = fresh;
+  it->second.used = true;
+  return it->second;
+}
+
+const Panel::Placing& Panel::placing(const answers::Crossing& c) {
+  bool made = false;
+  Placing& pl = placingOf(c.approximate ? 3 : 1, c.first * 4 + c.second, {c.minute, c.metres, c.untilMinute, c.untilMetres}, made);
+  if (made) {
+    pl.text = answers::crossingText(c);
+    const Point p = scale_.at(c.minute, c.metres);
+    pl.places = {placeLabel({p.x + 9, p.y + 6}, 10, pl.text)};
+    pl.mark = {p, scale_.at(c.untilMinute, c.untilMetres)};
+  }
+  return pl;
+}
+
+const Panel::Placing& Panel::placing(const answers::Equation& e) {
+  bool made = false;
+  Placing& pl = placingOf(2, e.traveller, {e.from, e.to, e.slope, e.intercept}, made);
+  if (made) {
+    pl.text = answers::equationText(e);
+    // Along the stretch, a different first place for each traveller, so
+    // that lines crossing at their middles start apart; above the line,
+    // then below.
+    const int first = e.traveller % 3;
+    const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
+                              Rational(7, 8), Rational(1, 8)};
+    for (int k = 0; k < 7; ++k) {
+      const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
+      const Point at = scale_.at(x, y);
+      for (double dy : {-22.0, 8.0}) pl.places.push_back(placeLabel({at.x + 8, at.y + dy}, 9, pl.text));
+    }
+    // The last resort, over other labels: above the stretch's middle.
+    const auto [x, y] = answers::pointOn(e, Rational(1, 2));
+    const Point at = scale_.at(x, y);
+    pl.places.push_back(placeLabel({at.x + 8, at.y - 22}, 9, pl.text));
+  }
+  return pl;
+}
+
 std::vector<PanelMark> Panel::overlays() {
   std::vector<PanelMark> out;
   const unsigned drawn = drawnBits();
@@ -291,62 +374,53 @@ std::vector<PanelMark> Panel::overlays() {
   if (!view_.answers) return out;
   // Each label on a strip of paper, so that it reads over the grid and
   // lines, and where no label is yet: the crossings first, then each
-  // stretch's equation at the first place along it that is free.
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  std::vector<Box> taken;
-  auto place = [&](Point at, double points, const std::string& text) {
-    constexpr double kRight = 515;
-    const double w = roughWidth(text, points), h = points * 4 / 3;
-    const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
-    return Box{p.x, p.y, p.x + w, p.y + h};
-  };
-  auto free = [&](const Box& b) {
-    for (const Box& t : taken)
-      if (b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1) return false;
-    return true;
-  };
-  auto label = [&](const Box& b, double points, const std::string& text) {
-    taken.push_back(b);
+  // stretch's equation at the first place along it that is free. A label
+  // with no free place stands over the others at its last resort (a
+  // crossing's own place, an equation's middle), unless another label
+  // already stands over the others there: then it is left out (its
+  // crossing's mark stays, and the help tells every answer). Labels never
+  // lie more than two deep, so that they read, and a crowded graph costs no
+  // more to paint as the run goes on.
+  // Where a label would go depends only on its answer: worked out once for
+  // each answer shown, and again only for the stretches still growing.
+  for (auto& [key, placing] : placings_) placing.used = false;
+  Taken taken, over;
+  auto label = [&](const LabelBox& b, double points, const std::string& text) {
+    taken.add(b);
     const double h = b.y1 - b.y0;
     out.push_back(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
     out.push_back(textMark({b.x0, b.y0}, points, text));
   };
   const answers::Shown shown = answers::cut(answers_, drawn_);
+  auto lastResort = [&](const LabelBox& b, double points, const std::string& text) {
+    if (!over.free(b)) return;
+    over.add(b);
+    label(b, points, text);
+  };
   for (const answers::Crossing& c : shown.crossings) {
-    const Point p = scale_.at(c.minute, c.metres);
-    label(place({p.x + 9, p.y + 6}, 10, answers::crossingText(c)), 10, answers::crossingText(c));
+    const Placing& pl = placing(c);
+    if (taken.free(pl.places.front()))
+      label(pl.places.front(), 10, pl.text);
+    else
+      lastResort(pl.places.front(), 10, pl.text);
   }
   for (const answers::Equation& e : shown.equations) {
-    const std::string text = answers::equationText(e);
-    // A different first place for each traveller, so that lines crossing
-    // at their middles start apart.
-    const int first = e.traveller % 3;
-    const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
-                              Rational(7, 8), Rational(1, 8)};
-    std::optional<Box> chosen;
-    for (int k = 0; k < 7 && !chosen; ++k) {
-      const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
-      const Point at = scale_.at(x, y);
-      for (double dy : {-22.0, 8.0}) {
-        const Box b = place({at.x + 8, at.y + dy}, 9, text);
-        if (free(b)) {
-          chosen = b;
-          break;
-        }
+    const Placing& pl = placing(e);
+    bool placed = false;
+    for (std::size_t k = 0; k + 1 < pl.places.size(); ++k)
+      if (taken.free(pl.places[k])) {
+        label(pl.places[k], 9, pl.text);
+        placed = true;
+        break;
       }
-    }
-    if (!chosen) {
-      const auto [x, y] = answers::pointOn(e, Rational(1, 2));
-      const Point at = scale_.at(x, y);
-      chosen = place({at.x + 8, at.y - 22}, 9, text);
-    }
-    label(*chosen, 9, text);
+    if (!placed) lastResort(pl.places.back(), 9, pl.text);
   }
+  std::erase_if(placings_, [](const auto& kv) { return !kv.second.used; });
   // The dots last, over the labels' paper.
-  for (const answers::Crossing& c : shown.crossings)
-    out.push_back(lineMark(scale_.at(c.minute, c.metres), scale_.at(c.untilMinute, c.untilMetres), kAnswerColour, 9));
+  for (const answers::Crossing& c : shown.crossings) {
+    const Placing& pl = placing(c);
+    out.push_back(lineMark(pl.mark[0], pl.mark[1], kAnswerColour, 9));
+  }
   return out;
 }
 

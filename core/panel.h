@@ -7,7 +7,9 @@
 // every export paint: a new mark changes only its own area, a change of
 // view or a step back only the items that differ.
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +56,11 @@ LineStyle travellerStyle(int traveller);
 inline constexpr Rgb kFineGridColour = 0x9CCF9C;  // the grid's green, washed out
 inline constexpr Rgb kAnswerColour = 0x000000;
 inline constexpr Rgb kPaperColour = 0xFFFFC0;  // under the answers' labels
+
+// Where an answer's label would stand on the panel.
+struct LabelBox {
+  double x0, y0, x1, y1;
+};
 
 class Panel {
  public:
@@ -123,6 +130,31 @@ class Panel {
   std::vector<PanelMark> styled(const PanelMark& m);
   void resetStyle();
   std::vector<PanelMark> overlays();  // the key and the answers
+  // An answer's label: its text and the places it may take, in order.
+  struct Placing {
+    std::string text;
+    std::vector<LabelBox> places;
+    std::array<Point, 2> mark{};  // a crossing's: where it is, or the stretch run together
+    bool used = false;            // by the labels shown now
+  };
+  Placing& placingOf(std::int64_t kind, std::int64_t who, std::array<Rational, 4> parts, bool& made);
+  const Placing& placing(const answers::Crossing& c);
+  const Placing& placing(const answers::Equation& e);
+  struct Taken {
+    std::vector<LabelBox> boxes;
+    std::array<std::vector<std::size_t>, 16 * 16> cells;  // 33 px square each
+    // f on each cell the box covers, until it says to stop; whether it went through.
+    template <class F>
+    bool each(const LabelBox& b, F&& f) {
+      const auto cell = [](double v) { return std::clamp(static_cast<int>(v / 33), 0, 15); };
+      for (int y = cell(b.y0); y <= cell(b.y1); ++y)
+        for (int x = cell(b.x0); x <= cell(b.x1); ++x)
+          if (!f(cells[static_cast<std::size_t>(y * 16 + x)])) return false;
+      return true;
+    }
+    void add(const LabelBox& b);
+    bool free(const LabelBox& b);
+  };
   void toPicture(Layer l, const PanelMark& m);
   PictureItem itemOf(Layer l, const PanelMark& m);
   void restyleLines();                                 // the travellers' layer afresh
@@ -156,6 +188,7 @@ class Panel {
   std::array<double, 3> dashPhase_{};
   std::array<std::optional<Point>, 3> dashEnd_;
   unsigned keyed_ = 0;  // the travellers the key shown names
+  std::map<std::array<std::int64_t, 12>, Placing> placings_;  // by the answer
 };
 
 }  // namespace ichi

@@ -104,9 +104,22 @@ Area Picture::strokeBounds(Point from, Point to, double width) {
 }
 
 std::vector<Area> Picture::takeChanged() {
-  std::vector<Area> out;
-  out.swap(changed_);
+  Changes c = takeChanges();
+  std::vector<Area> out = std::move(c.drawing);
+  const std::size_t drawn = out.size();
+  for (const auto* list : {&c.overlays, &c.guides})
+    for (const Area& a : *list)
+      if (std::none_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(drawn), [&](const Area& e) { return e.contains(a); }))
+        out.push_back(a);
   return out;
+}
+
+Picture::Changes Picture::takeChanges() {
+  Changes c;
+  c.drawing.swap(changed_[0]);
+  c.overlays.swap(changed_[1]);
+  c.guides.swap(changed_[2]);
+  return c;
 }
 
 void Picture::changed(Layer l, const Area& a) {
@@ -116,15 +129,16 @@ void Picture::changed(Layer l, const Area& a) {
   const Area c{std::max(a.left, whole.left), std::max(a.top, whole.top), std::min(a.right, whole.right),
                std::min(a.bottom, whole.bottom)};
   if (c.empty()) return;
-  for (const Area& e : changed_)
+  std::vector<Area>& list = changed_[l == Layer::Guides ? 2 : l == Layer::Overlays ? 1 : 0];
+  for (const Area& e : list)
     if (e.contains(c)) return;
-  std::erase_if(changed_, [&](const Area& e) { return c.contains(e); });
-  changed_.push_back(c);
+  std::erase_if(list, [&](const Area& e) { return c.contains(e); });
+  list.push_back(c);
   // Many small areas cost a screen more than their bounds do.
-  if (changed_.size() > 64) {
+  if (list.size() > 64) {
     Area all;
-    for (const Area& e : changed_) all = all | e;
-    changed_ = {all};
+    for (const Area& e : list) all = all | e;
+    list = {all};
   }
 }
 
@@ -135,6 +149,7 @@ void Picture::clear() {
     changed(static_cast<Layer>(l), panelArea());
   }
   chains_.clear();
+  pens_.clear();
   ++clears_;
 }
 
@@ -204,15 +219,24 @@ bool Picture::retrace(PictureItem& path, Point pen, Point to) const {
 void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, int who, bool paper) {
   const bool slanted = from.x != to.x && from.y != to.y;
   if (l == Layer::Lines && slanted) {
-    for (std::size_t i = chains_.size(); i-- > 0;) {
+    // The chains whose pens stand where the piece starts, the newest first.
+    std::vector<std::size_t> near;
+    const std::int64_t kx = penCell(from.x), ky = penCell(from.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        if (auto it = pens_.find(penKey(kx + dx, ky + dy)); it != pens_.end())
+          for (const std::size_t i : it->second)
+            if (samePoint(chains_[i].pen, from)) near.push_back(i);
+    std::sort(near.begin(), near.end(), std::greater<>());
+    for (const std::size_t i : near) {
       Chain& c = chains_[i];
       PictureItem& path = lines()[c.item];
-      if (!samePoint(c.pen, from) || path.colour != colour || path.width != width) continue;
+      if (path.colour != colour || path.width != width) continue;
       const bool back = retrace(path, c.pen, to);
       if (!back && !samePoint(path.points.back(), c.pen)) break;  // the path does not end where the line goes on
       if (!back) path.points.push_back(to);
       path.version = ++stamp_;
-      c.pen = to;
+      movePen(i, to);
       path.pieces.push_back({from, to, static_cast<std::int8_t>(who), nextPiece_++});
       const Area piece = strokeBounds(from, to, width);
       path.bounds = path.bounds | piece;
@@ -223,7 +247,8 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
     p.kind = PictureItem::Kind::Path;
     p.who = static_cast<std::int8_t>(who);
     p.pieces = {{from, to, p.who, nextPiece_++}};
-    chains_.push_back({lines().size(), to});
+    chains_.push_back({lines().size(), from});
+    movePen(chains_.size() - 1, to);
     add(std::move(p));
     return;
   }
@@ -231,6 +256,26 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
   s.who = static_cast<std::int8_t>(who);
   if (l == Layer::Lines) s.pieces = {{from, to, s.who, nextPiece_++}};
   add(std::move(s));
+}
+
+std::int64_t Picture::penCell(double v) {
+  // Far off the panel (a walk carried far back) every point shares a cell.
+  return static_cast<std::int64_t>(std::llround(std::clamp(v * 1024, -1e15, 1e15)));
+}
+
+std::uint64_t Picture::penKey(std::int64_t x, std::int64_t y) {
+  return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(y);
+}
+
+void Picture::movePen(std::size_t chain, Point to) {
+  Chain& c = chains_[chain];
+  const auto key = [](Point p) { return penKey(penCell(p.x), penCell(p.y)); };
+  if (auto it = pens_.find(key(c.pen)); it != pens_.end()) {
+    std::erase(it->second, chain);
+    if (it->second.empty()) pens_.erase(it);
+  }
+  c.pen = to;
+  pens_[key(to)].push_back(chain);
 }
 
 void Picture::replaceLayer(Layer l, std::vector<PictureItem> items) {
