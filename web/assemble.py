@@ -60,6 +60,32 @@ def characters(layout, sources):
     return "".join(sorted(chars))
 
 
+def bold_characters(layout):
+    """What the window sets in its bold face: the captions and labels the
+    layout makes bold, the ？ beside the title, and printable ASCII. Bold
+    text elsewhere on the page (the help's and the dialogs' headings) is the
+    regular face made bold by the browser, so that the bold face, which is
+    as large as the regular one, holds a few dozen glyphs, not all of them."""
+    chars = set("？一時停止中")  # the ？ beside the title; what P shows beside the clock
+    chars.update(chr(c) for c in range(0x20, 0x7F))
+
+    def walk(value):
+        if isinstance(value, dict):
+            font = value.get("font") if isinstance(value.get("font"), dict) else {}
+            if value.get("bold") or font.get("bold"):
+                for key in ("caption", "text"):
+                    if isinstance(value.get(key), str):
+                        chars.update(value[key])
+            for v in value.values():
+                walk(v)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+
+    walk(layout)
+    return "".join(sorted(chars))
+
+
 def minify_js(text):
     """The script through terser (web/minify.cjs): under half its bytes. The
     same input gives the same output, so the page stays reproducible."""
@@ -255,9 +281,10 @@ def main():
             with open(os.path.join(core, name), encoding="utf-8") as f:
                 literals += re.findall(r"\"(?:[^\"\\\n]|\\.)*\"", f.read())
     text = characters(layout, [page, css, licence, help_text] + literals)
+    cuts = {"normal": text, "bold": bold_characters(layout)}
     faces = []
     for weight, name in FACES.items():
-        data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))
+        data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), cuts[weight], os.path.join(a.work, f"face-{weight}"))
         b64 = base64.b64encode(data).decode("ascii")
         faces.append({"weight": weight, "format": fmt, "chars": covered, "data": b64})
 
@@ -285,7 +312,7 @@ def main():
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(out)
     os.replace(tmp, a.out)
-    print(f"{a.out}: {os.path.getsize(a.out) // 1024} KB, {len(text)} glyphs")
+    print(f"{a.out}: {os.path.getsize(a.out) // 1024} KB, {len(text)} glyphs, {len(cuts['bold'])} of them bold")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@
 // each click and each minute does.
 
 const EMBEDDED_FACE = 'IchiGothic';
+// The regular face again, under a name with no bold face of its own: text
+// outside the window is set in it, and its bold is the browser's.
+const EMBEDDED_TEXT_FACE = 'IchiGothicText';
 const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4 };
 
 let M = null; // the module, once it runs
@@ -139,6 +142,7 @@ async function init() {
   const families = L.fontFamilies.slice(0, 2).map((f) => '"' + f + '"').concat(['"' + EMBEDDED_FACE + '"', 'sans-serif']).join(', ');
   IchiDraw.install(M, families);
   document.documentElement.style.setProperty('--families', families);
+  document.documentElement.style.setProperty('--text-families', families.replace(EMBEDDED_FACE, EMBEDDED_TEXT_FACE));
   // Canvas text needs its face loaded before the first print.
   await loadFaces();
   document.getElementById('restart').addEventListener('click', start);
@@ -284,9 +288,14 @@ async function loadFaces() {
     const bin = atob(f.data);
     const bytes = new Uint8Array(bin.length);
     for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
-    const face = new FontFace(EMBEDDED_FACE, bytes, { weight: f.weight, style: 'normal' });
-    document.fonts.add(face);
-    return face.loaded;
+    const names = f.weight === 'normal' ? [EMBEDDED_FACE, EMBEDDED_TEXT_FACE] : [EMBEDDED_FACE];
+    return Promise.all(
+      names.map((name) => {
+        const face = new FontFace(name, bytes, { weight: f.weight, style: 'normal' });
+        document.fonts.add(face);
+        return face.loaded;
+      }),
+    );
   });
   try {
     await Promise.all(faces);
