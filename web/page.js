@@ -1327,16 +1327,18 @@ var Module = (function () {
     drawScene();
   }
 
-  // A problem file's bytes (or its text): '' once it is the program's
-  // problem, or why it is not, the problem staying as it was.
-  function openProblem(data) {
+  // A problem file's bytes (or its text), or a link's text after
+  // "#problem=" when `link` is 1 (2: the page's own held problem): '' once it
+  // is the program's problem, or why it is not, the problem staying as it was.
+  function openProblem(data, link) {
     if (!M || M._ichi_ended()) return 'プログラムは終了しています';
     const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
     const p = M._malloc(bytes.length + 1);
     M.HEAPU8.set(bytes, p);
+    M.HEAPU8[p + bytes.length] = 0;
     let why = '';
     call(() => {
-      why = M.UTF8ToString(M._ichi_open_problem(p, bytes.length));
+      why = M.UTF8ToString(link ? M._ichi_open_link(p, link - 1) : M._ichi_open_problem(p, bytes.length));
     });
     M._free(p);
     if (!why) {
@@ -1351,39 +1353,27 @@ var Module = (function () {
     el.problemError.hidden = false;
   }
 
-  // base64url (no padding) of bytes, and back: null when it is not.
+  // base64url (no padding) of bytes.
   function toBase64url(bytes) {
     let bin = '';
     for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
-  function fromBase64url(text) {
-    const b64 = text.replace(/-/g, '+').replace(/_/g, '/');
-    if (/[^A-Za-z0-9+/]/.test(b64) || b64.length % 4 === 1) return null;
-    try {
-      return Uint8Array.from(atob(b64 + '='.repeat((4 - (b64.length % 4)) % 4)), (ch) => ch.charCodeAt(0));
-    } catch (e) {
-      return null;
-    }
-  }
 
   // ichijikansu.html#problem= and the problem's UTF-8 JSON in base64url,
-  // without padding; else the problem a handed-out copy holds.
+  // without padding; else the problem a handed-out copy holds. The core
+  // decodes either and says what is wrong with it.
   function problemFromLink() {
     const hash = location.hash;
-    let bytes = null;
     let why = '';
     if (hash.startsWith('#problem=')) {
-      bytes = fromBase64url(hash.slice('#problem='.length));
-      if (!bytes) why = 'リンクの「#problem=」のあとが base64url ではありません';
+      why = openProblem(hash.slice('#problem='.length), 1);
     } else {
       const held = document.querySelector('meta[name="ichi-problem"]');
       const text = held ? held.getAttribute('content') || '' : '';
       if (!text) return;
-      bytes = fromBase64url(text);
-      if (!bytes) why = 'このページに入っている問題が base64url ではありません';
+      why = openProblem(text, 2);
     }
-    if (bytes) why = openProblem(bytes);
     if (why) showProblemError(why);
   }
 

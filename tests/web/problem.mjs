@@ -55,14 +55,27 @@ await suite('problem', async (c, browser) => {
     await page.close();
   }
 
+  {
+    // Typed with the Japanese keyboard on: full-width digits read as numbers.
+    const wide = threeKm.replace('[[0, 0], [30, 3000], [60, 3000]]', '[[０, ０], [３０, ３０００], ["６０", "３０００"]]');
+    const page = await openAt(browser, link(wide));
+    c.eq(await problemError(page), null, 'full-width digits: no message');
+    c.eq(await caption(page, 'a1'), ['兄', '兄 自動'], 'full-width digits: the problem opens');
+    await page.close();
+  }
+
   const bad = [
-    { what: 'not base64url', hash: '#problem=%%%', message: 'リンクの「#problem=」のあとが base64url ではありません' },
-    { what: 'not JSON', hash: link('road: 3000'), message: 'JSON として読めません（1 行 1 文字目）：読めない文字があります' },
+    { what: 'not base64url', hash: '#problem=%%%', message: 'リンクに使えない文字「%」が入っています。リンクをもう一度コピーしてください' },
+    { what: 'cut short', hash: link(threeKm).slice(0, 70), message: 'リンクが途中で切れています。もう一度コピーしてください' },
+    { what: 'cut to one character of a group', hash: link(threeKm).slice(0, 18), message: 'リンクが途中で切れています。もう一度コピーしてください' },
+    { what: 'not JSON', hash: link('road: 3000'), message: 'リンクが壊れています。もう一度コピーしてください' },
     {
       what: 'a name too long',
       hash: link(threeKm.replace('トラック', 'ダンプカー')),
-      message: '3 人目の名前「ダンプカー」が長すぎます（4 文字まで）',
+      message: '3 人目の名前「ダンプカー」が長すぎます（4 文字まで、今は 5 文字）',
     },
+    { what: 'an invisible name', hash: link(threeKm.replace('"弟"', '"\u200b"')), message: '2 人目の名前に見えない文字があります（U+200B）' },
+    { what: 'a misspelt key', hash: link(threeKm.replace('"road"', '"raod"')), message: '"raod" は使えない項目です（road のまちがい？）' },
   ];
   for (const b of bad) {
     const page = await openAt(browser, b.hash);
