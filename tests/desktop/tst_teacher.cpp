@@ -91,6 +91,12 @@ class TstTeacher : public QObject {
   std::unique_ptr<Form1> f_;
   QTemporaryDir dir_;
 
+  static QStringList buttonTexts(QWidget* dialog) {
+    QStringList out;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) out << b->text();
+    return out;
+  }
+
   void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(f_->windowHandle(), k, m); }
 
   // A's whole run with the graph line, at once.
@@ -103,6 +109,11 @@ class TstTeacher : public QObject {
   }
 
  private slots:
+  // Qt's own texts are not loaded at start-up: the first dialog loads them.
+  void initTestCase() {
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  }
+
   void init() {
     f_ = test::shownWindow();
     QVERIFY(f_);
@@ -317,6 +328,39 @@ class TstTeacher : public QObject {
 
   // The printed page: the graph on white, the lines as on the screen; the
   // blank graph has the grid and no line. Printed to PDF: one A4 page.
+  // 保存 with the SVG filter picked in the dialog, as a user picks it: the
+  // name's suffix follows the filter and the file is an SVG; a name typed
+  // without a suffix gets the filter's.
+  void theSvgFilterSavesAnSvg() {
+    runA();
+    for (const QString& typed : {QString(), QStringLiteral("二枚目")}) {
+      key(Qt::Key_S, Qt::ControlModifier);
+      QPointer<QFileDialog> save = f_->findChild<QFileDialog*>(QStringLiteral("saveDialog"));
+      QVERIFY(save);
+      QTRY_VERIFY(save->isVisible());
+      save->setDirectory(dir_.path());
+      auto* types = save->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(types);
+      const int svgAt = types->findText(QStringLiteral("SVG 画像 (*.svg)"));
+      QVERIFY(svgAt >= 0);
+      types->setCurrentIndex(svgAt);
+      emit types->activated(svgAt);
+      auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      if (!typed.isEmpty()) name->setText(typed);
+      const QString shown = typed.isEmpty() ? name->text() : typed + QStringLiteral(".svg");
+      QCOMPARE(shown, typed.isEmpty() ? QStringLiteral("グラフ.svg") : QStringLiteral("二枚目.svg"));
+      QMetaObject::invokeMethod(save, "accept");
+      QTRY_VERIFY(!save);
+      QFile file(dir_.filePath(shown));
+      QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(shown));
+      const QByteArray bytes = file.readAll();
+      QVERIFY2(bytes.startsWith("<?xml") && bytes.contains("<svg"), bytes.left(16).toHex().constData());
+      QVERIFY(QSvgRenderer(bytes).isValid());
+    }
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("グラフ.png"))));
+  }
+
   void printOnWhite() {
     runA();
     Form1& f = *f_;
@@ -369,6 +413,8 @@ class TstTeacher : public QObject {
     auto* save = f.findChild<QFileDialog*>(QStringLiteral("saveDialog"));
     QVERIFY(save);
     QTRY_VERIFY(save->isVisible());
+    // Qt's own buttons in Japanese.
+    QVERIFY2(buttonTexts(save).contains(QStringLiteral("キャンセル")), qPrintable(buttonTexts(save).join(u' ')));
     const QString svg = dir_.filePath(QStringLiteral("by-dialog.svg"));
     // Typed into the dialog's name box, as a user would.
     save->setDirectory(dir_.path());
@@ -384,6 +430,7 @@ class TstTeacher : public QObject {
     QPointer<QPrintDialog> print = f.findChild<QPrintDialog*>(QStringLiteral("printDialog"));
     QVERIFY(print);
     QTRY_VERIFY(print->isVisible());
+    QVERIFY2(buttonTexts(print).contains(QStringLiteral("キャンセル")), qPrintable(buttonTexts(print).join(u' ')));
     const QString pdf = dir_.filePath(QStringLiteral("by-dialog.pdf"));
     print->printer()->setOutputFormat(QPrinter::PdfFormat);
     print->printer()->setOutputFileName(pdf);
