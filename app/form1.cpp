@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -290,7 +289,7 @@ ProblemOrError readProblemFileAt(const QString& path) {
       case EACCES:
       case EPERM: return error("このファイルを読むことが許されていません");
       case ENAMETOOLONG: return error("ファイルの名前が長すぎます");
-      default: return error("ファイルを開けません（" + std::string(std::strerror(why)) + "）");
+      default: return error("ファイルを開けません");
     }
   }
   struct Closer {
@@ -298,7 +297,7 @@ ProblemOrError readProblemFileAt(const QString& path) {
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return error("ファイルを開けません（" + std::string(std::strerror(errno)) + "）");
+  if (::fstat(fd, &st) != 0) return error("ファイルを開けません");
   if (S_ISDIR(st.st_mode)) return error("これはフォルダーです。問題のファイルを選んでください");
   if (S_ISFIFO(st.st_mode)) return error("これはパイプ（FIFO）で、問題のファイルではありません");
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return error("これは装置（デバイス）で、問題のファイルではありません");
@@ -311,7 +310,7 @@ ProblemOrError readProblemFileAt(const QString& path) {
   while (got < data.size()) {
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return error("ファイルを読めません（" + std::string(std::strerror(errno)) + "）");
+    if (n < 0) return error("ファイルを読めません");
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }

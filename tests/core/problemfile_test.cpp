@@ -385,6 +385,8 @@ TEST(ProblemFile, LinksSayWhenTheyAreCut) {
   EXPECT_EQ(ichi::readProblemLink(link.substr(0, 40) + "%" + link.substr(40)).error,
             "リンクに使えない文字「%」が入っています。リンクをもう一度コピーしてください");
   EXPECT_EQ(ichi::readProblemLink(b64("{\"road\": 4000 x}")).error, "リンクが壊れています。もう一度コピーしてください");
+  EXPECT_EQ(ichi::readProblemLink(link.substr(0, 40) + "=" + link.substr(40)).error, "リンクが壊れています。もう一度コピーしてください");
+  EXPECT_EQ(ichi::readProblemLink(std::string(90000, 'A')).error, "リンクの問題が大きすぎます（65536 バイトまで）");
   // What the link holds is checked as a file is.
   EXPECT_EQ(ichi::readProblemLink(b64(withB("{\"name\": \"\u200b\", \"points\": [[0, 0]]}"))).error,
             "2 人目の名前に見えない文字があります（U+200B）");

@@ -191,6 +191,8 @@ class TstProblem : public QObject {
         {dir_.path(), QStringLiteral("これはフォルダーです。問題のファイルを選んでください")},
         {loop, QStringLiteral("シンボリックリンクが輪になっていて、ファイルにたどり着けません")},
         {dir_.filePath("missing.json"), QStringLiteral("ファイルが見つかりません")},
+        {dir_.filePath("3km.json/x.json"), QStringLiteral("ファイルが見つかりません")},
+        {dir_.filePath(QString(300, u'x') + QStringLiteral(".json")), QStringLiteral("ファイルの名前が長すぎます")},
         {file("empty.json", QByteArray()), QStringLiteral("ファイルが空です")},
     };
     std::atomic<bool> done{false};
@@ -233,36 +235,36 @@ class TstProblem : public QObject {
 
   // The program itself, given a bad file on its command line: the message
   // on stderr with the file's name, and the window stays up.
+  void theCommandLineNamesTheBadFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a bad file") << QStringLiteral("lorry.json") << false
+                                << QStringLiteral("3 人目の名前「ダンプカー」が長すぎます（4 文字まで、今は 5 文字）");
+    // A pipe: the window comes up and says so at once.
+    QTest::newRow("a pipe") << QStringLiteral("cmdline.json") << true
+                            << QStringLiteral("これはパイプ（FIFO）で、問題のファイルではありません");
+  }
   void theCommandLineNamesTheBadFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, pipe);
+    QFETCH(QString, message);
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ichijikansu");
     if (!QFileInfo::exists(program)) QSKIP("the program is not built beside the tests");
-    const QString path = file("lorry.json", QByteArray(kThreeKm).replace("トラック", "ダンプカー"));
+    QString path = dir_.filePath(name);
+    if (pipe) QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else path = file(name, QByteArray(kThreeKm).replace("トラック", "ダンプカー"));
+    const QByteArray want = QStringLiteral("ichijikansu: %1: %2\n").arg(path, message).toUtf8();
     QProcess p;
     p.setReadChannel(QProcess::StandardError);
     p.start(program, {path});
     QVERIFY(p.waitForStarted());
     QByteArray err;
-    while (!err.contains("長すぎます") && p.waitForReadyRead(60000)) err += p.readAllStandardError();
-    QVERIFY2(err.contains(QStringLiteral("ichijikansu: %1: 3 人目の名前「ダンプカー」が長すぎます（4 文字まで、今は 5 文字）\n").arg(path).toUtf8()),
-             err.constData());
+    while (!err.contains(want) && p.waitForReadyRead(60000)) err += p.readAllStandardError();
+    QVERIFY2(err.contains(want), err.constData());
     QCOMPARE(p.state(), QProcess::Running);
     p.kill();
     p.waitForFinished();
-
-    // A pipe on the command line: the window comes up and says so at once.
-    const QString fifo = dir_.filePath("cmdline.json");
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QProcess q;
-    q.setReadChannel(QProcess::StandardError);
-    q.start(program, {fifo});
-    QVERIFY(q.waitForStarted());
-    err.clear();
-    while (!err.contains("FIFO") && q.waitForReadyRead(60000)) err += q.readAllStandardError();
-    QVERIFY2(err.contains(QStringLiteral("ichijikansu: %1: これはパイプ（FIFO）で、問題のファイルではありません\n").arg(fifo).toUtf8()),
-             err.constData());
-    QCOMPARE(q.state(), QProcess::Running);
-    q.kill();
-    q.waitForFinished();
   }
 
   // The help tells the problem the window shows, before and after F1.

@@ -363,8 +363,9 @@ function webdriverPage(engine, wk, release) {
         throw e;
       }
     },
-    // A string is an expression, run in the page's global scope (as puppeteer does).
-    evaluate: (fn, ...args) => s.execute(typeof fn === 'string' ? `return (${fn});` : inPage(fn), args),
+    // A string is a script, run as the driver runs one (a library's source,
+    // which puts itself on window).
+    evaluate: (fn, ...args) => s.execute(typeof fn === 'string' ? fn : inPage(fn), args),
     async waitForFunction(fn, options = {}, ...args) {
       const until = Date.now() + (options.timeout ?? 30000);
       const r = await s.execute(pollScript(String(fn)), [until, ...args]);
