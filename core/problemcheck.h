@@ -4,10 +4,11 @@
 // is JSON, so its messages may name the field ("road"); the form's never
 // do, and name the line of a point instead of its place in the list.
 
+#include <array>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/problem.h"
 
@@ -36,11 +37,13 @@ NumberRead readNumberText(std::string_view text);
 // be seen written as U+XXXX.
 std::string shown(std::string_view utf8);
 
-// How messages name where something is.
+// How messages name where something is: a file by the point's place in
+// its list, the form by the line it is on.
 struct Places {
   Voice voice = Voice::File;
+  const std::array<std::vector<std::size_t>, 3>* lineOf = nullptr;  // the form's: each point's line, from 1
   // "の 3 番目の点" or "の点の 5 行目": point k (from 0) of traveller i.
-  std::function<std::string(std::size_t i, std::size_t k)> point;
+  std::string point(std::size_t i, std::size_t k) const;
 };
 Places filePlaces();
 

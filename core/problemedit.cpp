@@ -118,9 +118,7 @@ ProblemOrError readForm(const ProblemForm& f) {
   if (std::string e = head(f.minutes, false, p.minutes); !e.empty()) return error(e);
   if (std::string e = check::headProblem(p, v); !e.empty()) return error(e);
   std::array<std::vector<std::size_t>, 3> lineOf;
-  const check::Places places{v, [&lineOf](std::size_t i, std::size_t k) {
-                               return "の点の " + std::to_string(lineOf[i][k]) + " 行目";
-                             }};
+  const check::Places places{v, &lineOf};
   for (std::size_t i = 0; i < 3; ++i) {
     if (std::string e = check::nameProblem(i, f.names[i], v); !e.empty()) return error(e);
     p.travellers[i].name = f.names[i];

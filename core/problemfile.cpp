@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -359,7 +360,8 @@ class Parser {
     const std::string_view here = s_.substr(i_, word.size());
     if (here != word) {
       if (i_ + here.size() == s_.size() && word.substr(0, here.size()) == here) return failAtEnd("");
-      return fail("読めない言葉があります（true、false、null のほかは「\"」で囲みます）");
+      return fail("「" + check::shown(s_.substr(i_, std::min<std::size_t>(word.size(), s_.size() - i_))) +
+                  "」は読めません（true、false、null のほかの文字は「\"」で囲みます）");
     }
     i_ += word.size();
     return true;
@@ -558,7 +560,7 @@ class Parser {
     };
     const std::size_t intFrom = j;
     const std::size_t intDigits = digits();
-    if (intDigits > 1 && t[intFrom] == '0') return failAt(from, "数「" + shownText + "」の頭に 0 を付けないでください");
+    if (intDigits > 1 && t[intFrom] == '0') return failAt(from, "数「" + shownText + "」のように 0 で始まる数は書けません");
     bool good = intDigits > 0;
     if (good && j < t.size() && t[j] == '.') {
       ++j;
@@ -603,43 +605,44 @@ std::string textOf(const Json& j) {
 constexpr std::string_view kTopKeys[] = {"title", "road", "minutes", "travellers"};
 constexpr std::string_view kTravellerKeys[] = {"name", "points"};
 
-// Edits (insert, delete, change, swap two neighbours) from a to b, at most
-// `limit` + 1; letters compared without case.
-std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
-  if (a.size() > b.size() + limit || b.size() > a.size() + limit) return limit + 1;
+// Edits (insert, delete, change, swap two neighbours) from a to b, both
+// short; letters compared without case.
+std::size_t editDistance(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  constexpr std::size_t kLong = 25;
+  std::size_t d[kLong][kLong];
   for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
   for (std::size_t k = 0; k <= b.size(); ++k) d[0][k] = k;
   for (std::size_t i = 1; i <= a.size(); ++i)
     for (std::size_t k = 1; k <= b.size(); ++k) {
-      const std::size_t cost = lower(a[i - 1]) == lower(b[k - 1]) ? 0 : 1;
-      d[i][k] = std::min({d[i - 1][k] + 1, d[i][k - 1] + 1, d[i - 1][k - 1] + cost});
+      std::size_t v = d[i - 1][k - 1] + (lower(a[i - 1]) == lower(b[k - 1]) ? 0 : 1);
+      v = std::min(v, std::min(d[i - 1][k], d[i][k - 1]) + 1);
       if (i > 1 && k > 1 && lower(a[i - 1]) == lower(b[k - 2]) && lower(a[i - 2]) == lower(b[k - 1]))
-        d[i][k] = std::min(d[i][k], d[i - 2][k - 2] + 1);
+        v = std::min(v, d[i - 2][k - 2] + 1);
+      d[i][k] = v;
     }
   return d[a.size()][b.size()];
 }
 
-template <std::size_t N>
-std::string unknownKey(std::string_view key, const std::string_view (&allowed)[N]) {
+using Keys = std::span<const std::string_view>;
+
+std::string unknownKey(std::string_view key, Keys allowed) {
   std::string_view best;
   std::size_t bestDistance = 3;
-  if (key.size() <= 24)
+  if (key.size() < 25)
     for (std::string_view k : allowed) {
       const std::size_t limit = k.size() <= 4 ? 1 : 2;
-      const std::size_t d = editDistance(key, k, limit);
+      const std::size_t d = editDistance(key, k);
       if (d <= limit && d < bestDistance) best = k, bestDistance = d;
     }
   std::string out = "\"" + check::shown(key) + "\" は使えない項目です（";
   if (!best.empty()) return out + std::string(best) + " のまちがい？）";
   out += "使えるのは ";
-  for (std::size_t i = 0; i < N; ++i) out += (i ? "、" : "") + std::string(allowed[i]);
+  for (std::string_view k : allowed) out += (out.back() == ' ' ? "" : "、") + std::string(k);
   return out + "）";
 }
 
-template <std::size_t N>
-bool known(std::string_view key, const std::string_view (&allowed)[N]) {
+bool known(std::string_view key, Keys allowed) {
   for (std::string_view k : allowed)
     if (k == key) return true;
   return false;
@@ -652,12 +655,12 @@ enum class Source { File, Link, Page };
 std::string syntaxMessage(const Parser& parser, Source source) {
   if (source == Source::Link)
     return parser.cutShort() || parser.empty() ? "リンクが途中で切れています。もう一度コピーしてください"
-                                               : "リンクが壊れています。もう一度コピーしてください";
-  if (source == Source::Page) return "このページに入っている問題が壊れています。配られたファイルをもう一度保存してください";
+                                               : "リンクが正しくありません。もう一度コピーしてください";
+  if (source == Source::Page) return "このページに入っている問題が正しくありません。配られたファイルをもう一度保存してください";
   if (parser.empty()) return "ファイルが空です";
   const std::string where = std::to_string(parser.line()) + " 行 " + std::to_string(parser.column()) + " 文字目";
   if (parser.unclosedString()) return "ファイルの " + where + "から始まる文字列が「\"」で閉じていません";
-  if (parser.cutShort()) return "ファイルが途中で終わっています（" + where + "）。最後の括弧まであるか確かめてください";
+  if (parser.cutShort()) return "ファイルが途中で終わっています（" + where + "）。最後の括弧まであるか見てください";
   return "ファイルの " + where + "：" + parser.why();
 }
 
@@ -789,8 +792,11 @@ std::string shown(std::string_view utf8) {
   return out;
 }
 
-Places filePlaces() {
-  return {Voice::File, [](std::size_t, std::size_t k) { return "の " + std::to_string(k + 1) + " 番目の点"; }};
+Places filePlaces() { return {}; }
+
+std::string Places::point(std::size_t i, std::size_t k) const {
+  if (lineOf) return "の点の " + std::to_string((*lineOf)[i][k]) + " 行目";
+  return "の " + std::to_string(k + 1) + " 番目の点";
 }
 
 std::string titleLabel(Voice v) { return v == Voice::File ? "題（\"title\"）" : "題"; }
@@ -884,7 +890,7 @@ std::string travellerProblem(const Problem& p, std::size_t i, const Places& plac
   if (std::string e = nameProblem(i, t.name, places.voice); !e.empty()) return e;
   const std::string named = who(i, t.name);
   if (t.points.empty())
-    return places.voice == Voice::File ? named + "に点が 1 つもありません" : named + "の点を 1 つ以上書いてください";
+    return places.voice == Voice::File ? named + "に点が 1 つもありません" : named + "の点を書いてください（1 行に「分, m」）";
   if (t.points.size() > kMaxPoints)
     return named + "の点が多すぎます（" + std::to_string(kMaxPoints) + " 個まで、今は " + std::to_string(t.points.size()) +
            " 個）";
@@ -937,7 +943,7 @@ ProblemOrError readProblem(std::string_view utf8) { return readFrom(utf8, Source
 ProblemOrError readProblemLink(std::string_view text, bool heldByPage) {
   const Source source = heldByPage ? Source::Page : Source::Link;
   const auto error = [](std::string why) { return ProblemOrError{std::nullopt, std::move(why)}; };
-  const std::string broken = heldByPage ? "このページに入っている問題が壊れています。配られたファイルをもう一度保存してください"
+  const std::string broken = heldByPage ? "このページに入っている問題が正しくありません。配られたファイルをもう一度保存してください"
                                         : "リンクが途中で切れています。もう一度コピーしてください";
   // base64url, or plain base64 as some mail programs turn it; padding and
   // line breaks pass.
@@ -967,7 +973,7 @@ ProblemOrError readProblemLink(std::string_view text, bool heldByPage) {
       const std::string ch = cp < 0 ? "?" : check::shown(text.substr(i, k - i));
       return error("リンクに使えない文字「" + ch + "」が入っています。リンクをもう一度コピーしてください");
     }
-    if (padded) return error(heldByPage ? broken : "リンクが壊れています。もう一度コピーしてください");
+    if (padded) return error(heldByPage ? broken : "リンクが正しくありません。もう一度コピーしてください");
     bits = (bits << 6) | static_cast<unsigned long>(v);
     held += 6;
     ++sextets;

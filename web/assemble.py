@@ -47,9 +47,6 @@ def characters(layout, sources):
     # minus, the units; and all of printable ASCII, which a pupil may type.
     chars.update("0123456789 -(m)(分)")
     chars.update(chr(c) for c in range(0x20, 0x7F))
-    # And the full-width forms the number reader takes, as the Japanese
-    # keyboard types them into the editor.
-    chars.update("０１２３４５６７８９．／－＋，、−ｅＥ")
     # The page's own messages: the non-ASCII characters of its markup and of
     # its script's string literals (not of its comments).
     for text in sources:

@@ -101,7 +101,7 @@ const FormRow kFormRows[] = {
      "2 人目（Ｂさん）の点の 1 行目：「分, m」のように数を 2 つ書いてください（今は 3 つです）"},
     {"a bad line under a bad name", [](ProblemForm& f) { f.points[1] = "0"; f.names[1] = "Ｂさんです"; },
      "2 人目の名前「Ｂさんです」が長すぎます（4 文字まで、今は 5 文字）"},
-    {"no points", [](ProblemForm& f) { f.points[1] = "\n\n"; }, "2 人目（Ｂさん）の点を 1 つ以上書いてください"},
+    {"no points", [](ProblemForm& f) { f.points[1] = "\n\n"; }, "2 人目（Ｂさん）の点を書いてください（1 行に「分, m」）"},
     {"a minute that is a word", [](ProblemForm& f) { f.points[1] = "0, 4000\n\"10\", 0"; },
      "2 人目（Ｂさん）の点の 2 行目：時間が数ではありません（「\"10\"」）"},
     {"metres that are a word", [](ProblemForm& f) { f.points[2] = "0, 駅"; },

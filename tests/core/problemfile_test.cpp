@@ -147,8 +147,8 @@ const BadRow kBadRows[] = {
     {"plain text", "road = 4000", "ファイルの 1 行 1 文字目：読めない文字「r」があります"},
     {"cut short", kDefaultJson.substr(0, 60), "ファイルの 2 行 2 文字目から始まる文字列が「\"」で閉じていません"},
     {"cut short between items", kDefaultJson.substr(0, kDefaultJson.find('[') + 1),
-     "ファイルが途中で終わっています（2 行 17 文字目）。最後の括弧まであるか確かめてください"},
-    {"cut short in a word", "{\"title\": tru", "ファイルが途中で終わっています（1 行 11 文字目）。最後の括弧まであるか確かめてください"},
+     "ファイルが途中で終わっています（2 行 17 文字目）。最後の括弧まであるか見てください"},
+    {"cut short in a word", "{\"title\": tru", "ファイルが途中で終わっています（1 行 11 文字目）。最後の括弧まであるか見てください"},
     {"trailing comma", "{\"road\": 4000,}", "ファイルの 1 行 15 文字目：「}」の前に、よけいな「,」があります"},
     {"trailing comma in a list", "{\"road\": [1, 2, ]}", "ファイルの 1 行 17 文字目：「]」の前に、よけいな「,」があります"},
     {"missing colon", "{\"road\" 4000}", "ファイルの 1 行 9 文字目：項目の名前のあとに「:」が要ります"},
@@ -161,7 +161,7 @@ const BadRow kBadRows[] = {
     {"a key without quotes", "{road: 4000}", "ファイルの 1 行 2 文字目：ここには「\"」で囲んだ項目の名前が要ります"},
     {"a word without quotes", "{\"title\": yes}",
      "ファイルの 1 行 11 文字目：読めない文字「y」があります"},
-    {"a misspelt word", "{\"title\": nul}", "ファイルの 1 行 11 文字目：読めない言葉があります（true、false、null のほかは「\"」で囲みます）"},
+    {"a misspelt word", "{\"title\": nul}", "ファイルの 1 行 11 文字目：「nul}」は読めません（true、false、null のほかの文字は「\"」で囲みます）"},
     {"unclosed string", "{\"title\": \"公園", "ファイルの 1 行 11 文字目から始まる文字列が「\"」で閉じていません"},
     {"line feed in a string", "{\"title\": \"a\nb\"}",
      "ファイルの 1 行 13 文字目：文字列が「\"」で閉じないまま、行が変わっています"},
@@ -179,7 +179,7 @@ const BadRow kBadRows[] = {
      "ファイルの 1 行 12 文字目：UTF-8 ではない文字があります。ファイルを UTF-8 で保存し直してください"},
     {"not UTF-8 outside a string", "{\"road\": \x8c}",
      "ファイルの 1 行 10 文字目：UTF-8 ではない文字があります。ファイルを UTF-8 で保存し直してください"},
-    {"leading zero", "{\"road\": 04000}", "ファイルの 1 行 10 文字目：数「04000」の頭に 0 を付けないでください"},
+    {"leading zero", "{\"road\": 04000}", "ファイルの 1 行 10 文字目：数「04000」のように 0 で始まる数は書けません"},
     {"point without digits", "{\"road\": 4000.}", "ファイルの 1 行 10 文字目：数「4000.」の「.」のあとに数字が要ります"},
     {"a minus alone", "{\"road\": -}", "ファイルの 1 行 10 文字目：数「-」の書き方が正しくありません"},
     {"an exponent without digits", "{\"road\": 4e}", "ファイルの 1 行 10 文字目：数「4e」の書き方が正しくありません"},
@@ -384,15 +384,15 @@ TEST(ProblemFile, LinksSayWhenTheyAreCut) {
     EXPECT_EQ(ichi::readProblemLink(b64(kDefaultJson.substr(0, n))).error, cut) << n;
   EXPECT_EQ(ichi::readProblemLink(link.substr(0, 40) + "%" + link.substr(40)).error,
             "リンクに使えない文字「%」が入っています。リンクをもう一度コピーしてください");
-  EXPECT_EQ(ichi::readProblemLink(b64("{\"road\": 4000 x}")).error, "リンクが壊れています。もう一度コピーしてください");
-  EXPECT_EQ(ichi::readProblemLink(link.substr(0, 40) + "=" + link.substr(40)).error, "リンクが壊れています。もう一度コピーしてください");
+  EXPECT_EQ(ichi::readProblemLink(b64("{\"road\": 4000 x}")).error, "リンクが正しくありません。もう一度コピーしてください");
+  EXPECT_EQ(ichi::readProblemLink(link.substr(0, 40) + "=" + link.substr(40)).error, "リンクが正しくありません。もう一度コピーしてください");
   EXPECT_EQ(ichi::readProblemLink(std::string(90000, 'A')).error, "リンクの問題が大きすぎます（65536 バイトまで）");
   // What the link holds is checked as a file is.
   EXPECT_EQ(ichi::readProblemLink(b64(withB("{\"name\": \"\u200b\", \"points\": [[0, 0]]}"))).error,
             "2 人目の名前に見えない文字があります（U+200B）");
   // A handed-out page's own problem.
   EXPECT_EQ(ichi::readProblemLink(link.substr(0, 41), true).error,
-            "このページに入っている問題が壊れています。配られたファイルをもう一度保存してください");
+            "このページに入っている問題が正しくありません。配られたファイルをもう一度保存してください");
   EXPECT_TRUE(ichi::readProblemLink(link, true).problem);
 }
 

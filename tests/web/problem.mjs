@@ -68,7 +68,7 @@ await suite('problem', async (c, browser) => {
     { what: 'not base64url', hash: '#problem=%%%', message: 'リンクに使えない文字「%」が入っています。リンクをもう一度コピーしてください' },
     { what: 'cut short', hash: link(threeKm).slice(0, 70), message: 'リンクが途中で切れています。もう一度コピーしてください' },
     { what: 'cut to one character of a group', hash: link(threeKm).slice(0, 18), message: 'リンクが途中で切れています。もう一度コピーしてください' },
-    { what: 'not JSON', hash: link('road: 3000'), message: 'リンクが壊れています。もう一度コピーしてください' },
+    { what: 'not JSON', hash: link('road: 3000'), message: 'リンクが正しくありません。もう一度コピーしてください' },
     {
       what: 'a name too long',
       hash: link(threeKm.replace('トラック', 'ダンプカー')),
