@@ -809,15 +809,17 @@ std::string who(std::size_t i, std::string_view name) {
 
 namespace {
 
-// What is wrong with a text that is shown as it is: "" when nothing.
-std::string textProblem(const std::string& label, std::string_view s, std::size_t most) {
+// What is wrong with a text that is shown as it is: "" when nothing. A
+// long one is quoted when `quote` (a name; a title would make the message
+// as long).
+std::string textProblem(const std::string& label, std::string_view s, std::size_t most, bool quote) {
   const long chars = countChars(s);
   if (chars < 0) return label + "が UTF-8 ではありません";
   if (hasControl(s)) return label + "に制御文字（改行やタブなど）があります";
   if (const long cp = firstFormat(s); cp >= 0) return label + "に見えない文字があります（" + codeName(cp) + "）";
   if (chars > 0 && onlySpaces(s)) return label + "が空白だけです";
   if (chars > static_cast<long>(most))
-    return label + "「" + shown(s) + "」が長すぎます（" + std::to_string(most) + " 文字まで、今は " +
+    return label + (quote ? "「" + shown(s) + "」" : "") + "が長すぎます（" + std::to_string(most) + " 文字まで、今は " +
            std::to_string(chars) + " 文字）";
   return "";
 }
@@ -828,19 +830,12 @@ std::string quoted(std::string_view text) { return text.empty() ? "" : "（「" 
 
 }  // namespace
 
-std::string titleProblem(std::string_view title, Voice v) {
-  std::string e = textProblem(titleLabel(v), title, kMaxTitleChars);
-  // A long title is not quoted: the message would be as long.
-  if (e.find("が長すぎます") != std::string::npos)
-    return titleLabel(v) + "が長すぎます（" + std::to_string(kMaxTitleChars) + " 文字まで、今は " +
-           std::to_string(countChars(title)) + " 文字）";
-  return e;
-}
+std::string titleProblem(std::string_view title, Voice v) { return textProblem(titleLabel(v), title, kMaxTitleChars, false); }
 
 std::string nameProblem(std::size_t i, std::string_view name, Voice v) {
   const std::string label = std::to_string(i + 1) + " 人目の名前";
   if (name.empty()) return v == Voice::File ? label + "が空です" : label + "を書いてください";
-  return textProblem(label, name, kMaxNameChars);
+  return textProblem(label, name, kMaxNameChars, true);
 }
 
 std::string headNumberProblem(const std::string& label, bool isRoad, const NumberRead& n, std::string_view text) {
