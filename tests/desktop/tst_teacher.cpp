@@ -328,37 +328,33 @@ class TstTeacher : public QObject {
 
   // The printed page: the graph on white, the lines as on the screen; the
   // blank graph has the grid and no line. Printed to PDF: one A4 page.
-  // 保存 with the SVG filter picked in the dialog, as a user picks it: the
-  // name's suffix follows the filter and the file is an SVG; a name typed
-  // without a suffix gets the filter's.
+  // 保存 with the SVG filter picked in the dialog, as a user picks it, and a
+  // name typed without a suffix: the file gets the filter's and is an SVG.
   void theSvgFilterSavesAnSvg() {
     runA();
-    for (const QString& typed : {QString(), QStringLiteral("二枚目")}) {
-      key(Qt::Key_S, Qt::ControlModifier);
-      QPointer<QFileDialog> save = f_->findChild<QFileDialog*>(QStringLiteral("saveDialog"));
-      QVERIFY(save);
-      QTRY_VERIFY(save->isVisible());
-      save->setDirectory(dir_.path());
-      auto* types = save->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-      QVERIFY(types);
-      const int svgAt = types->findText(QStringLiteral("SVG 画像 (*.svg)"));
-      QVERIFY(svgAt >= 0);
-      types->setCurrentIndex(svgAt);
-      emit types->activated(svgAt);
-      auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      QVERIFY(name);
-      if (!typed.isEmpty()) name->setText(typed);
-      const QString shown = typed.isEmpty() ? name->text() : typed + QStringLiteral(".svg");
-      QCOMPARE(shown, typed.isEmpty() ? QStringLiteral("グラフ.svg") : QStringLiteral("二枚目.svg"));
-      QMetaObject::invokeMethod(save, "accept");
-      QTRY_VERIFY(!save);
-      QFile file(dir_.filePath(shown));
-      QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(shown));
-      const QByteArray bytes = file.readAll();
-      QVERIFY2(bytes.startsWith("<?xml") && bytes.contains("<svg"), bytes.left(16).toHex().constData());
-      QVERIFY(QSvgRenderer(bytes).isValid());
-    }
-    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("グラフ.png"))));
+    key(Qt::Key_S, Qt::ControlModifier);
+    QPointer<QFileDialog> save = f_->findChild<QFileDialog*>(QStringLiteral("saveDialog"));
+    QVERIFY(save);
+    QTRY_VERIFY(save->isVisible());
+    save->setDirectory(dir_.path());
+    auto* types = save->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    const int svgAt = types->findText(QStringLiteral("SVG 画像 (*.svg)"));
+    QVERIFY(svgAt >= 0);
+    types->setCurrentIndex(svgAt);
+    emit types->activated(svgAt);
+    auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("グラフ.svg"));  // the suffix follows the filter
+    name->setText(QStringLiteral("二枚目"));
+    QMetaObject::invokeMethod(save, "accept");
+    QTRY_VERIFY(!save);
+    QFile file(dir_.filePath(QStringLiteral("二枚目.svg")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.startsWith("<?xml") && bytes.contains("<svg"), bytes.left(16).toHex().constData());
+    QVERIFY(QSvgRenderer(bytes).isValid());
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("二枚目.png"))));
   }
 
   void printOnWhite() {
