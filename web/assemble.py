@@ -9,6 +9,7 @@ licence.
 
 import argparse
 import base64
+import hashlib
 import html
 import json
 import os
@@ -117,6 +118,27 @@ def deflate_module(glue):
     end = glue.index('"', start)
     packed = base64.b64encode(zlib.compress(base64.b64decode(glue[start:end]), 9)).decode("ascii")
     return glue[:start] + packed + glue[end:]
+
+
+def policy(page):
+    """The page's Content-Security-Policy: nothing from anywhere, and of its
+    own inline scripts and style sheets only these, by the sha256 of each as
+    it stands in the page; WebAssembly may compile the module. A script put
+    into a copy of the page does not run. The hashes are over the finished
+    page, so they are right by construction; a handed-out copy keeps the
+    same script and style texts and so the same hashes."""
+
+    def hashes(tag):
+        bodies = re.findall(r"<%s>(.*?)</%s>" % (tag, tag), page, flags=re.S)
+        if not bodies:
+            sys.exit(f"assemble.py: the page has no <{tag}>")
+        return " ".join("'sha256-%s'" % base64.b64encode(hashlib.sha256(b.encode("utf-8")).digest()).decode("ascii")
+                        for b in bodies)
+
+    markup = re.sub(r"<(script|style)>.*?</\1>", "", page, flags=re.S)
+    if re.search(r"<(script|style)\s[^>]*>", markup) or re.search(r"\son[a-z]+=", markup) or " style=" in markup:
+        sys.exit("assemble.py: an inline script, style or handler the policy does not cover")
+    return "default-src 'none'; script-src %s 'wasm-unsafe-eval'; style-src %s" % (hashes("script"), hashes("style"))
 
 
 def face_index(path):
@@ -308,6 +330,11 @@ def main():
         "@GLUE@": glue,
     }
     out = re.sub("|".join(re.escape(k) for k in parts), lambda m: parts[m.group(0)], page)
+    # The HTML parser reads a carriage return as a line feed: the hashes are
+    # over what the browser holds.
+    if "\r" in out:
+        sys.exit("assemble.py: a carriage return in the page")
+    out = out.replace("@POLICY@", policy(out), 1)
     tmp = a.out + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(out)
