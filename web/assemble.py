@@ -68,9 +68,10 @@ def minify_js(text):
 
 
 def compact_css(text):
-    """The style sheets without comments, indentation and blank lines."""
-    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
-    return "\n".join(line.strip() for line in text.split("\n") if line.strip())
+    """The style sheets minified by rcssmin (Debian's python3-rcssmin)."""
+    import rcssmin
+
+    return rcssmin.cssmin(text)
 
 
 def deflate_module(glue):
@@ -233,7 +234,7 @@ def main():
     # The page's modules by job, each its own file; page.js, which starts the
     # program, last.
     css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
-    script = "\n".join(read(n) for n in ("menu.js", "export.js", "editor.js", "page.js"))
+    script = "\n".join(read(n) for n in ("menu.js", "png.js", "export.js", "editor.js", "page.js"))
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
 

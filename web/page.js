@@ -1554,7 +1554,6 @@ var Module = (function () {
   const panelView = {
     layout: () => L,
     ratio: () => ratio,
-    module: () => M, // its PNG encoder
     // Which run and minute the picture shows: 「Ａさん 手動　12 分」.
     caption: () => M.UTF8ToString(M._ichi_shown_caption()),
     // Paints the picture and its guide lines on `ctx` (identity transform)
