@@ -177,12 +177,14 @@ Pictures picturesOf(const Row& row, QString* problem) {
 }
 
 // The child, at the ratio its QT_SCALE_FACTOR gives: a line "key\twhat\thash"
-// for every picture of the rows at that ratio; their PNGs into `out` when
-// it is set.
+// for every picture of the rows at that ratio; into `out` the PNGs of those
+// that are not as recorded (of all with ICHI_GOLDEN_SAVE=1).
 int childMain(const QString& mode) {
   const int ratio = mode.toInt();
   if (qRound(qApp->devicePixelRatio()) != ratio) return 3;
   const QString out = qEnvironmentVariable("ICHI_GOLDEN_CHILD_OUT");
+  const QJsonObject recorded = readJson(QStringLiteral(ICHI_GOLDEN_DIR "/desktop.json"))[QStringLiteral("pictures")].toObject();
+  const bool saveAll = qEnvironmentVariableIntValue("ICHI_GOLDEN_SAVE") == 1;
   for (const Row& row : tableRows()) {
     if (!row.ratios.contains(ratio)) continue;
     QString problem;
@@ -197,8 +199,10 @@ int childMain(const QString& mode) {
     }
     for (auto it = p.begin(); it != p.end(); ++it) {
       const QString key = keyOf(row.name, ratio);
-      test::report("%s\t%s\t%s", qPrintable(key), qPrintable(it.key()), qPrintable(hashOf(it.value())));
-      if (!out.isEmpty()) it.value().save(out + QLatin1Char('/') + QFileInfo(fileName(key, it.key())).fileName());
+      const QString hash = hashOf(it.value());
+      test::report("%s\t%s\t%s", qPrintable(key), qPrintable(it.key()), qPrintable(hash));
+      if (!out.isEmpty() && (saveAll || recorded[key][it.key()].toString() != hash))
+        it.value().save(out + QLatin1Char('/') + QFileInfo(fileName(key, it.key())).fileName());
     }
   }
   return 0;
