@@ -61,21 +61,16 @@ const fileOf = (engine, key, what) => join(outDir, `web-${engine}`, `${key}-${wh
 // clicks and keys are the events the page listens for, sent in the page
 // (the engines' drivers take tens of milliseconds an event); the menu's
 // switches are clicked in the menu. Time passes on the page's virtual
-// clock, a pass of events each time, until the program waits for time at
-// the minute asked for, or for anything else.
+// clock until the program waits for time at the minute asked for, or for
+// anything else. The minutes follow each other with no task between them:
+// nothing else is queued, and an engine would render the stage between
+// tasks (WebKit, painting on its main thread, took most of the test's time
+// so), while the stage comes out the same.
 async function stepsInPage(steps, names) {
   const T = window.ichiTest;
-  // A task of its own, as a timer's would be, without the 4 ms that
-  // engines put between nested timers.
-  const channel = new MessageChannel();
-  const pass = () =>
-    new Promise((r) => {
-      channel.port1.onmessage = r;
-      channel.port2.postMessage(0);
-    });
   const run = async (target) => {
     for (;;) {
-      await pass();
+      await Promise.resolve();
       if (T.ended() || T.waitKind() !== 'tick' || (target !== null && T.minute() === target)) return;
       T.wake();
     }
@@ -86,38 +81,34 @@ async function stepsInPage(steps, names) {
     return e;
   };
   const KEYS = { PageUp: 'PageUp', PageDown: 'PageDown', P: 'p', Escape: 'Escape' };
-  try {
-    for (const [op, ...args] of steps) {
-      if (op === 'tick' || op === 'untick') {
-        for (const role of args) {
-          if (!names.checks[role]) throw new Error(`no check box of role ${role}`);
-          const box = named(names.checks[role]);
-          if (box.checked !== (op === 'tick')) box.click();
-        }
-      } else if (op === 'click') {
-        named(args[0]).click();
-      } else if (op === 'key') {
-        if (!KEYS[args[0]]) throw new Error(`no key ${args[0]}`);
-        const at = document.activeElement || document.body;
-        for (const type of ['keydown', 'keyup']) at.dispatchEvent(new KeyboardEvent(type, { key: KEYS[args[0]], bubbles: true, cancelable: true }));
-      } else if (op === 'view') {
-        if (!names.views[args[0]]) throw new Error(`no view ${args[0]}`);
-        IchiMenu.open(600, 100);
-        document.querySelector(`#menu [data-id="${names.views[args[0]]}"]`).click();
-        if (IchiMenu.isOpen()) throw new Error(`the menu stayed open after ${args[0]}`);
-      } else if (op === 'run') {
-        await run(args.length ? T.minute() + args[0] : null);
-      } else if (op === 'next') {
-        const next = named('tugihe');
-        for (let i = 0; (args[0] === 'end' || i < args[0]) && !next.hasAttribute('aria-disabled'); i++) {
-          if (i > 1000) throw new Error('次 still enabled after 1000 presses');
-          next.click();
-          await run(null);
-        }
-      } else throw new Error(`no step ${op}`);
-    }
-  } finally {
-    channel.port1.close();
+  for (const [op, ...args] of steps) {
+    if (op === 'tick' || op === 'untick') {
+      for (const role of args) {
+        if (!names.checks[role]) throw new Error(`no check box of role ${role}`);
+        const box = named(names.checks[role]);
+        if (box.checked !== (op === 'tick')) box.click();
+      }
+    } else if (op === 'click') {
+      named(args[0]).click();
+    } else if (op === 'key') {
+      if (!KEYS[args[0]]) throw new Error(`no key ${args[0]}`);
+      const at = document.activeElement || document.body;
+      for (const type of ['keydown', 'keyup']) at.dispatchEvent(new KeyboardEvent(type, { key: KEYS[args[0]], bubbles: true, cancelable: true }));
+    } else if (op === 'view') {
+      if (!names.views[args[0]]) throw new Error(`no view ${args[0]}`);
+      IchiMenu.open(600, 100);
+      document.querySelector(`#menu [data-id="${names.views[args[0]]}"]`).click();
+      if (IchiMenu.isOpen()) throw new Error(`the menu stayed open after ${args[0]}`);
+    } else if (op === 'run') {
+      await run(args.length ? T.minute() + args[0] : null);
+    } else if (op === 'next') {
+      const next = named('tugihe');
+      for (let i = 0; (args[0] === 'end' || i < args[0]) && !next.hasAttribute('aria-disabled'); i++) {
+        if (i > 1000) throw new Error('次 still enabled after 1000 presses');
+        next.click();
+        await run(null);
+      }
+    } else throw new Error(`no step ${op}`);
   }
   return true;
 }
