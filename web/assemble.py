@@ -30,7 +30,7 @@ COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
 # file defines one name that the files after it use; page.js, which wires
 # them together and starts the program, comes last.
 SCRIPTS = ("draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
-           "menu.js", "export.js", "editor.js", "problem.js", "page.js")
+           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "page.js")
 
 
 def texts_of(value):
@@ -101,9 +101,10 @@ def minify_js(text):
 
 
 def compact_css(text):
-    """The style sheets without comments, indentation and blank lines."""
-    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
-    return "\n".join(line.strip() for line in text.split("\n") if line.strip())
+    """The style sheets minified by rcssmin (Debian's python3-rcssmin)."""
+    import rcssmin
+
+    return rcssmin.cssmin(text)
 
 
 def deflate_module(glue):

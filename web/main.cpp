@@ -23,7 +23,6 @@
 #include "core/problemedit.h"
 #include "core/problemfile.h"
 #include "core/program.h"
-#include "web/png.h"
 
 namespace {
 
@@ -92,7 +91,6 @@ class WebBoard final : public ichi::Board {
 WebBoard board;
 std::unique_ptr<ichi::Program> program;
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
-std::size_t pngSize = 0;                 // the bytes of the last PNG made
 
 
 // A JSON string; a control character becomes a blank.
@@ -464,19 +462,5 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_blank() {
   j += ']';
   return j.c_str();
 }
-
-// A canvas's `width` x `height` RGBA pixels as a PNG file: ichi_png_size()
-// bytes that the page frees, or null when there is no picture to encode.
-EMSCRIPTEN_KEEPALIVE std::uint8_t* ichi_png(const std::uint8_t* rgba, int width, int height) {
-  pngSize = 0;
-  if (width <= 0) return nullptr;
-  const std::vector<std::uint8_t> png = ichi::png::encode(rgba, width, height, static_cast<std::size_t>(width) * 4);
-  auto* out = png.empty() ? nullptr : static_cast<std::uint8_t*>(std::malloc(png.size()));
-  if (!out) return nullptr;
-  std::copy(png.begin(), png.end(), out);
-  pngSize = png.size();
-  return out;
-}
-EMSCRIPTEN_KEEPALIVE int ichi_png_size() { return static_cast<int>(pngSize); }
 
 }  // extern "C"

@@ -189,7 +189,6 @@ async function init() {
 const panelView = {
   layout: () => L,
   ratio: IchiDraw.ratio,
-  module: () => M, // its PNG encoder
   // Which run and minute the picture shows: 「Ａさん 手動　12 分」.
   caption: () => M.UTF8ToString(M._ichi_shown_caption()),
   paint: IchiPainter.paint,
@@ -333,4 +332,7 @@ window.ichiTest = {
   printed: IchiPainter.printed,
   // How many problem links (or handed-out pages' problems) were decoded.
   decodes: IchiProblem.decodes,
+  // The teacher's menu opened where a right-click at (x, y) would open it.
+  openMenu: (x, y) => IchiMenu.open(x, y),
+  menuOpen: () => IchiMenu.isOpen(),
 };

@@ -716,7 +716,9 @@ export function checkPoints(c, img, points, label) {
 }
 
 // Runs `body(c, browser)` with a fresh browser of the engine the run asks
-// for (ICHI_WEB_ENGINE) and reports; exit 1 on failure.
+// for (ICHI_WEB_ENGINE) and reports; exit 1 on failure. A body that returns
+// SKIP (what it is there for could not be checked) is reported as skipped
+// when nothing failed.
 export async function suite(name, body) {
   const c = checker();
   let browser;
@@ -728,12 +730,14 @@ export async function suite(name, body) {
     process.exit(SKIP);
   }
   console.log(`${name} in ${browser.engine} (${browser.version})`);
+  let said;
   try {
-    await body(c, browser);
+    said = await body(c, browser);
   } catch (e) {
     c.failures.push('threw: ' + (e && e.stack ? e.stack : e));
   } finally {
     await browser.close();
   }
-  process.exit(c.report(`${name} in ${browser.engine}`) ? 0 : 1);
+  const ok = c.report(`${name} in ${browser.engine}`);
+  process.exit(!ok ? 1 : said === SKIP ? SKIP : 0);
 }
