@@ -11,17 +11,23 @@
 //    the timetables in words, all without undefined behaviour.
 //  - Where each pair's run shows the lines cross exactly, both timetables
 //    are, to the exact metre; and the help with the answers comes out.
+//  - The same bytes as a link's text give a problem or a message, and as the
+//    editor's form (its fields between U+001F, then a shortcut's boxes) a
+//    problem that passes the check or a message; a shortcut gives points or
+//    a message; a number text read is within the bounds.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/answers.h"
 #include "core/captions.h"
 #include "core/help.h"
 #include "core/plans.h"
+#include "core/problemedit.h"
 #include "core/problemfile.h"
 
 namespace {
@@ -34,8 +40,41 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+void asLinkAndForm(std::string_view s) {
+  const ichi::ProblemOrError link = ichi::readProblemLink(s, !s.empty() && (s[0] & 1));
+  if (link.problem.has_value() == !link.error.empty()) fail("a link: not exactly one of a problem and a message", s, link.error);
+  if (link.problem && !ichi::checkProblem(*link.problem).empty()) fail("a link accepted but the check refuses it", s, "");
+
+  std::vector<std::string> fields(1);
+  for (char c : s) {
+    if (c == '\x1f') fields.emplace_back();
+    else fields.back() += c;
+  }
+  fields.resize(12);
+  const ichi::ProblemForm f{fields[0], fields[1], fields[2], {fields[3], fields[4], fields[5]}, {fields[6], fields[7], fields[8]}};
+  const ichi::ProblemOrError form = ichi::readForm(f);
+  if (form.problem.has_value() == !form.error.empty()) fail("a form: not exactly one of a problem and a message", s, form.error);
+  if (form.problem) {
+    if (const std::string e = ichi::checkProblem(*form.problem); !e.empty()) fail("a form accepted but the check refuses it", s, e);
+    const ichi::ProblemOrError again = ichi::readForm(ichi::formOf(*form.problem));
+    if (!again.problem || !(*again.problem == *form.problem)) fail("a form's problem written back reads otherwise", s, again.error);
+  }
+  const std::size_t lane = s.empty() ? 0 : static_cast<unsigned char>(s.back()) % 3;
+  for (const ichi::Shortcut& cut : {ichi::addWalk(f, lane, fields[9], lane != 1, fields[10]), ichi::addStop(f, lane, fields[11])})
+    if (cut.points.empty() == cut.error.empty()) fail("a shortcut: not exactly one of points and a message", s, cut.error);
+  if (const std::optional<ichi::Rational> n = ichi::readNumberText(fields[0])) {
+    if (n->den() < 1 || n->den() > ichi::kMaxDenominator || n->num() > 1000000000LL * n->den() || -n->num() > 1000000000LL * n->den())
+      fail("a number text beyond the bounds", s, std::to_string(n->num()) + "/" + std::to_string(n->den()));
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view s(reinterpret_cast<const char*>(data), size);
+  asLinkAndForm(s);
   const ichi::ProblemOrError r = ichi::readProblem(s);
   if (r.problem.has_value() == !r.error.empty()) fail("not exactly one of a problem and a message", s, r.error);
   if (!r.problem) return 0;

@@ -5,6 +5,9 @@
 // each click and each minute does.
 
 const EMBEDDED_FACE = 'IchiGothic';
+// The regular face again, under a name with no bold face of its own: text
+// outside the window is set in it, and its bold is the browser's.
+const EMBEDDED_TEXT_FACE = 'IchiGothicText';
 const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4 };
 
 let M = null; // the module, once it runs
@@ -139,6 +142,7 @@ async function init() {
   const families = L.fontFamilies.slice(0, 2).map((f) => '"' + f + '"').concat(['"' + EMBEDDED_FACE + '"', 'sans-serif']).join(', ');
   IchiDraw.install(M, families);
   document.documentElement.style.setProperty('--families', families);
+  document.documentElement.style.setProperty('--text-families', families.replace(EMBEDDED_FACE, EMBEDDED_TEXT_FACE));
   // Canvas text needs its face loaded before the first print.
   await loadFaces();
   document.getElementById('restart').addEventListener('click', start);
@@ -185,7 +189,6 @@ async function init() {
 const panelView = {
   layout: () => L,
   ratio: IchiDraw.ratio,
-  module: () => M, // its PNG encoder
   // Which run and minute the picture shows: 「Ａさん 手動　12 分」.
   caption: () => M.UTF8ToString(M._ichi_shown_caption()),
   paint: IchiPainter.paint,
@@ -284,9 +287,14 @@ async function loadFaces() {
     const bin = atob(f.data);
     const bytes = new Uint8Array(bin.length);
     for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
-    const face = new FontFace(EMBEDDED_FACE, bytes, { weight: f.weight, style: 'normal' });
-    document.fonts.add(face);
-    return face.loaded;
+    const names = f.weight === 'normal' ? [EMBEDDED_FACE, EMBEDDED_TEXT_FACE] : [EMBEDDED_FACE];
+    return Promise.all(
+      names.map((name) => {
+        const face = new FontFace(name, bytes, { weight: f.weight, style: 'normal' });
+        document.fonts.add(face);
+        return face.loaded;
+      }),
+    );
   });
   try {
     await Promise.all(faces);
@@ -324,4 +332,7 @@ window.ichiTest = {
   printed: IchiPainter.printed,
   // How many problem links (or handed-out pages' problems) were decoded.
   decodes: IchiProblem.decodes,
+  // The teacher's menu opened where a right-click at (x, y) would open it.
+  openMenu: (x, y) => IchiMenu.open(x, y),
+  menuOpen: () => IchiMenu.isOpen(),
 };

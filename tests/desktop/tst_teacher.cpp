@@ -201,6 +201,12 @@ class TstTeacher : public QObject {
   std::unique_ptr<Form1> f_;
   QTemporaryDir dir_;
 
+  static QStringList buttonTexts(QWidget* dialog) {
+    QStringList out;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) out << b->text();
+    return out;
+  }
+
   void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(f_->windowHandle(), k, m); }
 
   // A's whole run with the graph line, at once.
@@ -213,6 +219,11 @@ class TstTeacher : public QObject {
   }
 
  private slots:
+  // Qt's own texts are not loaded at start-up: the first dialog loads them.
+  void initTestCase() {
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  }
+
   void init() {
     f_ = test::shownWindow();
     QVERIFY(f_);
@@ -477,6 +488,35 @@ class TstTeacher : public QObject {
 
   // The printed page: the graph on white, the lines as on the screen; the
   // blank graph has the grid and no line. Printed to PDF: one A4 page.
+  // 保存 with the SVG filter picked in the dialog, as a user picks it, and a
+  // name typed without a suffix: the file gets the filter's and is an SVG.
+  void theSvgFilterSavesAnSvg() {
+    runA();
+    key(Qt::Key_S, Qt::ControlModifier);
+    QPointer<QFileDialog> save = f_->findChild<QFileDialog*>(QStringLiteral("saveDialog"));
+    QVERIFY(save);
+    QTRY_VERIFY(save->isVisible());
+    save->setDirectory(dir_.path());
+    auto* types = save->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    const int svgAt = types->findText(QStringLiteral("SVG 画像 (*.svg)"));
+    QVERIFY(svgAt >= 0);
+    types->setCurrentIndex(svgAt);
+    emit types->activated(svgAt);
+    auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("グラフ.svg"));  // the suffix follows the filter
+    name->setText(QStringLiteral("二枚目"));
+    QMetaObject::invokeMethod(save, "accept");
+    QTRY_VERIFY(!save);
+    QFile file(dir_.filePath(QStringLiteral("二枚目.svg")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.startsWith("<?xml") && bytes.contains("<svg"), bytes.left(16).toHex().constData());
+    QVERIFY(QSvgRenderer(bytes).isValid());
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("二枚目.png"))));
+  }
+
   void printOnWhite() {
     runA();
     Form1& f = *f_;
@@ -529,6 +569,8 @@ class TstTeacher : public QObject {
     auto* save = f.findChild<QFileDialog*>(QStringLiteral("saveDialog"));
     QVERIFY(save);
     QTRY_VERIFY(save->isVisible());
+    // Qt's own buttons in Japanese.
+    QVERIFY2(buttonTexts(save).contains(QStringLiteral("キャンセル")), qPrintable(buttonTexts(save).join(u' ')));
     const QString svg = dir_.filePath(QStringLiteral("by-dialog.svg"));
     // Typed into the dialog's name box, as a user would.
     save->setDirectory(dir_.path());
@@ -544,6 +586,7 @@ class TstTeacher : public QObject {
     QPointer<QPrintDialog> print = f.findChild<QPrintDialog*>(QStringLiteral("printDialog"));
     QVERIFY(print);
     QTRY_VERIFY(print->isVisible());
+    QVERIFY2(buttonTexts(print).contains(QStringLiteral("キャンセル")), qPrintable(buttonTexts(print).join(u' ')));
     const QString pdf = dir_.filePath(QStringLiteral("by-dialog.pdf"));
     print->printer()->setOutputFormat(QPrinter::PdfFormat);
     print->printer()->setOutputFileName(pdf);

@@ -49,19 +49,33 @@ await suite('page', async (c, browser) => {
     // to another font (which on a device without a Japanese face is a box).
     const page = await openPage(browser, html);
     const missing = await page.evaluate(() => {
-      const texts = new Set();
-      document.querySelectorAll('#stage button, #stage input[type=text], #stage select option, #ended *').forEach((e) => {
-        for (const ch of e.value !== undefined && e.tagName === 'INPUT' ? e.value : e.textContent) texts.add(ch);
+      const texts = new Set(), bold = new Set();
+      const add = (set, s) => {
+        for (const ch of s) set.add(ch);
+      };
+      document.querySelectorAll('#stage button, #stage input[type=text], #stage select option, #stage legend, #stage span, #ended *, #help-button').forEach((e) => {
+        const s = e.value !== undefined && e.tagName === 'INPUT' ? e.value : e.textContent;
+        add(texts, s);
+        // The window's bold is the bold face's; bold elsewhere is the regular face's.
+        if (e.closest('#stage, #help-button') && Number(getComputedStyle(e).fontWeight) >= 600) add(bold, s);
       });
       // The canvases' texts: the scene's labels and what the panel printed.
       const layout = JSON.parse(Module.UTF8ToString(Module._ichi_layout()));
-      for (const l of layout.labels) texts.add(l.text);
-      for (const t of window.ichiTest.printed()) texts.add(t);
-      const all = [...texts].join('') + document.title;
+      for (const l of layout.labels) {
+        add(texts, l.text);
+        if (l.bold) add(bold, l.text);
+      }
+      for (const t of window.ichiTest.printed()) add(texts, t);
+      add(texts, document.title);
       // What each embedded face holds, as the build listed it from its cmap.
-      return ICHI_FACES.map((f) => [...new Set(all)].filter((ch) => ch.trim() && !f.chars.includes(ch)));
+      const lacks = (set, weight) => {
+        const f = ICHI_FACES.find((g) => g.weight === weight);
+        return [...set].filter((ch) => ch.trim() && !f.chars.includes(ch));
+      };
+      return { normal: lacks(texts, 'normal'), bold: lacks(bold, 'bold'), boldShown: bold.size };
     });
-    c.eq(missing, [[], []], 'characters without a glyph in the embedded faces');
+    c.check(missing.boldShown > 10, `the window shows bold text (${missing.boldShown} characters)`);
+    c.eq({ normal: missing.normal, bold: missing.bold }, { normal: [], bold: [] }, 'characters without a glyph in the face they are set in');
     await page.close();
   }
 
