@@ -20,12 +20,14 @@
 //      Path    `points` stroked as one path, `width` px, round joins and
 //              caps, smoothed. Never stroke its segments one by one: their
 //              smoothed edges would blend twice where they meet. For a part
-//              of the panel, stroking only the run of segments that reach
-//              the part gives the same pixels there.
+//              of the panel, stroking each run of segments that reaches the
+//              part as one path gives the same pixels there.
 //      Text    in the panel's foreground, the face at `pixels` px: for each
 //              run, a frame moved to (run.x, top) and scaled by run.scale
 //              across, run.text drawn with its left end at run.dx and its
-//              baseline at the face's ascent.
+//              baseline at the face's ascent. A run whose place (run.left to
+//              run.right, and a quarter em for a glyph's overhang) does not
+//              reach the part may be left out.
 //      Guide   a line control: the device rectangles pixels::lineControl
 //              gives for its two points, `width` and the device ratio.
 //    An item marked `paper` is painted in the paper's colour, not its own.
