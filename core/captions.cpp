@@ -1,8 +1,10 @@
 #include "core/captions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/problemfile.h"
+#include "core/worksheet.h"
 
 namespace ichi {
 namespace {
@@ -34,6 +36,46 @@ constexpr std::string_view kLaneCells[3][3] = {
     {"Label13", "Label18", ""},
 };
 
+const layout::LabelRow& row(std::string_view name) {
+  for (const layout::LabelRow& r : layout::labels())
+    if (r.name == name) return r;
+  return layout::labels().front();
+}
+
+// How wide the name is at the label's size, in window px: its ems (as the
+// worksheet counts them, never fewer than a face draws) at 4/3 px a point.
+int widthOf(std::string_view text, double points) {
+  const double ems = sheet::textWidth(text, 72 / 25.4);
+  return static_cast<int>(std::ceil(ems * std::round(points * 4 / 3)));
+}
+
+// The top end grows to the right, over the park's lawn and the green up to
+// the clock's caption; the bottom end, when its name is longer than 「駅」,
+// moves to the building's left, ending before the first lane's name.
+constexpr int kTopRightmost = 436;
+constexpr int kBottomRight = 231, kBottomLeftmost = 100;
+
+Captions::PlaceText topLabel(const Problem& p) {
+  const layout::LabelRow& r = row("Label8");
+  const std::string name = topPlace(p);
+  layout::Rect at = r.at;
+  const int w = widthOf(name, r.font.points);
+  if (w > at.w) at.w = std::min(w, kTopRightmost - at.x);
+  return {r.name, name, at};
+}
+
+Captions::PlaceText bottomLabel(const Problem& p) {
+  const layout::LabelRow& r = row("Label12");
+  const std::string name = bottomPlace(p);
+  layout::Rect at = r.at;
+  const int w = widthOf(name, r.font.points);
+  if (w > at.w) {
+    at.w = std::min(w, kBottomRight - kBottomLeftmost);
+    at.x = kBottomRight - at.w;
+  }
+  return {r.name, name, at};
+}
+
 }  // namespace
 
 Captions captionsFor(const Problem& p) {
@@ -55,7 +97,8 @@ Captions captionsFor(const Problem& p) {
     c.buttons.push_back({r.autoId, r.caption, r.spoken + " 自動"});
     c.buttons.push_back({r.manualId, r.caption, r.spoken + " 手動"});
   }
-  c.clock = a + "が出発してからの時間";
+  c.clock = clockCaption(p);
+  c.places = {topLabel(p), bottomLabel(p)};
   for (int lane = 0; lane < 3; ++lane) {
     const std::vector<std::string> cs = characters(p.travellers[lane].name);
     std::size_t cells = 0;
@@ -73,9 +116,9 @@ Captions captionsFor(const Problem& p) {
 
 std::vector<std::string> timetableSentences(const Problem& p) {
   const auto place = [&](Rational m) {
-    if (m == 0) return std::string("駅");
-    if (m == p.road) return std::string("公園");
-    return "駅から " + fractionText(m) + " m の所";
+    if (m == 0) return bottomPlace(p);
+    if (m == p.road) return topPlace(p);
+    return bottomPlace(p) + "から " + fractionText(m) + " m の所";
   };
   const auto minutes = [](Rational from, Rational to) {
     return fractionText(from) + " 分から " + fractionText(to) + " 分まで、";

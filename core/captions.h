@@ -25,6 +25,16 @@ struct Captions {
   std::vector<ButtonText> buttons;  // the ten scenario buttons
   std::string clock;                // Label1, after the first traveller
   std::vector<LabelText> lanes;     // one vertical cell per row, top down
+  // The map's two ends, Label8 (the top, 「公園」) and Label12 (the bottom,
+  // 「駅」), each in a box that holds its name: the row's own box while the
+  // name fits it, else one widened beside the drawing, never over the road
+  // or the lanes' names. A front end narrows a text its face draws wider.
+  struct PlaceText {
+    std::string_view name;
+    std::string text;
+    layout::Rect at;
+  };
+  std::vector<PlaceText> places;
 };
 
 // A two-character name alone on a button is spaced with U+3000 (「バ　ス」);

@@ -3,6 +3,7 @@
 #include "core/captions.h"
 #include "core/menu.h"
 #include "core/problemfile.h"
+#include "core/statement.h"
 
 namespace ichi {
 namespace {
@@ -94,10 +95,11 @@ std::string escaped(std::string_view t) {
 // Another problem: its own numbers and names, sentence by sentence from its
 // timetables.
 std::string problemSection(const Problem& p) {
-  std::string s = "\n<h3>問題</h3>\n<p>";
-  if (!p.title.empty()) s += escaped(p.title) + "：";
-  s += "公園と駅を結ぶ " + escaped(fractionText(p.road)) + " m のまっすぐな道を、" + escaped(fractionText(p.minutes)) +
-       " 分の間に動きます。</p>\n<ul>\n";
+  std::string s = "\n<h3>問題</h3>\n";
+  if (!p.title.empty()) s += "<p><b>" + escaped(p.title) + "</b></p>\n";
+  for (const std::string& para : statementParagraphs(p)) s += "<p>" + escaped(para) + "</p>\n";
+  s += "<p>" + escaped(topPlace(p)) + "と" + escaped(bottomPlace(p)) + "を結ぶ " + escaped(fractionText(p.road)) +
+       " m のまっすぐな道を、" + escaped(fractionText(p.minutes)) + " 分の間に動きます。</p>\n<ul>\n";
   for (const std::string& line : timetableSentences(p)) s += "<li>" + escaped(line) + "</li>\n";
   return s + "</ul>\n\n";
 }
@@ -130,11 +132,14 @@ std::string_view whatItDoes(menu::Item id) {
     case I::Save: return "グラフを画像（PNG）か図（SVG）のファイルに保存します。";
     case I::Print: return "グラフを白い紙に印刷します。どの場面の何分かも印刷されます。";
     case I::PrintBlank: return "線のないグラフ（目もりだけ）を印刷します。予想を書き込むのに使えます。";
+    case I::PrintWorksheet: return "問題文、目もりだけのグラフ、問い、答えを書く線と名前の欄を、A4 の紙 1 枚に印刷します。";
+    case I::PrintAnswerKey: return "同じワークシートに、答えを書きこんで印刷します。";
     case I::Back: return "手動で「次」を待っているとき、1 分前の画面にもどります。";
     case I::Pause: return "動いているものをその場で止め、もう一度押すと続きから動きます。";
     case I::Colour: return "人やバスごとに線の色を変え、色の見本を表示します。";
     case I::Answers: return "線が交わる点に印と時間・道のりを、線ごとに式を表示します。この使い方にも答えがのります。";
     case I::FineGrid: return "5 分ごと、500 m ごとのうすい目もりを加えます。";
+    case I::Shelf: return "用意してある問題（追いつく、出会う、往復する、とちゅうで休む など）から選んで始めます。";
     case I::OpenProblem: return "先生が作った問題のファイル（.json）を開きます。";
     case I::MakeProblem: return "道のり、時間、3 つの時刻表を入力して、自分の問題を作ります。";
     case I::HandOut: return "この問題の入ったページのファイルを保存します。生徒はそのファイルを開くだけで始められます。";

@@ -437,6 +437,71 @@ std::string tooFine(Rational r) {
   return r.den() > kMaxDenominator ? "分母が 1000 を超える分数です" : "";
 }
 
+
+// ---- the optional fields: statement, places, clock ----------------------------
+
+constexpr const char* kText = "問題文（\"text\"）";
+constexpr const char* kTop = "上の場所（\"places\" の \"top\"）";
+constexpr const char* kBottom = "下の場所（\"places\" の \"bottom\"）";
+constexpr const char* kClock = "時計の見出し（\"clock\"）";
+
+bool isExtraKey(std::string_view key) { return key == "text" || key == "places" || key == "clock"; }
+
+// "" when `s` may stand in the field; a statement may break its lines.
+std::string extraProblem(const char* label, std::string_view s, std::size_t most, bool lines) {
+  const long chars = countChars(s);
+  if (chars < 0) return std::string(label) + "が UTF-8 ではありません";
+  if (chars == 0 || onlyBlanks(s)) return std::string(label) + "が空です";
+  for (std::size_t i = 0; i < s.size();) {
+    const long cp = decodeUtf8(s, i);
+    if (lines && cp == '\n') continue;
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return std::string(label) + "に制御文字があります";
+  }
+  if (chars > static_cast<long>(most))
+    return std::string(label) + "が長すぎます（" + std::to_string(most) + " 文字まで）";
+  return "";
+}
+
+std::string checkExtras(const Problem& p) {
+  if (!p.text.empty())
+    if (std::string e = extraProblem(kText, p.text, kMaxTextChars, true); !e.empty()) return e;
+  if (!p.top.empty())
+    if (std::string e = extraProblem(kTop, p.top, kMaxPlaceChars, false); !e.empty()) return e;
+  if (!p.bottom.empty())
+    if (std::string e = extraProblem(kBottom, p.bottom, kMaxPlaceChars, false); !e.empty()) return e;
+  if (!p.top.empty() && p.top == bottomPlace(p)) return std::string(kTop) + "が下の場所と同じです";
+  if (!p.bottom.empty() && p.bottom == topPlace(p)) return std::string(kBottom) + "が上の場所と同じです";
+  if (!p.clock.empty())
+    if (std::string e = extraProblem(kClock, p.clock, kMaxClockChars, false); !e.empty()) return e;
+  return "";
+}
+
+// The optional fields of a document into `p`; what is wrong, or "".
+std::string readExtras(const Json& doc, Problem& p) {
+  const auto text = [](const Json* j, const char* label, std::string& into) -> std::string {
+    if (!j) return "";
+    if (j->kind != Json::Kind::String) return std::string(label) + "が文字列ではありません";
+    // Windows line ends in a statement are one break.
+    std::string t;
+    for (std::size_t i = 0; i < j->text.size(); ++i)
+      if (!(j->text[i] == '\r' && i + 1 < j->text.size() && j->text[i + 1] == '\n')) t += j->text[i];
+    into = std::move(t);
+    if (into.empty()) return std::string(label) + "が空です";
+    return "";
+  };
+  if (std::string e = text(doc.member("text"), kText, p.text); !e.empty()) return e;
+  if (std::string e = text(doc.member("clock"), kClock, p.clock); !e.empty()) return e;
+  if (const Json* places = doc.member("places")) {
+    if (places->kind != Json::Kind::Object)
+      return "場所（\"places\"）は {\"top\": \"家\", \"bottom\": \"学校\"} の形にしてください";
+    for (const std::string& key : places->keys)
+      if (key != "top" && key != "bottom") return "場所（\"places\"）に知らない項目 \"" + key + "\" があります";
+    if (std::string e = text(places->member("top"), kTop, p.top); !e.empty()) return e;
+    if (std::string e = text(places->member("bottom"), kBottom, p.bottom); !e.empty()) return e;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::optional<Rational> readNumberText(std::string_view text) {
@@ -488,7 +553,7 @@ std::string checkProblem(const Problem& p) {
       if (pt.metres < 0 || pt.metres > p.road) return at + "道の外です（0〜" + road + " m）";
     }
   }
-  return "";
+  return checkExtras(p);
 }
 
 std::string oversizedMessage(std::uint64_t bytes) {
@@ -504,7 +569,7 @@ ProblemOrError readProblem(std::string_view utf8) {
   if (!parser.parse(doc)) return error(parser.error());
   if (doc.kind != Json::Kind::Object) return error("問題全体を { } で囲んでください");
   for (const std::string& key : doc.keys)
-    if (key != "title" && key != "road" && key != "minutes" && key != "travellers")
+    if (key != "title" && key != "road" && key != "minutes" && key != "travellers" && !isExtraKey(key))
       return error("知らない項目 \"" + key + "\" があります");
 
   Problem p;
@@ -556,6 +621,7 @@ ProblemOrError readProblem(std::string_view utf8) {
       t.points.push_back({minute.value, metres.value});
     }
   }
+  if (std::string e = readExtras(doc, p); !e.empty()) return error(e);
   if (std::string e = checkProblem(p); !e.empty()) return error(e);
   return {std::move(p), ""};
 }
@@ -581,6 +647,22 @@ std::string stringJson(std::string_view s) {
   return out + "\"";
 }
 
+
+// The optional fields as the file writes them, each only when it is set.
+std::string writeExtras(const Problem& p) {
+  std::string out;
+  if (!p.top.empty() || !p.bottom.empty()) {
+    out += ",\n \"places\": {";
+    if (!p.top.empty()) out += "\"top\": " + stringJson(p.top);
+    if (!p.top.empty() && !p.bottom.empty()) out += ", ";
+    if (!p.bottom.empty()) out += "\"bottom\": " + stringJson(p.bottom);
+    out += "}";
+  }
+  if (!p.clock.empty()) out += ",\n \"clock\": " + stringJson(p.clock);
+  if (!p.text.empty()) out += ",\n \"text\": " + stringJson(p.text);
+  return out;
+}
+
 }  // namespace
 
 std::string writeProblem(const Problem& p) {
@@ -596,7 +678,7 @@ std::string writeProblem(const Problem& p) {
     }
     out += "]}";
   }
-  return out + "]}\n";
+  return out + "]" + writeExtras(p) + "}\n";
 }
 
 }  // namespace ichi
