@@ -74,7 +74,9 @@ std::vector<std::string> wrap(std::string_view text, double points, double width
       unsigned long lastCp = 0;
       while (k < last.text.size()) lastCp = decodeAt(last.text, k);
       const bool lastWord = isAsciiWord(lastCp) && !opens(lastCp) && !closes(lastCp);
-      if (closes(cp) || opens(lastCp) || (word && lastWord)) {
+      // 「分速」「時速」 are one word.
+      const bool speedWord = cp == 0x901F && (lastCp == 0x5206 || lastCp == 0x6642 || lastCp == 0x79D2);
+      if (closes(cp) || opens(lastCp) || (word && lastWord) || speedWord) {
         last.text += ch;
         continue;
       }
@@ -145,9 +147,28 @@ std::vector<std::string> wrap(std::string_view text, double points, double width
         const std::string ch = piece.text.substr(from, i - from);
         const double cw = textWidth(ch, points);
         if (!line.empty() && used + cw > width) {
+          // A closing mark takes the character before it to the next line.
+          // A closing mark takes characters before it to the next line,
+          // until that line starts with one that may start a line.
+          std::string carried;
+          std::size_t c = 0;
+          if (closes(decodeAt(ch, c))) {
+            std::vector<std::size_t> starts;
+            for (std::size_t at = 0; at < line.size(); decodeAt(line, at)) starts.push_back(at);
+            std::size_t keep = starts.size();
+            while (keep > 1) {
+              --keep;
+              std::size_t q = starts[keep];
+              if (!closes(decodeAt(line, q))) break;
+            }
+            if (keep > 0 && keep < starts.size()) {
+              carried = line.substr(starts[keep]);
+              line.erase(starts[keep]);
+            }
+          }
           lines.push_back(line);
-          line.clear();
-          used = 0;
+          line = carried;
+          used = textWidth(line, points);
         }
         line += ch;
         used += cw;
@@ -325,8 +346,8 @@ void lay(Page& page, const Problem& p, bool answers, const Sizes& z) {
   const double right = Page::kWidth - Page::kMargin;
   // The head: what the sheet is, then 組・番 and 名前 to fill in.
   const double headH = 10;
-  page.items.push_back({Item::Kind::Text, Page::kMargin, f.y + 2.5, 70, 5, 9, false, false,
-                        answers ? "１次関数の利用　解答" : "１次関数の利用　ワークシート"});
+  page.items.push_back({Item::Kind::Text, Page::kMargin, f.y + 2.5, 50, 5, 9, false, false, "１次関数の利用　ワークシート"});
+  if (answers) page.items.push_back({Item::Kind::Text, Page::kMargin + 52, f.y + 1.5, 20, 7, 14, true, true, "解答"});
   page.items.push_back({Item::Kind::Box, right - 100, f.y, 38, headH, 9, false, false, "組　　番"});
   page.items.push_back({Item::Kind::Box, right - 60, f.y, 60, headH, 9, false, false, "名前"});
   f.y += headH + 4;
