@@ -39,6 +39,7 @@ class ColorButton;
 class Gamen;
 class HelpWindow;
 class ProblemEditor;
+class ShelfWindow;
 
 class Form1 : public QWidget, public Board {
   Q_OBJECT
@@ -120,6 +121,14 @@ class Form1 : public QWidget, public Board {
   // lies kPageGraphTop units down, centred, at pageWidth / 560 a pixel.
   void paintPage(QPainter& p, double pageWidth, bool blank) const;
   static constexpr double kPageGraphTop = 96;
+  // 「ワークシートを印刷」 and 「解答つきで印刷」: the core's worksheet page of
+  // the problem on one A4 page; with `answers`, the answer key.
+  void printWorksheet(QPagedPaintDevice& printer, bool answers) const;
+  // The same page at `dotsPerMm` device pixels a millimetre, from the paper's corner.
+  void paintWorksheet(QPainter& p, double dotsPerMm, bool answers) const;
+  // 「問題集から選ぶ…」, beside the window; made at the first call, then raised.
+  ShelfWindow* openShelf();
+  ShelfWindow* shelf() const { return shelf_; }
   // 問題を開く… (Ctrl+O): a file dialog for .json, not modal; the chosen
   // file opens as the command line's does. The dialog, for tests.
   QFileDialog* askProblemFile();
@@ -185,6 +194,9 @@ class Form1 : public QWidget, public Board {
   void showHelp();
   void askSave();
   void askPrint(bool blank);
+  void askPrintWorksheet(bool answers);
+  void showPrintError(const QString& title);
+  void paintWorksheetGraph(QPainter& p, const QRectF& box) const;
   bool teacherKey(const QKeyEvent* key);  // a key of the teacher's menu, acted on
 
   std::vector<SceneItem> scene_;     // bottom first
@@ -199,6 +211,7 @@ class Form1 : public QWidget, public Board {
   Gamen* gamen_ = nullptr;
   HelpWindow* help_ = nullptr;
   ProblemEditor* editor_ = nullptr;
+  ShelfWindow* shelf_ = nullptr;
   QMenu* menu_ = nullptr;
   QLabel* pausedLabel_ = nullptr;
 

@@ -24,6 +24,7 @@
 #include "app/help.h"
 #include "app/gamen.h"
 #include "app/printsupport.h"
+#include "core/worksheet.h"
 
 namespace ichi {
 namespace {
@@ -98,6 +99,8 @@ void Form1::act(menu::Item item) {
     case menu::Item::Save: askSave(); return;
     case menu::Item::Print: askPrint(false); return;
     case menu::Item::PrintBlank: askPrint(true); return;
+    case menu::Item::PrintWorksheet: askPrintWorksheet(false); return;
+    case menu::Item::PrintAnswerKey: askPrintWorksheet(true); return;
     case menu::Item::Back: program_.stepBack(); break;
     case menu::Item::Pause: program_.togglePause(); break;
     case menu::Item::Colour: v.colour = !v.colour; break;
@@ -155,7 +158,7 @@ QByteArray Form1::graphSvg() const {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  const bool written = writeSvg(buffer, gamen_->innerSize(), qs(defaultProblem().title), qs(program_.shownCaption()),
+  const bool written = writeSvg(buffer, gamen_->innerSize(), qs(program_.problem().title), qs(program_.shownCaption()),
                                 [this](QPainter& p) { gamen_->paintShown(p, false); });
   return written ? bytes : QByteArray();
 }
@@ -219,13 +222,12 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
   p.setPen(Qt::black);
   p.setFont(japaneseFont(20, true));
   p.drawText(QRectF(0, 0, 560, 36), Qt::AlignHCenter | Qt::AlignVCenter,
-             QStringLiteral("１次関数の利用　") + qs(defaultProblem().title));
+             QStringLiteral("１次関数の利用　") + qs(program_.problem().title));
   p.setFont(japaneseFont(12));
   const QString shows = blank ? QStringLiteral("予想のグラフ　　名前（　　　　　　　　　　）")
                               : QStringLiteral("グラフ：") + qs(program_.shownCaption());
   p.drawText(QRectF(0, 40, 560, 24), Qt::AlignHCenter | Qt::AlignVCenter, shows);
-  p.drawText(QRectF(0, 66, 560, 22), Qt::AlignHCenter | Qt::AlignVCenter,
-             QStringLiteral("縦軸：駅からの道のり（m）　横軸：Ａさんが出発してからの時間（分）"));
+  p.drawText(QRectF(0, 66, 560, 22), Qt::AlignHCenter | Qt::AlignVCenter, qs(sheet::axesCaption(program_.problem())));
   p.translate((560 - gamen_->innerSize().width()) / 2.0, kPageGraphTop);
   if (blank)
     gamen_->paintMarks(p, program_.panel().blank(), true);
@@ -240,6 +242,10 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
 void Form1::askPrint(bool blank) {
   const QString title = blank ? QStringLiteral("白紙のグラフを印刷") : QStringLiteral("印刷");
   if (ichi::askPrint(this, title, [this, blank](QPagedPaintDevice& printer) { printGraph(printer, blank); })) return;
+  showPrintError(title);
+}
+
+void Form1::showPrintError(const QString& title) {
   auto* box = new QMessageBox(QMessageBox::Warning, title, printSupportError(), QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();

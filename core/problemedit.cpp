@@ -20,6 +20,25 @@ std::string jsonString(std::string_view s) {
   return out + "\"";
 }
 
+// A statement's text: its line breaks kept, other control characters as blanks.
+std::string jsonLines(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (c == '\r') continue;
+    if (static_cast<unsigned char>(c) < 0x20) {
+      out += ' ';
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
 // A form line's two numbers: split at commas (ASCII, full-width or 、) and blanks.
 std::vector<std::string> fieldsOf(std::string_view line) {
   std::vector<std::string> out;
@@ -46,7 +65,7 @@ std::vector<std::string> fieldsOf(std::string_view line) {
 }  // namespace
 
 ProblemForm formOf(const Problem& p) {
-  ProblemForm f{p.title, fractionText(p.road), fractionText(p.minutes), {}, {}};
+  ProblemForm f{p.title, fractionText(p.road), fractionText(p.minutes), {}, {}, p.text, p.top, p.bottom, p.clock};
   for (std::size_t i = 0; i < 3; ++i) {
     f.names[i] = p.travellers[i].name;
     for (const TimePoint& pt : p.travellers[i].points)
@@ -76,7 +95,19 @@ ProblemOrError readForm(const ProblemForm& f) {
     }
     json += "]}";
   }
-  return readProblem(json + "]}");
+  json += "]";
+  // A blank optional field is one the problem does not set.
+  const auto blank = [](const std::string& t) { return t.find_first_not_of(" \n\r\t") == std::string::npos; };
+  if (!blank(f.top) || !blank(f.bottom)) {
+    json += ", \"places\": {";
+    if (!blank(f.top)) json += "\"top\": " + jsonString(f.top);
+    if (!blank(f.top) && !blank(f.bottom)) json += ", ";
+    if (!blank(f.bottom)) json += "\"bottom\": " + jsonString(f.bottom);
+    json += "}";
+  }
+  if (!blank(f.clock)) json += ", \"clock\": " + jsonString(f.clock);
+  if (!blank(f.text)) json += ", \"text\": " + jsonLines(f.text);
+  return readProblem(json + "}");
 }
 
 std::string walkLines(Rational minute, bool fromPark, Rational speed, Rational road) {

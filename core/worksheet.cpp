@@ -331,6 +331,9 @@ class Flow {
     }
   }
   void rule(double indent, double gap) {
+    // A rule and the answer written on it lie wholly beside the graph or
+    // wholly below it.
+    if (y < narrowUntil && y + gap >= narrowUntil) y = narrowUntil;
     y += gap;
     page_.items.push_back({Item::Kind::Rule, left() + indent, y, width() - indent, 0, 0, false, false, ""});
   }
@@ -382,25 +385,22 @@ void lay(Page& page, const Problem& p, bool answers, const Sizes& z) {
   for (const Question& q : questions(p)) {
     const std::string mark = "(" + std::to_string(++n) + ") ";
     const double indent = textWidth(mark, z.text);
-    const double start = f.y;
     f.text(mark + q.text, z.text, false);
-    (void)start;
     // The answer's lines, as many rules as it needs and at least z.rules.
     const double aPoints = z.text;
     const std::vector<std::string> a = wrap(q.answer, aPoints, f.width() - indent - 2);
     const std::size_t rules = std::max<std::size_t>(static_cast<std::size_t>(z.rules), a.size());
     for (std::size_t k = 0; k < rules; ++k) {
-      const double top = f.y;
       f.rule(indent, z.rule);
       if (answers && k < a.size()) {
+        // Written on the rule, just above it.
         const double h = aPoints * kMmPerPoint * 1.45;
         page.items.push_back(
-            {Item::Kind::Text, f.left() + indent + 1, top + z.rule - h, f.width() - indent - 1, h, aPoints, false, true, a[k]});
+            {Item::Kind::Text, f.left() + indent + 1, f.y - h, f.width() - indent - 1, h, aPoints, false, true, a[k]});
       }
     }
     f.y += 2.5;
   }
-  (void)f;
 }
 
 double bottomOf(const Page& page) {

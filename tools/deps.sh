@@ -36,7 +36,7 @@ for set in "$@"; do
       need+=(g++ cmake make qt6-base-dev qt6-svg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev zlib1g-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
-    test) need+=(xclip) ;;&
+    test) need+=(xclip poppler-utils) ;;&
     web | test) need+=(g++ emscripten node-terser python3-fonttools python3-brotli fonts-noto-cjk) ;;&
     test) need+=(chromium firefox-esr webkit2gtk-driver); want_node=1 ;;
     build | package | screenshot | web) ;;

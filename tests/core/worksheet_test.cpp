@@ -110,6 +110,15 @@ void expectFits(const Problem& p, const std::string& what) {
       EXPECT_LE(it.y + it.h, Page::kHeight - Page::kMargin + 1e-9) << what << it.text;
       if (it.kind == Item::Kind::Text) EXPECT_LE(textWidth(it.text, it.points), it.w + 1e-9) << what << it.text;
     }
+  // No two lines of text, nor a text and the graph, share any of the paper.
+  for (std::size_t i = 0; i < key.items.size(); ++i)
+    for (std::size_t j = i + 1; j < key.items.size(); ++j) {
+      const Item &a = key.items[i], &b = key.items[j];
+      const auto solid = [](const Item& it) { return it.kind == Item::Kind::Text || it.kind == Item::Kind::Graph; };
+      if (!solid(a) || !solid(b)) continue;
+      const bool apart = a.x + a.w <= b.x + 1e-9 || b.x + b.w <= a.x + 1e-9 || a.y + a.h <= b.y + 1e-9 || b.y + b.h <= a.y + 1e-9;
+      EXPECT_TRUE(apart) << what << "「" << a.text << "」 over 「" << b.text << "」";
+    }
   // The key is the sheet with the answers: everything else in the same place.
   std::vector<Item> rest;
   for (const Item& it : key.items)
