@@ -54,6 +54,50 @@ def characters(layout, sources):
     return "".join(sorted(chars))
 
 
+def bold_characters(layout, help_text, page, script, shelf):
+    """What the page draws in bold: the layout's bold rows, the help's
+    headings and <b>, the page's and the dialogs' headings, the print's
+    title, and the shelf's titles, names and places (buttons, lanes and map
+    labels are bold). The bold face holds these alone; anything else asked
+    for in bold is drawn from the regular face, made bold by the browser."""
+    chars = set()
+
+    def rows(value):
+        if isinstance(value, dict):
+            if value.get("bold"):
+                for k in ("text", "caption"):
+                    if isinstance(value.get(k), str):
+                        chars.update(value[k])
+            for v in value.values():
+                rows(v)
+        elif isinstance(value, list):
+            for v in value:
+                rows(v)
+
+    rows(layout)
+    for markup in (help_text, page):
+        for m in re.finditer(r"<(b|h[1-6])\b[^>]*>(.*?)</\1>", markup, re.S):
+            chars.update(html.unescape(re.sub(r"<[^>]+>", "", m.group(2))))
+    # Headings the scripts make: make('h2', {...}, 'text'), and the print's title.
+    for m in re.finditer(r"make\('h[1-6]',\s*\{[^}]*\},\s*'([^']*)'", script):
+        chars.update(m.group(1))
+    for m in re.finditer(r"const TITLE = '([^']*)'", script):
+        chars.update(m.group(1))
+    for text in shelf:
+        p = json.loads(text)
+        chars.update(p.get("title", ""))
+        for t in p.get("travellers", []):
+            chars.update(t.get("name", ""))
+        for v in p.get("places", {}).values():
+            chars.update(v)
+    # What the core writes in bold: the worksheet's title and mark, the
+    # window's own problem's title; a help button's mark.
+    chars.update("１次関数の利用　解答公園と駅？・")
+    chars.update("0123456789 -()")
+    chars.discard("\n")
+    return "".join(sorted(chars))
+
+
 def minify_js(text):
     """The script through terser (web/minify.cjs): under half its bytes. The
     same input gives the same output, so the page stays reproducible."""
@@ -233,7 +277,18 @@ def main():
     # The page's modules by job, each its own file; page.js, which starts the
     # program, last.
     css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
-    script = "\n".join(read(n) for n in ("menu.js", "export.js", "editor.js", "page.js"))
+    # The shelf's problem files, the same the desktop carries, in their names' order.
+    shelf_dir = os.path.join(os.path.dirname(os.path.abspath(a.web)), "data", "problems")
+    shelf = []
+    for name in sorted(os.listdir(shelf_dir)):
+        if name.endswith(".json"):
+            with open(os.path.join(shelf_dir, name), encoding="utf-8") as f:
+                shelf.append(f.read())
+    # Deflated (zlib), as the module is: the page inflates them when the
+    # shelf first opens.
+    packed_shelf = base64.b64encode(zlib.compress(json.dumps(shelf, ensure_ascii=False).encode("utf-8"), 9)).decode("ascii")
+    script = 'var ICHI_SHELF = "' + packed_shelf + '";\n' + "\n".join(
+        read(n) for n in ("menu.js", "export.js", "editor.js", "worksheet.js", "shelf.js", "page.js"))
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
 
@@ -250,10 +305,12 @@ def main():
         if name.endswith((".cpp", ".h")):
             with open(os.path.join(core, name), encoding="utf-8") as f:
                 literals += re.findall(r"\"(?:[^\"\\\n]|\\.)*\"", f.read())
-    text = characters(layout, [page, css, licence, help_text] + literals)
+    text = characters(layout, [page, css, licence, help_text] + literals + shelf)
+    bold = bold_characters(layout, help_text, page, script, shelf)
     faces = []
     for weight, name in FACES.items():
-        data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))
+        chars = text if weight == "normal" else bold
+        data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), chars, os.path.join(a.work, f"face-{weight}"))
         b64 = base64.b64encode(data).decode("ascii")
         faces.append({"weight": weight, "format": fmt, "chars": covered, "data": b64})
 
@@ -281,7 +338,7 @@ def main():
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(out)
     os.replace(tmp, a.out)
-    print(f"{a.out}: {os.path.getsize(a.out) // 1024} KB, {len(text)} glyphs")
+    print(f"{a.out}: {os.path.getsize(a.out) // 1024} KB, {len(text)} glyphs, {len(bold)} of them bold")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@
 
 var IchiEditor = (function () {
   const SIZE = 400; // the graph panel's own 400 × 400
-  const FIELDS = 9; // title, road, minutes, three names, three travellers' points
+  // title, road, minutes, three names, three travellers' points, then the
+  // optional text, top and bottom places and clock caption
   const US = '\u001f';
 
   let api = null; // {module(), colours(), apply(fileText) -> why, opened()}
@@ -46,7 +47,23 @@ var IchiEditor = (function () {
     el.title = make('input', { id: 'editor-title', type: 'text' });
     el.road = make('input', { id: 'editor-road', type: 'text', inputMode: 'decimal' });
     el.minutes = make('input', { id: 'editor-minutes', type: 'text', inputMode: 'decimal' });
-    const head = make('div', { className: 'head' }, field('題', el.title), field('道のり（m）', el.road), field('時間（分）', el.minutes));
+    el.top = make('input', { id: 'editor-top', type: 'text', placeholder: '公園' });
+    el.bottom = make('input', { id: 'editor-bottom', type: 'text', placeholder: '駅' });
+    el.clock = make('input', { id: 'editor-clock', type: 'text', placeholder: '（1 人目）が出発してからの時間' });
+    el.text = make('textarea', { id: 'editor-text', rows: 3, placeholder: '空のときは、時刻表から問題文を作ります' });
+    el.statement = make('div', { id: 'editor-statement' });
+    const head = make(
+      'div',
+      { className: 'head' },
+      field('題', el.title),
+      field('道のり（m）', el.road),
+      field('時間（分）', el.minutes),
+      field('上の場所', el.top),
+      field('下の場所（0 m）', el.bottom),
+      field('時計の見出し', el.clock),
+      field('問題文', el.text),
+      el.statement,
+    );
     el.lanes = [];
     const lanes = make('div', { className: 'lanes' });
     for (let i = 0; i < 3; i++) {
@@ -101,7 +118,17 @@ var IchiEditor = (function () {
     document.body.append(box);
   }
 
-  const inputs = () => [el.title, el.road, el.minutes, ...el.lanes.map((l) => l.name), ...el.lanes.map((l) => l.points)];
+  const inputs = () => [
+    el.title,
+    el.road,
+    el.minutes,
+    ...el.lanes.map((l) => l.name),
+    ...el.lanes.map((l) => l.points),
+    el.text,
+    el.top,
+    el.bottom,
+    el.clock,
+  ];
 
   function setFields(values) {
     inputs().forEach((n, i) => {
@@ -121,12 +148,21 @@ var IchiEditor = (function () {
     el.status.classList.toggle('bad', !!r.error);
     el.apply.disabled = !file;
     el.save.disabled = !file;
-    drawPreview(r.preview || null);
+    paintPreview(el.preview, r.preview || null, SIZE, api.colours());
+    // The statement as the worksheet and the help will show it, as plain text.
+    el.statement.replaceChildren(...(r.statement || []).map((s) => make('p', {}, s)));
+    // The shortcuts name the ends as the problem does.
+    for (const l of el.lanes) {
+      l.from.options[0].textContent = (el.top.value.trim() || '公園') + 'から';
+      l.from.options[1].textContent = (el.bottom.value.trim() || '駅') + 'から';
+    }
   }
 
-  function drawPreview(v) {
+  // A problem's small graph on `c`, `size` px square: the grid's round
+  // steps dotted, each traveller's line in its marker's colour.
+  function paintPreview(c, v, size, colours) {
+    const SIZE = size;
     const ratio = window.devicePixelRatio || 1;
-    const c = el.preview;
     c.width = Math.round(SIZE * ratio);
     c.height = Math.round(SIZE * ratio);
     c.style.width = SIZE + 'px';
@@ -153,7 +189,6 @@ var IchiEditor = (function () {
     ctx.setLineDash([]);
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
-    const colours = api.colours();
     v.lines.forEach((flat, i) => {
       if (flat.length < 2) return;
       const path = () => {
@@ -269,5 +304,5 @@ var IchiEditor = (function () {
     api = hooks;
   }
 
-  return { install, open, close, isOpen };
+  return { install, open, close, isOpen, paintPreview };
 })();

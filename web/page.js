@@ -7,6 +7,7 @@
 
 var Module = (function () {
   const EMBEDDED_FACE = 'IchiGothic';
+  const EMBEDDED_REST = 'IchiGothic Regular';
   const BASELINE_EM = 0.88; // where the baseline of a line of text lies below its top, as in the Gothic faces the layout was made with
   const SPACE_EM = 0.315; // a blank on the graph, as wide as in the face the labels were spaced for
   const DIGIT_EM = 0.5;
@@ -1319,9 +1320,12 @@ var Module = (function () {
       n.textContent = wrapCaption(b.caption, row.points, row.bold, row.w - 6);
       n.setAttribute('aria-label', b.accessibleName);
     }
-    for (const l of c.labels.concat([{ name: 'Label1', text: c.clock }])) {
+    for (const l of c.labels.concat([{ name: 'Label1', text: c.clock }], c.places)) {
       const row = L.labels.find((r) => r.name === l.name);
-      if (row) row.text = l.text;
+      if (!row) continue;
+      row.text = l.text;
+      // The map's ends: a box that holds the name.
+      if (l.w) Object.assign(row, { x: l.x, y: l.y, w: l.w, h: l.h });
     }
     texts[0].setAttribute('aria-label', c.clock + '（分）');
     drawScene();
@@ -1496,7 +1500,11 @@ var Module = (function () {
     pageSource = '<!DOCTYPE html>\n' + document.documentElement.outerHTML;
     L = JSON.parse(M.UTF8ToString(M._ichi_layout()));
     document.title = L.caption;
-    families = L.fontFamilies.slice(0, 2).map((f) => '"' + f + '"').concat(['"' + EMBEDDED_FACE + '"', 'sans-serif']).join(', ');
+    families = L.fontFamilies
+      .slice(0, 2)
+      .map((f) => '"' + f + '"')
+      .concat(['"' + EMBEDDED_FACE + '"', '"' + EMBEDDED_REST + '"', 'sans-serif'])
+      .join(', ');
     document.documentElement.style.setProperty('--families', families);
     // Canvas text needs its face loaded before the first print.
     await loadFaces();
@@ -1510,11 +1518,14 @@ var Module = (function () {
     document.getElementById('link-close').addEventListener('click', () => {
       document.getElementById('link-box').hidden = true;
     });
-    IchiEditor.install({
+    const problemHooks = {
       module: () => M,
       colours: () => [1, 0, 2].map((i) => L.markers[i].fill),
       apply: (fileText) => openProblem(fileText),
-    });
+    };
+    IchiEditor.install(problemHooks);
+    IchiShelf.install(problemHooks);
+    IchiWorksheet.install(problemHooks);
     el.problemError = document.getElementById('problem-error');
     el.problemError.addEventListener('click', () => {
       el.problemError.hidden = true;
@@ -1554,6 +1565,8 @@ var Module = (function () {
     module: () => M, // its PNG encoder
     // Which run and minute the picture shows: 「Ａさん 手動　12 分」.
     caption: () => M.UTF8ToString(M._ichi_shown_caption()),
+    // The axes' captions of the problem: 「横軸：…（分）　縦軸：…（m）」.
+    axes: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).axes,
     // Paints the picture and its guide lines on `ctx` (identity transform)
     // at `r` device px per window px, on `paper` (the panel's own by default).
     paint(ctx, r, paper, only) {
@@ -1626,6 +1639,9 @@ var Module = (function () {
       else if (id === 'saveSvg') IchiExport.saveSvg();
       else if (id === 'print') IchiExport.print(false);
       else if (id === 'printBlank') IchiExport.print(true);
+      else if (id === 'printWorksheet') IchiWorksheet.print(false);
+      else if (id === 'printAnswerKey') IchiWorksheet.print(true);
+      else if (id === 'shelf') IchiShelf.open();
       else if (id === 'back') {
         call(() => {
           steppingBack = true;
@@ -1706,7 +1722,12 @@ var Module = (function () {
       for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
       const face = new FontFace(EMBEDDED_FACE, bytes, { weight: f.weight, style: 'normal' });
       document.fonts.add(face);
-      return face.loaded;
+      // The bold face holds only what the program draws in bold; anything
+      // else asked for in bold comes from the regular one, made bold.
+      if (f.weight !== 'normal') return face.loaded;
+      const rest = new FontFace(EMBEDDED_REST, bytes, { weight: 'normal', style: 'normal' });
+      document.fonts.add(rest);
+      return Promise.all([face.loaded, rest.loaded]);
     });
     try {
       await Promise.all(faces);

@@ -113,7 +113,8 @@ await suite('graph export', async (c, browser) => {
     await clickName(page, 'a2');
     await page.waitForFunction(() => window.ichiTest.waitKind() === 'next');
     const before = await run(page);
-    await page.mouse.click(600, 100, { button: 'right' });
+    // High enough for the whole menu to open below the pointer.
+    await page.mouse.click(600, 50, { button: 'right' });
     await menuOpen(page);
     const items = await page.$$eval('#menu .item', (ns) => ns.map((n) => [n.querySelector('.label').textContent, n.querySelector('.key').textContent]));
     c.eq(items, [
@@ -122,6 +123,8 @@ await suite('graph export', async (c, browser) => {
       ['保存（SVG）', 'Ctrl+Shift+S'],
       ['印刷', 'Ctrl+P'],
       ['白紙のグラフを印刷', ''],
+      ['ワークシートを印刷', ''],
+      ['解答つきで印刷', ''],
       ['1 分戻る', 'PageUp'],
       ['一時停止／再開', 'P'],
       ['線に色をつける', ''],
@@ -129,12 +132,13 @@ await suite('graph export', async (c, browser) => {
       ['細かい目盛り', ''],
       ['問題を開く…', 'Ctrl+O'],
       ['問題を作る…', ''],
+      ['問題集から選ぶ…', ''],
       ['この問題で配る', ''],
       ['リンクをコピー', ''],
       ['元の問題に戻す', ''],
       ['ヘルプ', 'F1'],
     ], 'the menu names its items and their keys');
-    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 100] }, 'a right-click opens the menu at the pointer, its first item focused');
+    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 50] }, 'a right-click opens the menu at the pointer, its first item focused');
     await press(page, 'ArrowDown');
     await press(page, 'ArrowDown');
     c.eq((await menuState(page)).focused, 'saveSvg', 'ArrowDown moves down the items');

@@ -730,3 +730,27 @@ export async function suite(name, body) {
   }
   process.exit(c.report(`${name} in ${browser.engine}`) ? 0 : 1);
 }
+
+// Run in the page (evaluate(glyphsMissing, selector, normal, bold)): the
+// characters without a glyph in the embedded face of the weight they are
+// drawn in, [regular's, bold's]. The texts of the elements `selector`
+// picks (a text box's value, else its text), each by its computed weight,
+// and `normal` and `bold` texts drawn elsewhere (canvases). The regular face
+// must hold every character; the bold one those drawn in bold.
+export function glyphsMissing(selector, normal = '', bold = '') {
+  const faces = Object.fromEntries(ICHI_FACES.map((f) => [f.weight, f.chars]));
+  let n = normal, b = bold;
+  for (const e of selector ? document.querySelectorAll(selector) : []) {
+    if (e.tagName === 'INPUT') {
+      n += e.value;
+      continue;
+    }
+    const walk = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
+    for (let t = walk.nextNode(); t; t = walk.nextNode()) {
+      if (parseInt(getComputedStyle(t.parentElement).fontWeight, 10) >= 600) b += t.data;
+      else n += t.data;
+    }
+  }
+  const miss = (text, chars) => [...new Set(text)].filter((ch) => ch.trim() && !chars.includes(ch)).join('');
+  return [miss(n + b, faces.normal), miss(b, faces.bold)];
+}
