@@ -1674,6 +1674,8 @@ var Module = (function () {
     lastWait: () => lastWait,
     clocks: () => clocks.slice(),
     printed: () => marks.filter((m) => m.kind === 'text').map((m) => m.text),
+    // The scene's labels as drawn: the map's ends, the lanes, the clock's caption.
+    labels: () => L.labels.map((r) => ({ name: r.name, text: r.text, x: r.x, y: r.y, w: r.w, h: r.h })),
     holdAt(m) {
       holdAt = m;
     },

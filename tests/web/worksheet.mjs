@@ -1,0 +1,143 @@
+// The lesson's paper on the page, read from the print view's DOM: the
+// worksheet and its answer key for the window's own problem and two shelf
+// problems (the statement, the questions, the exact answers on the key
+// alone), every line inside its box in the real face and on one A4 page; the
+// shelf lists its problems and starts one, whose places and clock the
+// window then shows; back to the window's own problem, not a pixel moved.
+import { htmlPath, openPage, shot, suite, skipCheck, glyphsMissing } from './lib.mjs';
+
+const html = htmlPath();
+
+async function press(page, key, mods = []) {
+  for (const m of mods) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of mods.reverse()) await page.keyboard.up(m);
+}
+
+async function choose(page, id) {
+  await press(page, 'F10', ['Shift']);
+  await page.waitForFunction(() => !document.getElementById('menu').hidden);
+  await page.click(`#menu .item[data-id="${id}"]`);
+}
+
+// The print view as printed: each line's text, where the core put it (mm
+// from the paper's corner) and where the browser drew it, and whether its
+// text runs past its box.
+async function printedSheet(page) {
+  await page.setViewport({ width: 794, height: 1123 });
+  await page.emulateMediaType('print');
+  const sheet = await page.evaluate(() => {
+    const s = document.querySelector('#print .sheet');
+    if (!s) return null;
+    const origin = s.getBoundingClientRect();
+    const mm = origin.width / parseFloat(s.style.width);
+    return {
+      kind: document.getElementById('print').dataset.sheet,
+      items: [...s.children].map((n) => {
+        const r = n.getBoundingClientRect();
+        return {
+          cls: n.className,
+          text: n.tagName === 'CANVAS' ? '' : n.textContent,
+          at: [+n.dataset.x, +n.dataset.y, +n.dataset.w],
+          drawn: [(r.left - origin.left) / mm + 15, (r.top - origin.top) / mm + 15, r.width / mm],
+          overflows: n.tagName !== 'CANVAS' && n.scrollWidth > n.clientWidth + 1,
+        };
+      }),
+    };
+  });
+  await page.emulateMediaType(null);
+  await page.setViewport({ width: 942, height: 605 });
+  return sheet;
+}
+
+const flat = (items) => items.map((i) => i.text).join('').replace(/[ \u3000]/g, '');
+const has = (items, t) => flat(items).includes(t.replace(/[ \u3000]/g, ''));
+
+async function checkSheets(c, page, what, { statement, questions, answers }) {
+  if (page.can.print !== 'media') {
+    skipCheck(page, `${what}: the print view`, 'its driver cannot show the print media');
+    return;
+  }
+  for (const key of [false, true]) {
+    const asked = await page.evaluate(() => window.__prints);
+    await choose(page, key ? 'printAnswerKey' : 'printWorksheet');
+    c.eq(await page.evaluate(() => window.__prints), asked + 1, `${what}: the menu item asks the browser to print`);
+    const s = await printedSheet(page);
+    c.check(s !== null, `${what}: the print view holds a sheet`);
+    if (!s) return;
+    const name = `${what} ${key ? 'key' : 'sheet'}`;
+    c.eq(s.kind, key ? 'key' : 'sheet', `${name}: which page`);
+    for (const t of statement) c.check(has(s.items, t), `${name}: the statement says ${t}`);
+    for (const t of questions) c.check(has(s.items, t), `${name}: asks ${t}`);
+    for (const t of answers) c.eq(has(s.items, t), key, `${name}: ${key ? 'answers' : 'leaves out'} ${t}`);
+    c.check(s.items.some((i) => i.cls === 'graph') && s.items.filter((i) => i.cls === 'box').length === 2, `${name}: the graph and the 組・番 and 名前 boxes`);
+    const off = s.items.filter((i) => i.drawn.some((v, k) => Math.abs(v - i.at[k]) > 0.5)).map((i) => i.text || i.cls);
+    c.eq(off, [], `${name}: every box where the core placed it`);
+    c.eq(s.items.filter((i) => i.overflows).map((i) => i.text), [], `${name}: no text runs past its box`);
+    const bottom = Math.max(...s.items.map((i) => i.drawn[1]));
+    c.check(bottom < 297 - 15, `${name}: inside the page's margin (${bottom.toFixed(1)} mm)`);
+    c.eq(await page.evaluate(glyphsMissing, '#print .sheet'), ['', ''], `${name}: every character in the embedded face`);
+    if (page.pdf) {
+      const pdf = (await page.pdf({ format: 'A4', printBackground: true })).toString('latin1');
+      c.eq((pdf.match(/\/Type \/Pages[\s\S]*?\/Count (\d+)/) || [])[1], '1', `${name}: one A4 page`);
+    }
+  }
+}
+
+await suite('worksheet', async (c, browser) => {
+  const page = await openPage(browser, html);
+  const before = await shot(page);
+  // The browser's print dialog only counted: the tests print the view themselves.
+  await page.evaluate(() => {
+    window.__prints = 0;
+    window.print = () => window.__prints++;
+  });
+
+  await checkSheets(c, page, 'the window\'s problem', {
+    statement: ['公園と駅の間に 4000 m のまっすぐな道があります。', 'Ｂさんは、公園を 10 分に出発し、分速 75 m で駅へ向かいました。'],
+    questions: ['(1) Ａさんの速さは分速何 m ですか。', 'ＢさんがＡさんに追いつくのは何分のときですか。'],
+    answers: ['30 分・2500 m', 'y = −75x + 4750（10 ≦ x ≦ 190/3）', '3 回：16 分・3200 m、40 分・2000 m、64 分・800 m'],
+  });
+
+  // The shelf: its titles, the chosen one's text and graph; started.
+  await choose(page, 'shelf');
+  await page.waitForFunction(() => !document.getElementById('shelf').hidden);
+  const titles = await page.$$eval('#shelf-list .title', (ns) => ns.map((n) => n.textContent));
+  c.eq(titles.length >= 6 && titles.length <= 8, true, `the shelf holds six to eight problems (${titles.length})`);
+  c.eq(titles[5], '家と学校', 'the shelf lists its problems by title');
+  await page.click('#shelf-list .title:nth-child(6)');
+  c.check((await page.$eval('#shelf-text', (e) => e.textContent)).startsWith('家から学校までの道のりは 1800 m です。'), 'the chosen one\'s text');
+  c.eq(await page.evaluate(glyphsMissing, '#shelf'), ['', ''], 'the shelf\'s characters in the embedded face');
+  await page.click('#shelf-start');
+  await page.keyboard.press('Escape');
+  const labels = Object.fromEntries((await page.evaluate(() => window.ichiTest.labels())).map((l) => [l.name, l]));
+  c.eq([labels.Label8.text, labels.Label12.text, labels.Label1.text], ['家', '学校', '7 時 30 分からの時間'], 'the map\'s ends and the clock follow the problem');
+  c.check(labels.Label12.w >= 38 && labels.Label12.x + labels.Label12.w <= 232, `「学校」 fits beside the building, short of the lanes (${labels.Label12.x}+${labels.Label12.w})`);
+  await checkSheets(c, page, '家と学校', {
+    statement: ['妹のりなは、5 分おくれて家を出て、分速 80 m であやを追いかけました。'],
+    questions: ['りながあやに追いつくのは何分のときですか。また、それは学校から何 m の所ですか。', '7 時 30 分からの時間を x 分、学校からの道のりを y m とします。'],
+    // 60x = 80(x − 5): x = 20, 1800 − 1200 = 600 m from the school; 1800 − 60x = 45x: x = 120/7.
+    answers: ['20 分・600 m', '120/7 分・5400/7 m', 'y = −80x + 2200（5 ≦ x ≦ 55/2）'],
+  });
+
+  await choose(page, 'shelf');
+  await page.waitForFunction(() => !document.getElementById('shelf').hidden);
+  await page.click('#shelf-list .title:nth-child(5)');
+  await page.click('#shelf-start');
+  await page.keyboard.press('Escape');
+  await checkSheets(c, page, '動物園へ行くバス', {
+    statement: ['駅と動物園の間の 6 km の道を、バスが往復しています。'],
+    questions: ['さくらとバスが出会うのは何回ありますか。'],
+    // 400x = 6000 − 80x: x = 25/2; 14000 − 400x = 6000 − 80x: x = 25.
+    answers: ['25/2 分・5000 m', '25 分・4000 m'],
+  });
+
+  await choose(page, 'defaultProblem');
+  await page.waitForFunction(() => window.ichiTest.labels().find((l) => l.name === 'Label12').text === '駅');
+  const after = await shot(page);
+  let differ = 0;
+  for (let i = 0; i < before.data.length; i++) differ += before.data[i] !== after.data[i];
+  c.eq(differ, 0, 'back to the window\'s own problem: every pixel as before');
+  c.eq(await page.errors(), [], 'no script errors');
+  await page.close();
+});
