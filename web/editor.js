@@ -19,16 +19,18 @@ var IchiEditor = (function () {
 
   const M = () => api.module();
 
-  function withText(s, f) {
-    const n = M().lengthBytesUTF8(s) + 1;
-    const p = M()._malloc(n);
-    M().stringToUTF8(s, p, n);
+  // `s` as a C string in module `m` while `f` runs with its address.
+  function textIn(m, s, f) {
+    const n = m.lengthBytesUTF8(s) + 1;
+    const p = m._malloc(n);
+    m.stringToUTF8(s, p, n);
     try {
       return f(p);
     } finally {
-      M()._free(p);
+      m._free(p);
     }
   }
+  const withText = (s, f) => textIn(M(), s, f);
 
   const make = (tag, props, ...kids) => {
     const n = document.createElement(tag);
@@ -262,14 +264,15 @@ var IchiEditor = (function () {
     apply();
   }
 
-  function onKey(e) {
+  // A dialog's keys: Esc closes it, Tab goes round its controls, and no key
+  // reaches the window behind it.
+  function dialogKey(e, dialog, closeIt) {
     e.stopPropagation();
     if (e.key === 'Escape') {
       e.preventDefault();
-      close();
+      closeIt();
     } else if (e.key === 'Tab') {
-      // The focus goes round the dialog.
-      const all = [...box.querySelectorAll('input, textarea, select, button')].filter((n) => !n.disabled);
+      const all = [...dialog.querySelectorAll('input, textarea, select, button')].filter((n) => !n.disabled);
       const at = all.indexOf(document.activeElement);
       if (e.shiftKey && at <= 0) {
         e.preventDefault();
@@ -280,6 +283,7 @@ var IchiEditor = (function () {
       }
     }
   }
+  const onKey = (e) => dialogKey(e, box, close);
 
   // Opens on the program's problem as it stands.
   function open() {
@@ -290,13 +294,15 @@ var IchiEditor = (function () {
     el.title.focus();
   }
 
-  function close() {
-    if (!box || box.hidden) return;
-    box.hidden = true;
-    // Back where the focus was, unless that was the menu, closed by now.
+  // A dialog put away: the focus back where it was (`opener`), unless that
+  // was the menu, closed by now.
+  function hideDialog(dialog, opener) {
+    if (!dialog || dialog.hidden) return;
+    dialog.hidden = true;
     if (opener && opener.isConnected && opener.offsetParent !== null) opener.focus();
-    else if (box.contains(document.activeElement)) document.activeElement.blur();
+    else if (dialog.contains(document.activeElement)) document.activeElement.blur();
   }
+  const close = () => hideDialog(box, opener);
 
   const isOpen = () => !!box && !box.hidden;
 
@@ -304,5 +310,5 @@ var IchiEditor = (function () {
     api = hooks;
   }
 
-  return { install, open, close, isOpen, paintPreview };
+  return { install, open, close, isOpen, paintPreview, dialogKey, hideDialog, textIn, make };
 })();

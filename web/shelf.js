@@ -11,24 +11,7 @@ var IchiShelf = (function () {
   let entries = []; // {file, title, statement, preview}
   let chosen = -1;
 
-  const make = (tag, props, ...kids) => {
-    const n = document.createElement(tag);
-    Object.assign(n, props || {});
-    n.append(...kids);
-    return n;
-  };
-
-  function withText(s, f) {
-    const M = api.module();
-    const n = M.lengthBytesUTF8(s) + 1;
-    const p = M._malloc(n);
-    M.stringToUTF8(s, p, n);
-    try {
-      return f(p);
-    } finally {
-      M._free(p);
-    }
-  }
+  const make = IchiEditor.make;
 
   // The files the page carries (deflated JSON), inflated once.
   let files = null;
@@ -48,7 +31,7 @@ var IchiShelf = (function () {
     const M = api.module();
     entries = [];
     for (const file of await unpack()) {
-      const r = JSON.parse(withText(file, (p) => M.UTF8ToString(M._ichi_shelf_entry(p, SIZE))));
+      const r = JSON.parse(IchiEditor.textIn(M, file, (p) => M.UTF8ToString(M._ichi_shelf_entry(p, SIZE))));
       if (!r.error) entries.push({ file, title: r.title, statement: r.statement, preview: r.preview });
     }
   }
@@ -108,23 +91,7 @@ var IchiShelf = (function () {
     el.status.textContent = why || '「' + e.title + '」で始めました。';
   }
 
-  function onKey(e) {
-    e.stopPropagation();
-    if (e.key === 'Escape') {
-      e.preventDefault();
-      close();
-    } else if (e.key === 'Tab') {
-      const all = [...box.querySelectorAll('button')].filter((n) => !n.disabled);
-      const at = all.indexOf(document.activeElement);
-      if (e.shiftKey && at <= 0) {
-        e.preventDefault();
-        all[all.length - 1].focus();
-      } else if (!e.shiftKey && at === all.length - 1) {
-        e.preventDefault();
-        all[0].focus();
-      }
-    }
-  }
+  const onKey = (e) => IchiEditor.dialogKey(e, box, close);
 
   async function open() {
     if (!box) {
@@ -137,12 +104,7 @@ var IchiShelf = (function () {
     (el.list.children[chosen] || el.close).focus();
   }
 
-  function close() {
-    if (!box || box.hidden) return;
-    box.hidden = true;
-    if (opener && opener.isConnected && opener.offsetParent !== null) opener.focus();
-    else if (box.contains(document.activeElement)) document.activeElement.blur();
-  }
+  const close = () => IchiEditor.hideDialog(box, opener);
 
   const isOpen = () => !!box && !box.hidden;
   const titles = () => entries.map((e) => e.title);

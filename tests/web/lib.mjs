@@ -754,3 +754,17 @@ export function glyphsMissing(selector, normal = '', bold = '') {
   const miss = (text, chars) => [...new Set(text)].filter((ch) => ch.trim() && !chars.includes(ch)).join('');
   return [miss(n + b, faces.normal), miss(b, faces.bold)];
 }
+
+// A key with its modifiers held.
+export async function pressKey(page, key, mods = []) {
+  for (const m of mods) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of [...mods].reverse()) await page.keyboard.up(m);
+}
+
+// A menu item, chosen as a keyboard user does: Shift+F10, then a click on it.
+export async function chooseFromMenu(page, id) {
+  await pressKey(page, 'F10', ['Shift']);
+  await page.waitForFunction(() => !document.getElementById('menu').hidden);
+  await page.click(`#menu .item[data-id="${id}"]`);
+}

@@ -4,21 +4,11 @@
 // alone), every line inside its box in the real face and on one A4 page; the
 // shelf lists its problems and starts one, whose places and clock the
 // window then shows; back to the window's own problem, not a pixel moved.
-import { htmlPath, openPage, shot, suite, skipCheck, glyphsMissing } from './lib.mjs';
+import { htmlPath, openPage, shot, suite, skipCheck, glyphsMissing, chooseFromMenu } from './lib.mjs';
 
 const html = htmlPath();
 
-async function press(page, key, mods = []) {
-  for (const m of mods) await page.keyboard.down(m);
-  await page.keyboard.press(key);
-  for (const m of mods.reverse()) await page.keyboard.up(m);
-}
-
-async function choose(page, id) {
-  await press(page, 'F10', ['Shift']);
-  await page.waitForFunction(() => !document.getElementById('menu').hidden);
-  await page.click(`#menu .item[data-id="${id}"]`);
-}
+const choose = chooseFromMenu;
 
 // The print view as printed: each line's text, where the core put it (mm
 // from the paper's corner) and where the browser drew it, and whether its
