@@ -19,6 +19,8 @@
 #include "core/captions.h"
 #include "core/plans.h"
 #include "core/problemfile.h"
+#include "core/statement.h"
+#include "core/worksheet.h"
 
 namespace {
 
@@ -66,5 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ichi::plan::minuteAxisText(plans.scale()).empty()) fail("no minute axis", s, "");
   if (ichi::captionsFor(p).buttons.size() != 10) fail("not ten captions", s, "");
   if (ichi::timetableSentences(p).size() != 3) fail("not three timetables in words", s, "");
+  // The statement and the worksheet of any problem the reader accepts: a
+  // sentence for each traveller, and every box on the paper.
+  if (ichi::writtenStatement(p).size() != 4) fail("not a sentence for the road and each traveller", s, "");
+  for (const bool answers : {false, true})
+    for (const ichi::sheet::Item& it : ichi::sheet::worksheet(p, answers).items)
+      if (it.x < 0 || it.y < 0 || it.x + it.w > ichi::sheet::Page::kWidth || it.y + it.h > ichi::sheet::Page::kHeight ||
+          (it.kind == ichi::sheet::Item::Kind::Text && ichi::sheet::textWidth(it.text, it.points) > it.w + 1e-9))
+        fail("a box off the paper or a line past its box", s, it.text);
   return 0;
 }

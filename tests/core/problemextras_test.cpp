@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/captions.h"
+#include "core/problemedit.h"
 #include "core/problemfile.h"
 
 namespace {
@@ -75,6 +76,31 @@ TEST(ProblemExtras, WhatIsWrongSaysWhichField) {
     EXPECT_FALSE(got.problem) << r.extra;
     EXPECT_EQ(got.error, r.message) << r.extra;
   }
+}
+
+// The editor's form carries the fields: written back as they were, a
+// blank one not set, a statement's line breaks kept.
+TEST(ProblemExtras, TheEditorsFormCarriesThem) {
+  Problem p = *readProblem(kOld).problem;
+  p.top = "家";
+  p.clock = "9 時からの時間";
+  p.text = "一行目\n二行目「\"」";
+  const ProblemForm f = formOf(p);
+  EXPECT_EQ(f.top, "家");
+  EXPECT_EQ(f.bottom, "");
+  EXPECT_EQ(readForm(f).problem, p);
+  ProblemForm blank = f;
+  blank.top = "  ";
+  blank.text = "\n \n";
+  blank.clock.clear();
+  const ProblemOrError r = readForm(blank);
+  ASSERT_TRUE(r.problem) << r.error;
+  EXPECT_EQ(r.problem->top, "");
+  EXPECT_EQ(r.problem->text, "");
+  EXPECT_EQ(r.problem->clock, "");
+  ProblemForm bad = f;
+  bad.bottom = "家";
+  EXPECT_EQ(readForm(bad).error, "上の場所（\"places\" の \"top\"）が下の場所と同じです");
 }
 
 // The map's labels hold their names: the window's own problem keeps its
