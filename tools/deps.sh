@@ -9,6 +9,7 @@
 #               font subset, the Noto Sans CJK JP face it is cut from, and
 #               g++ (a small native program prints the layout for the page)
 #   test        build + web, plus what the tests drive and check: Xvfb,
+#               poppler-utils (the worksheet PDF read back),
 #               xdotool, xclip, ImageMagick, the packaging tools, the three
 #               browser engines (Chromium, Firefox ESR, WebKitGTK's WebDriver
 #               and MiniBrowser), Node.js and npm (the browser tests install
