@@ -1466,8 +1466,8 @@ var Module = (function () {
 
   function onKey(e) {
     if (!M) return;
-    // The editor and the link box keep their keys.
-    if (IchiEditor.isOpen()) return;
+    // The editor, the shelf and the link box keep their keys.
+    if (IchiEditor.isOpen() || IchiShelf.isOpen()) return;
     if (!document.getElementById('link-box').hidden) {
       if (e.key === 'Escape') document.getElementById('link-box').hidden = true;
       return;

@@ -762,9 +762,15 @@ export async function pressKey(page, key, mods = []) {
   for (const m of [...mods].reverse()) await page.keyboard.up(m);
 }
 
-// A menu item, chosen as a keyboard user does: Shift+F10, then a click on it.
+// A menu item, chosen as a keyboard user does: Shift+F10, the arrow down to
+// it, Enter. (Not a click at its place: a tall menu by a control low in the
+// window may lie partly below the window's edge.)
 export async function chooseFromMenu(page, id) {
   await pressKey(page, 'F10', ['Shift']);
   await page.waitForFunction(() => !document.getElementById('menu').hidden);
-  await page.click(`#menu .item[data-id="${id}"]`);
+  const focused = () => page.evaluate(() => document.activeElement && document.activeElement.dataset.id);
+  const count = await page.$$eval('#menu .item', (ns) => ns.length);
+  for (let i = 0; i <= count && (await focused()) !== id; i++) await page.keyboard.press('ArrowDown');
+  if ((await focused()) !== id) throw new Error(`no menu item ${id} to choose`);
+  await page.keyboard.press('Enter');
 }

@@ -77,6 +77,21 @@ async function checkSheets(c, page, what, { statement, questions, answers }) {
 await suite('worksheet', async (c, browser) => {
   const page = await openPage(browser, html);
   const before = await shot(page);
+  // An item picked from the keyboard while nothing had the focus: the focus
+  // leaves the hidden menu at once, so that the next key is not lost to it.
+  const left = await page.evaluate(() => {
+    document.activeElement.blur();
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'F10', shiftKey: true, bubbles: true, cancelable: true }));
+    const item = document.querySelector('#menu .item[data-id="colour"]');
+    item.focus();
+    item.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    const out = [document.getElementById('menu').hidden, document.getElementById('menu').contains(document.activeElement)];
+    Module._ichi_set_view(Module._ichi_view() & ~1);
+    return out;
+  });
+  c.eq(left, [true, false], 'an item picked by Enter: the menu closed, the focus out of it');
+  await page.waitForFunction(() => (Module._ichi_view() & 1) === 0);
+
   // The browser's print dialog only counted: the tests print the view themselves.
   await page.evaluate(() => {
     window.__prints = 0;
@@ -91,7 +106,8 @@ await suite('worksheet', async (c, browser) => {
 
   // The shelf: its titles, the chosen one's text and graph; started.
   await choose(page, 'shelf');
-  await page.waitForFunction(() => !document.getElementById('shelf').hidden);
+  // The dialog is made when the shelf first opens, once its files are inflated.
+  await page.waitForFunction(() => document.getElementById('shelf') !== null && !document.getElementById('shelf').hidden);
   const titles = await page.$$eval('#shelf-list .title', (ns) => ns.map((n) => n.textContent));
   c.eq(titles.length >= 6 && titles.length <= 8, true, `the shelf holds six to eight problems (${titles.length})`);
   c.eq(titles[5], '家と学校', 'the shelf lists its problems by title');
@@ -122,8 +138,38 @@ await suite('worksheet', async (c, browser) => {
     answers: ['25/2 分・5000 m', '25 分・4000 m'],
   });
 
+  // The editor offers the places, the clock and the text, and shows the
+  // statement they make as plain text.
+  await choose(page, 'defaultProblem');
+  await choose(page, 'makeProblem');
+  await page.waitForFunction(() => !document.getElementById('editor').hidden);
+  const fill = (sel, text) =>
+    page.$eval(
+      sel,
+      (e, t) => {
+        e.value = t;
+        e.dispatchEvent(new Event('input', { bubbles: true }));
+      },
+      text,
+    );
+  await fill('#editor-top', '家');
+  await fill('#editor-bottom', '学校');
+  await fill('#editor-clock', '9 時からの時間');
+  const statement = await page.$eval('#editor-statement', (e) => e.textContent);
+  c.check(statement.startsWith('家と学校の間に 4000 m のまっすぐな道があります。'), `the editor writes the statement: ${statement.slice(0, 30)}`);
+  c.check(statement.includes('Ａさんは、家を 0 分に出発し、分速 50 m で学校へ向かいました。'), 'with the places typed');
+  c.eq(await page.$eval('#editor-from-0', (e) => [...e.options].map((o) => o.textContent)), ['家から', '学校から'], 'the shortcuts name the ends');
+  await fill('#editor-text', '<b>自分の</b>問題文\n二行目');
+  c.eq(await page.$$eval('#editor-statement p', (ns) => ns.map((n) => n.textContent)), ['<b>自分の</b>問題文', '二行目'], 'a teacher\'s text, as plain text, a paragraph a line');
+  await page.$eval('#editor-apply', (e) => e.click());
+  const edited = Object.fromEntries((await page.evaluate(() => window.ichiTest.labels())).map((l) => [l.name, l.text]));
+  c.eq([edited.Label8, edited.Label12, edited.Label1], ['家', '学校', '9 時からの時間'], 'started: the map and the clock follow the editor');
+  await page.keyboard.press('Escape');
+
   await choose(page, 'defaultProblem');
   await page.waitForFunction(() => window.ichiTest.labels().find((l) => l.name === 'Label12').text === '駅');
+  // Nothing focused, as at the start: a focus ring is not the picture.
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
   const after = await shot(page);
   let differ = 0;
   for (let i = 0; i < before.data.length; i++) differ += before.data[i] !== after.data[i];
