@@ -24,6 +24,7 @@
 #include "app/help.h"
 #include "app/gamen.h"
 #include "app/printsupport.h"
+#include "core/statement.h"
 #include "core/worksheet.h"
 
 namespace ichi {
@@ -236,6 +237,18 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(QPointF(0, 0), QSizeF(gamen_->innerSize())));
+  // Below the graph, the problem's text.
+  p.setPen(Qt::black);
+  p.setFont(japaneseFont(10));
+  double y = gamen_->innerSize().height() + 14;
+  for (const std::string& para : statementParagraphs(program_.problem())) {
+    const QRectF box(0, y, gamen_->innerSize().width(), 400);
+    const QRectF used = p.boundingRect(box, Qt::AlignLeft | Qt::TextWordWrap, qs(para));
+    // The page is 560 × 792 units; what would run past its foot is left off.
+    if (kPageGraphTop + y + used.height() > 792 - 8) break;
+    p.drawText(box, Qt::AlignLeft | Qt::TextWordWrap, qs(para));
+    y += used.height() + 3;
+  }
   p.restore();
 }
 

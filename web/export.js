@@ -245,7 +245,14 @@ var IchiExport = (function () {
     axes.className = 'axes';
     axes.textContent = view.axes();
     const c = canvasOf(PRINT_RATIO, { paper: '#FFFFFF', blank });
-    printBox.replaceChildren(h, what, c, axes);
+    // Under the graph, the problem's text.
+    const statement = view.statement().map((t) => {
+      const n = document.createElement('p');
+      n.className = 'statement';
+      n.textContent = t;
+      return n;
+    });
+    printBox.replaceChildren(h, what, c, axes, ...statement);
     printBox.dataset.blank = blank ? '1' : '0';
   }
 

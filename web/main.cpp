@@ -377,6 +377,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_captions() {
   appendJsonString(json, ichi::sheet::axesCaption(program ? program->problem() : ichi::defaultProblem()));
   json += ", \"title\": ";
   appendJsonString(json, (program ? program->problem() : ichi::defaultProblem()).title);
+  json += ", \"statement\": " + paragraphsJson(program ? program->problem() : ichi::defaultProblem());
   json += ", \"labels\": [";
   for (std::size_t i = 0; i < c.lanes.size(); ++i) {
     json += i ? ", " : "";

@@ -1567,6 +1567,8 @@ var Module = (function () {
     caption: () => M.UTF8ToString(M._ichi_shown_caption()),
     // The axes' captions of the problem: 「横軸：…（分）　縦軸：…（m）」.
     axes: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).axes,
+    // The problem's text, a paragraph an item.
+    statement: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).statement,
     // Paints the picture and its guide lines on `ctx` (identity transform)
     // at `r` device px per window px, on `paper` (the panel's own by default).
     paint(ctx, r, paper, only) {

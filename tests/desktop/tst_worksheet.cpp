@@ -162,6 +162,25 @@ class TstWorksheet : public QObject {
     checkProblem(shelf[4], QStringLiteral("shelf-5"));
   }
 
+  // The graph's own print (Ctrl+P) has the problem's text under the graph.
+  void theGraphsPrintHasTheText() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    for (const Problem* p : {&defaultProblem(), &shelfProblems()[2]}) {
+      f_->setProblem(*p);
+      const QString pdf = dir_.filePath(QStringLiteral("graph.pdf"));
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      f_->printGraph(printer, false);
+      const Printed printed = readPdf(pdf);
+      QCOMPARE(printed.pages, 1);
+      const QString all = allText(printed);
+      for (const std::string& para : statementParagraphs(*p)) QVERIFY2(all.contains(squeezed(qs(para))), qPrintable(qs(para)));
+      QVERIFY(all.contains(squeezed(qs(sheet::axesCaption(*p)))));
+    }
+    QVERIFY(allText(readPdf(dir_.filePath(QStringLiteral("graph.pdf")))).contains(QStringLiteral("まことは、家から1200mの所にあるベンチで")));
+  }
+
   // The shelf lists the program's problems by title with their text and
   // graph; starting one puts it on the window, its places and clock too.
   void theShelfStartsAProblem() {

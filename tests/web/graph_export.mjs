@@ -326,7 +326,19 @@ await suite('graph export', async (c, browser) => {
     await page.setViewport({ width: 794, height: 1123 });
     await page.emulateMediaType('print');
     const texts = await page.$eval('#print', (e) => [...e.children].map((n) => n.textContent).filter(Boolean));
-    c.eq(texts, ['１次関数の利用', 'Ａさん 自動　 ' + view.until + ' 分', '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）'], 'the title, what it shows, the axes');
+    c.eq(
+      texts,
+      [
+        '１次関数の利用',
+        'Ａさん 自動　 ' + view.until + ' 分',
+        '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）',
+        '公園と駅の間に 4000 m のまっすぐな道があります。',
+        'Ａさんは、公園を 0 分に出発し、分速 50 m で駅へ向かいました。',
+        'Ｂさんは、公園を 10 分に出発し、分速 75 m で駅へ向かいました。',
+        'バスは、駅を 0 分に出発し、分速 200 m で公園まで行き、そこで 10 分間休み、折り返して同じ速さで駅まで行き、そこで 10 分間休み、折り返して同じ速さで公園へ向かいました。',
+      ],
+      'the title, what it shows, the axes, the problem\'s text',
+    );
     // Neither has a box on the page, whichever of its ancestors is left out.
     const hidden = await page.evaluate(() => ['stage', 'menu'].map((id) => document.getElementById(id).getClientRects().length));
     c.eq(hidden, [0, 0], 'the window and the menu are not printed');
