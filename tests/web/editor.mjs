@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText, rgbOf, far, hexOf, pressKey, chooseFromMenu } from './lib.mjs';
+import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText, rgbOf, far, hexOf, pressKey, chooseFromMenu, typeInto } from './lib.mjs';
 
 const html = htmlPath();
 const ink = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: 'ink', tolerance: 60 });
@@ -37,16 +37,7 @@ async function push(page, sel) {
   await page.click(sel);
 }
 
-// What is typed into a box: its text set, then input as a keystroke gives.
-const fill = (page, sel, text) =>
-  page.$eval(
-    sel,
-    (e, t) => {
-      e.value = t;
-      e.dispatchEvent(new Event('input', { bubbles: true }));
-    },
-    text,
-  );
+const fill = typeInto;
 
 // The page's downloads, kept in the page: each blob and the name it was given.
 const catchDownloads = (page) =>

@@ -774,3 +774,14 @@ export async function chooseFromMenu(page, id) {
   if ((await focused()) !== id) throw new Error(`no menu item ${id} to choose`);
   await page.keyboard.press('Enter');
 }
+
+// What is typed into a box: its text set, then input as a keystroke gives.
+export const typeInto = (page, sel, text) =>
+  page.$eval(
+    sel,
+    (e, t) => {
+      e.value = t;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+    },
+    text,
+  );

@@ -4,7 +4,7 @@
 // alone), every line inside its box in the real face and on one A4 page; the
 // shelf lists its problems and starts one, whose places and clock the
 // window then shows; back to the window's own problem, not a pixel moved.
-import { htmlPath, openPage, shot, suite, skipCheck, glyphsMissing, chooseFromMenu } from './lib.mjs';
+import { htmlPath, openPage, shot, suite, skipCheck, glyphsMissing, chooseFromMenu, typeInto } from './lib.mjs';
 
 const html = htmlPath();
 
@@ -143,15 +143,7 @@ await suite('worksheet', async (c, browser) => {
   await choose(page, 'defaultProblem');
   await choose(page, 'makeProblem');
   await page.waitForFunction(() => !document.getElementById('editor').hidden);
-  const fill = (sel, text) =>
-    page.$eval(
-      sel,
-      (e, t) => {
-        e.value = t;
-        e.dispatchEvent(new Event('input', { bubbles: true }));
-      },
-      text,
-    );
+  const fill = (sel, text) => typeInto(page, sel, text);
   await fill('#editor-top', '家');
   await fill('#editor-bottom', '学校');
   await fill('#editor-clock', '9 時からの時間');
