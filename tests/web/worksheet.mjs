@@ -4,7 +4,7 @@
 // alone), every line inside its box in the real face and on one A4 page; the
 // shelf lists its problems and starts one, whose places and clock the
 // window then shows; back to the window's own problem, not a pixel moved.
-import { htmlPath, openPage, shot, suite, skipCheck, glyphsMissing, chooseFromMenu, typeInto } from './lib.mjs';
+import { htmlPath, openPage, shot, suite, skipCheck, glyphsMissing, chooseFromMenu, typeInto, pressKey } from './lib.mjs';
 
 const html = htmlPath();
 
@@ -76,6 +76,12 @@ async function checkSheets(c, page, what, { statement, questions, answers }) {
 
 await suite('worksheet', async (c, browser) => {
   const page = await openPage(browser, html);
+  // The picture to come back to, taken once the menu has opened and closed
+  // (WebKit draws the 終了 button's text anew once the focus has passed by it).
+  await pressKey(page, 'F10', ['Shift']);
+  await page.waitForFunction(() => !document.getElementById('menu').hidden);
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
   const before = await shot(page);
   // An item picked from the keyboard while nothing had the focus: the focus
   // leaves the hidden menu at once, so that the next key is not lost to it.
@@ -160,8 +166,9 @@ await suite('worksheet', async (c, browser) => {
 
   await choose(page, 'defaultProblem');
   await page.waitForFunction(() => window.ichiTest.labels().find((l) => l.name === 'Label12').text === '駅');
-  // Nothing focused, as at the start: a focus ring is not the picture.
+  // As then: nothing focused (a focus ring is not the picture), the stage painted.
   await page.evaluate(() => document.activeElement && document.activeElement.blur());
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
   const after = await shot(page);
   let differ = 0;
   for (let i = 0; i < before.data.length; i++) differ += before.data[i] !== after.data[i];
