@@ -17,6 +17,7 @@
 
 #include "app/fonts.h"
 #include "app/form1.h"
+#include "app/qttranslation.h"
 #include "core/layout.h"
 #include "core/statement.h"
 
@@ -144,6 +145,8 @@ ProblemEditor::ProblemEditor(Form1* window) : QWidget(window, Qt::Window), windo
 
   preview_ = new ProblemPreview(this);
   status_ = new QLabel(this);
+  // It quotes what was typed and a file's name: plain text, never markup.
+  status_->setTextFormat(Qt::PlainText);
   status_->setWordWrap(true);
   status_->setObjectName(QStringLiteral("status"));
   apply_ = new QPushButton(QStringLiteral("この問題で始める"), this);
@@ -226,29 +229,22 @@ void ProblemEditor::changed() {
 
 void ProblemEditor::addWalk(int i) {
   Lane& l = lanes_[static_cast<std::size_t>(i)];
-  const std::optional<Rational> t = readNumberText(str(l.setOff->text())), v = readNumberText(str(l.speed->text())),
-                                road = readNumberText(str(road_->text()));
-  const std::string lines = t && v && road ? walkLines(*t, l.from->currentIndex() == 0, *v, *road) : "";
-  if (lines.empty()) {
-    status_->setText(QStringLiteral("%1 人目：出発の分、分速、道のりを数で書いてください").arg(i + 1));
-    return;
-  }
-  QString text = l.points->toPlainText();
-  if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-  l.points->setPlainText(text + qs(lines));
+  showShortcut(i, ichi::addWalk(form(), static_cast<std::size_t>(i), str(l.setOff->text()), l.from->currentIndex() == 0,
+                                str(l.speed->text())));
 }
 
 void ProblemEditor::addStop(int i) {
   Lane& l = lanes_[static_cast<std::size_t>(i)];
-  const std::optional<Rational> k = readNumberText(str(l.stopMinutes->text()));
-  QString text = l.points->toPlainText();
-  const std::string line = k ? stopLine(str(text), *k) : "";
-  if (line.empty()) {
-    status_->setText(QStringLiteral("%1 人目：止まる分を数で書き、その前に点を書いてください").arg(i + 1));
+  showShortcut(i, ichi::addStop(form(), static_cast<std::size_t>(i), str(l.stopMinutes->text())));
+}
+
+void ProblemEditor::showShortcut(int i, const Shortcut& s) {
+  if (!s.error.empty()) {
+    status_->setText(qs(s.error));
+    status_->setStyleSheet(QStringLiteral("color: #C00000;"));
     return;
   }
-  if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-  l.points->setPlainText(text + qs(line));
+  lanes_[static_cast<std::size_t>(i)].points->setPlainText(qs(s.points));
 }
 
 bool ProblemEditor::saveTo(const QString& path) {
@@ -271,6 +267,7 @@ bool ProblemEditor::saveTo(const QString& path) {
 void ProblemEditor::askWhereToSave() {
   // Not modal and no event loop of its own: the answer comes as a signal.
   if (!saveDialog_) {
+    useQtJapanese();
     saveDialog_ = new QFileDialog(this, QStringLiteral("問題を保存"), QString(), QStringLiteral("問題ファイル (*.json)"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setDefaultSuffix(QStringLiteral("json"));

@@ -74,6 +74,7 @@ class ProblemEditor : public QWidget {
   void changed();  // read what is typed, say what is wrong, redraw the preview
   void addWalk(int i);
   void addStop(int i);
+  void showShortcut(int i, const Shortcut& s);
   void askWhereToSave();
 
   Form1* window_;

@@ -24,6 +24,7 @@
 #include "app/help.h"
 #include "app/gamen.h"
 #include "app/printsupport.h"
+#include "app/qttranslation.h"
 #include "core/statement.h"
 #include "core/worksheet.h"
 
@@ -185,6 +186,7 @@ bool Form1::saveGraph(const QString& path) const {
 }
 
 void Form1::askSave() {
+  useQtJapanese();
   auto* dialog = new QFileDialog(this, QStringLiteral("グラフを保存"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setObjectName(QStringLiteral("saveDialog"));
@@ -198,6 +200,7 @@ void Form1::askSave() {
     if (saveGraph(path)) return;
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("保存"),
                                 QStringLiteral("グラフを保存できませんでした。\n%1").arg(path), QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);  // a file's name, never markup
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   });
@@ -254,12 +257,14 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
 
 void Form1::askPrint(bool blank) {
   const QString title = blank ? QStringLiteral("白紙のグラフを印刷") : QStringLiteral("印刷");
+  useQtJapanese();
   if (ichi::askPrint(this, title, [this, blank](QPagedPaintDevice& printer) { printGraph(printer, blank); })) return;
   showPrintError(title);
 }
 
 void Form1::showPrintError(const QString& title) {
   auto* box = new QMessageBox(QMessageBox::Warning, title, printSupportError(), QMessageBox::Ok, this);
+  box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }

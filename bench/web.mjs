@@ -182,7 +182,8 @@ for (const engine of engines) {
           t = performance.now();
           IchiExport.svgText();
           svg.push(performance.now() - t);
-          // the browser's own encoder, as the page used it before
+          // the yardstick: the browser's own encoder, which the page uses
+          // only where CompressionStream is missing
           t = performance.now();
           const c = IchiExport.canvasOf(IchiExport.exportRatio());
           browserBytes = (await new Promise((res) => c.toBlob(res, 'image/png'))).size;
@@ -190,7 +191,7 @@ for (const engine of engines) {
         }
         return { png, svg, browser, bytes, browserBytes };
       });
-      figure(`${name}: the graph as PNG at 2x (copy, save), median of 15`, median(r.png), 'ms', 50);
+      figure(`${name}: the graph as PNG at 2x (copy, save), median of 15`, median(r.png), 'ms', 60);
       info(`${name}: that PNG's size`, r.bytes / 1024, 'KB');
       info(`${name}: the same by the browser's toBlob, median of 15`, median(r.browser), 'ms');
       info(`${name}: the browser's PNG's size`, r.browserBytes / 1024, 'KB');
@@ -202,7 +203,7 @@ for (const engine of engines) {
         const key = [], graph = [];
         for (let i = 0; i < 15; i++) {
           let t = performance.now();
-          IchiWorksheet.build(box, true);
+          window.ichiTest.buildWorksheet(box, true);
           key.push(performance.now() - t);
           t = performance.now();
           IchiExport.preparePrint();

@@ -42,8 +42,14 @@ struct Captions {
 // lane one character to a cell, the last cell taking what is left.
 Captions captionsFor(const Problem& p);
 
-// Each traveller's timetable in words, for the help: "Ｂさん：0 分から 10 分
-// まで、公園で止まる。10 分から 190/3 分まで、公園から駅へ、分速 75 m。"
-std::vector<std::string> timetableSentences(const Problem& p);
+// Each traveller's journey in words, for the help, after its name and 「は」:
+// 「10 分に公園を出発し、分速 75 m で駅へ向かいます。そのあとは駅で止まっ
+// ています。」 The minutes it arrives are told only with `arrivals`
+// (「…駅へ向かい、190/3 分（約 63.3 分）に着きます。」): they are answers.
+std::vector<std::string> timetableSentences(const Problem& p, bool arrivals);
+
+// A place on the road, by the problem's names of its ends: 「駅」, 「公園」,
+// 「駅から 2000 m の所」.
+std::string placeText(const Problem& p, Rational metres);
 
 }  // namespace ichi

@@ -1,5 +1,6 @@
 #include "core/help.h"
 
+#include "core/answers.h"
 #include "core/captions.h"
 #include "core/menu.h"
 #include "core/problemfile.h"
@@ -93,15 +94,62 @@ std::string escaped(std::string_view t) {
 }
 
 // Another problem: its own numbers and names, sentence by sentence from its
-// timetables.
-std::string problemSection(const Problem& p) {
+// timetables; the minutes of arrival only with the answers. A problem with a
+// text of its own tells it first, as the teacher wrote it.
+std::string problemSection(const Problem& p, bool showAnswers) {
   std::string s = "\n<h3>問題</h3>\n";
-  if (!p.title.empty()) s += "<p><b>" + escaped(p.title) + "</b></p>\n";
-  for (const std::string& para : statementParagraphs(p)) s += "<p>" + escaped(para) + "</p>\n";
-  s += "<p>" + escaped(topPlace(p)) + "と" + escaped(bottomPlace(p)) + "を結ぶ " + escaped(fractionText(p.road)) +
-       " m のまっすぐな道を、" + escaped(fractionText(p.minutes)) + " 分の間に動きます。</p>\n<ul>\n";
-  for (const std::string& line : timetableSentences(p)) s += "<li>" + escaped(line) + "</li>\n";
+  if (!p.text.empty())
+    for (const std::string& para : statementParagraphs(p)) s += "<p>" + escaped(para) + "</p>\n";
+  s += "<p>";
+  if (!p.title.empty()) s += escaped(p.title) + "：";
+  s += escaped(topPlace(p)) + "と" + escaped(bottomPlace(p)) + "を結ぶ " + escaped(answers::valueText(p.road, "m")) +
+       " のまっすぐな道を、" + escaped(answers::valueText(p.minutes, "分")) + "の間に動きます。</p>\n<ul>\n";
+  const std::vector<std::string> lines = timetableSentences(p, showAnswers);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // A blank before a number, as the window's own problem writes 「は 0 分に」.
+    const bool number = !lines[i].empty() && lines[i][0] >= '0' && lines[i][0] <= '9';
+    s += "<li><b>" + escaped(p.travellers[i].name) + "</b>は" + (number ? " " : "") + escaped(lines[i]) + "</li>\n";
+  }
   return s + "</ul>\n\n";
+}
+
+// Where the lines of each pair's run cross, as the answers view shows them
+// once the run is over.
+std::string crossingsOf(const Problem& p) {
+  const plan::Plans plans(p);
+  const answers::Answers all = answers::ofRuns(plans);
+  const auto time = [](Rational m) { return answers::valueText(m, "分"); };
+  std::string s;
+  for (const Scenario pair : {Scenario::ab1, Scenario::abus1}) {
+    const answers::Shown shown = answers::cut(all, answers::drawnBy(plans, pair));
+    const Traveller& a = p.travellers[0];
+    const Traveller& b = p.travellers[pair == Scenario::ab1 ? 1 : 2];
+    const std::string names = escaped(a.name) + "と" + escaped(b.name) + "の線";
+    if (shown.crossings.empty()) {
+      s += "<li>" + names + "は交わりません。</li>\n";
+      continue;
+    }
+    bool together = false;
+    std::string where;
+    for (const answers::Crossing& c : shown.crossings) {
+      if (!where.empty()) where += "と、";
+      if (!c.together()) {
+        where += time(c.minute) + "・" + placeText(p, c.metres);
+      } else if (c.metres == c.untilMetres) {
+        const bool whole = c.minute.isWhole() && c.untilMinute.isWhole();
+        where += (whole ? answers::numberText(c.minute) + "〜" + answers::numberText(c.untilMinute) + " 分"
+                        : time(c.minute) + "〜" + time(c.untilMinute)) +
+                 "・" + placeText(p, c.metres);
+      } else {
+        where += time(c.minute) + "・" + placeText(p, c.metres) + "〜" + time(c.untilMinute) + "・" +
+                 placeText(p, c.untilMetres);
+      }
+      together |= c.together();
+    }
+    s += "<li>" + names + (together ? "が交わったり重なったりする" : "が交わる") + "のは、" + escaped(where) +
+         "です。</li>\n";
+  }
+  return s;
 }
 
 std::string buttonsOf(const Problem& p) {
@@ -167,6 +215,20 @@ std::string menuSection() {
   return s + "</ul>\n";
 }
 
+// The help's fixed words of the graph's metres, from the problem's bottom end.
+std::string fromBottom(std::string_view text, const Problem& p) {
+  const std::string_view usual = "駅からの道のり";
+  const std::string named = escaped(bottomPlace(p)) + "からの道のり";
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = text.find(usual, at);
+    out += text.substr(at, next - at);
+    if (next == std::string_view::npos) return out;
+    out += named;
+    at = next + usual.size();
+  }
+}
+
 }  // namespace
 
 std::string helpText(bool showAnswers) { return helpText(defaultProblem(), showAnswers); }
@@ -181,14 +243,15 @@ std::string helpText(const Problem& p, bool showAnswers) {
     s += kButtonsIntro;
     s += kOwnButtons;
   } else {
-    s += problemSection(p);
+    s += problemSection(p, showAnswers);
     s += kButtonsIntro;
     s += buttonsOf(p);
   }
-  s += kButtonsEnd;
-  // The answers written out hold for the window's own numbers only.
-  s += own && showAnswers ? kAnswers : kNoAnswers;
-  s += kAfterAnswers;
+  s += fromBottom(kButtonsEnd, p);
+  if (!showAnswers) s += kNoAnswers;
+  else if (own) s += kAnswers;
+  else s += crossingsOf(p);
+  s += fromBottom(kAfterAnswers, p);
   s += menuSection();
   return s;
 }

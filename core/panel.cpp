@@ -16,19 +16,6 @@ constexpr double kDashOn = 12, kDashOff = 12;
 // y = 440, 10 m a pixel.
 constexpr int kX0 = 70, kPxPerMinute = 5, kY0 = 440, kMetresPerPx = 10;
 
-Rational exact(double v) {
-  // Panel points are whole or half pixels; anything finer is kept to a
-  // thousandth of a pixel.
-  return Rational(static_cast<std::int64_t>(std::llround(v * 1000)), 1000);
-}
-
-// The travellers a key names, one bit each.
-unsigned keyOf(const std::vector<answers::Line>& lines) {
-  unsigned bits = 0;
-  for (const answers::Line& l : lines) bits |= 1u << l.traveller;
-  return bits;
-}
-
 // About how wide a text is at a size, to keep labels inside the graph.
 double roughWidth(std::string_view s, double points) {
   const double em = points * 4 / 3;
@@ -84,8 +71,6 @@ LineStyle travellerStyle(int traveller) {
 Point graphPoint(Rational minute, Rational metres) {
   return {kX0 + kPxPerMinute * minute.toDouble(), kY0 - metres.toDouble() / kMetresPerPx};
 }
-Rational minuteAt(double x) { return (exact(x) - kX0) / kPxPerMinute; }
-Rational metresAt(double y) { return (Rational(kY0) - exact(y)) * kMetresPerPx; }
 
 Panel::Panel(Board& board) : board_(board) {
   const Problem& p = defaultProblem();
@@ -95,6 +80,7 @@ Panel::Panel(Board& board) : board_(board) {
 void Panel::clear() {
   marks_.clear();
   shown_.clear();
+  for (answers::Minutes& m : drawn_) m.clear();
   keyed_ = 0;
   dashPhase_.fill(0);
   dashEnd_.fill(std::nullopt);
@@ -123,9 +109,30 @@ void Panel::setFontSize(double points) {
   board_.setPanelFontSize(points);
 }
 
-void Panel::line(Point from, Point to, std::optional<Rgb> colour, int who) {
-  marks_.push_back(lineMark(from, to, colour, width_, who));
+void Panel::line(Point from, Point to, std::optional<Rgb> colour) {
+  marks_.push_back(lineMark(from, to, colour, width_));
+  send(marks_.back());
+}
+
+void Panel::travellerLine(int who, int fromMinute, Point from, int toMinute, Point to) {
+  PanelMark m = lineMark(from, to, std::nullopt, width_, who);
+  m.fromMinute = fromMinute;
+  m.toMinute = toMinute;
+  marks_.push_back(m);
+  drawn_[static_cast<std::size_t>(who)].add(fromMinute, toMinute);
   sendStyled(marks_.back());
+}
+
+void Panel::setAnswers(answers::Answers all, const plan::Scale& scale) {
+  answers_ = std::move(all);
+  scale_ = scale;
+}
+
+unsigned Panel::drawnBits() const {
+  unsigned bits = 0;
+  for (std::size_t i = 0; i < drawn_.size(); ++i)
+    if (!drawn_[i].empty()) bits |= 1u << i;
+  return bits;
 }
 
 void Panel::print(std::string_view text) {
@@ -196,32 +203,16 @@ void Panel::sendFineGrid() {
   for (const PanelMark& m : fineGrid()) send(m);
 }
 
-std::vector<answers::Line> Panel::drawnLines() const {
-  std::vector<answers::Line> lines;
-  for (const PanelMark& m : marks_) {
-    if (m.kind != PanelMark::Kind::Line || m.who < 0) continue;
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const answers::Line& l) { return l.traveller == m.who; });
-    if (it == lines.end()) {
-      lines.push_back({m.who, {}});
-      it = lines.end() - 1;
-    }
-    answers::Piece piece{minuteAt(m.from.x), metresAt(m.from.y), minuteAt(m.to.x), metresAt(m.to.y)};
-    if (piece.x1 < piece.x0) piece = {piece.x1, piece.y1, piece.x0, piece.y0};
-    it->pieces.push_back(piece);
-  }
-  std::sort(lines.begin(), lines.end(), [](const answers::Line& a, const answers::Line& b) { return a.traveller < b.traveller; });
-  return lines;
-}
-
 void Panel::sendOverlays() {
-  const std::vector<answers::Line> lines = drawnLines();
-  keyed_ = view_.colour ? keyOf(lines) : 0;
+  const unsigned drawn = drawnBits();
+  keyed_ = view_.colour ? drawn : 0;
   if (view_.colour) {
     // The key in one row under the time axis's numbers, clear of the graph.
     constexpr double kTop = 482, kSample = 26;
     double x = 110;
-    for (const answers::Line& l : lines) {
-      const LineStyle style = travellerStyle(l.traveller);
+    for (int t = 0; t < 3; ++t) {
+      if (!(drawn & (1u << t))) continue;
+      const LineStyle style = travellerStyle(t);
       const double mid = kTop + 8;
       if (style.dashed) {
         send(lineMark({x, mid}, {x + 8, mid}, style.colour, 5));
@@ -229,7 +220,7 @@ void Panel::sendOverlays() {
       } else {
         send(lineMark({x, mid}, {x + kSample, mid}, style.colour, 5));
       }
-      const std::string& name = names_[static_cast<std::size_t>(l.traveller)];
+      const std::string& name = names_[static_cast<std::size_t>(t)];
       send(textMark({x + kSample + 8, kTop - 1}, 11, name));
       x += kSample + 8 + roughWidth(name, 11) + 24;
     }
@@ -259,42 +250,40 @@ void Panel::sendOverlays() {
     send(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
     send(textMark({b.x0, b.y0}, points, text));
   };
-  const std::vector<answers::Crossing> crossings = answers::crossings(lines);
-  for (const answers::Crossing& c : crossings) {
-    const Point p = graphPoint(c.minute, c.metres);
+  const answers::Shown shown = answers::cut(answers_, drawn_);
+  for (const answers::Crossing& c : shown.crossings) {
+    const Point p = scale_.graph(c.minute, c.metres);
     label(place({p.x + 9, p.y + 6}, 10, answers::crossingText(c)), 10, answers::crossingText(c));
   }
-  for (const answers::Line& l : lines)
-    for (const answers::Equation& e : answers::equations(l)) {
-      const std::string text = answers::equationText(e);
-      // A different first place for each traveller, so that lines crossing
-      // at their middles start apart.
-      const int first = l.traveller % 3;
-      const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
-                                Rational(7, 8), Rational(1, 8)};
-      std::optional<Box> chosen;
-      for (int k = 0; k < 7 && !chosen; ++k) {
-        const Rational f = along[k == 0 ? first : (k <= first ? k - 1 : k)];
-        const Rational x = e.from + (e.to - e.from) * f;
-        const Point at = graphPoint(x, e.slope * x + e.intercept);
-        for (double dy : {-22.0, 8.0}) {
-          const Box b = place({at.x + 8, at.y + dy}, 9, text);
-          if (free(b)) {
-            chosen = b;
-            break;
-          }
+  for (const answers::Equation& e : shown.equations) {
+    const std::string text = answers::equationText(e);
+    // A different first place for each traveller, so that lines crossing
+    // at their middles start apart.
+    const int first = e.traveller % 3;
+    const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
+                              Rational(7, 8), Rational(1, 8)};
+    std::optional<Box> chosen;
+    for (int k = 0; k < 7 && !chosen; ++k) {
+      const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
+      const Point at = scale_.graph(x, y);
+      for (double dy : {-22.0, 8.0}) {
+        const Box b = place({at.x + 8, at.y + dy}, 9, text);
+        if (free(b)) {
+          chosen = b;
+          break;
         }
       }
-      if (!chosen) {
-        const Rational x = (e.from + e.to) / 2;
-        const Point at = graphPoint(x, e.slope * x + e.intercept);
-        chosen = place({at.x + 8, at.y - 22}, 9, text);
-      }
-      label(*chosen, 9, text);
     }
+    if (!chosen) {
+      const auto [x, y] = answers::pointOn(e, Rational(1, 2));
+      const Point at = scale_.graph(x, y);
+      chosen = place({at.x + 8, at.y - 22}, 9, text);
+    }
+    label(*chosen, 9, text);
+  }
   // The dots last, over the labels' paper.
-  for (const answers::Crossing& c : crossings)
-    send(lineMark(graphPoint(c.minute, c.metres), graphPoint(c.untilMinute, c.untilMetres), kAnswerColour, 9));
+  for (const answers::Crossing& c : shown.crossings)
+    send(lineMark(scale_.graph(c.minute, c.metres), scale_.graph(c.untilMinute, c.untilMetres), kAnswerColour, 9));
 }
 
 void Panel::restoreState() {
@@ -326,6 +315,9 @@ void Panel::redraw() {
 void Panel::truncate(std::size_t n) {
   if (n >= marks_.size()) return;
   marks_.resize(n);
+  for (answers::Minutes& m : drawn_) m.clear();
+  for (const PanelMark& m : marks_)
+    if (m.who >= 0) drawn_[static_cast<std::size_t>(m.who)].add(m.fromMinute, m.toMinute);
   redraw();
 }
 
@@ -338,7 +330,7 @@ void Panel::setView(const PanelView& v) {
 void Panel::linesAdded() {
   if (view_.answers) {
     redraw();
-  } else if (view_.colour && keyed_ != keyOf(drawnLines())) {
+  } else if (view_.colour && keyed_ != drawnBits()) {
     redraw();  // a traveller joins the key
   }
 }

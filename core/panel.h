@@ -15,6 +15,7 @@
 
 #include "core/answers.h"
 #include "core/board.h"
+#include "core/plans.h"
 
 namespace ichi {
 
@@ -27,6 +28,7 @@ struct PanelMark {
   double points = 9;           // a text's size
   std::string text;
   std::int8_t who = -1;        // a traveller's graph line: 0, 1 or 2
+  std::int32_t fromMinute = 0, toMinute = 0;  // and the minutes it joins
   friend bool operator==(const PanelMark&, const PanelMark&) = default;
 };
 
@@ -50,21 +52,20 @@ inline constexpr Rgb kFineGridColour = 0x9CCF9C;  // the grid's green, washed ou
 inline constexpr Rgb kAnswerColour = 0x000000;
 inline constexpr Rgb kPaperColour = 0xFFFFC0;  // under the answers' labels
 
-// Where a minute and a distance lie on the panel, and back. Exact: the
-// panel's points are whole or half pixels.
+// Where a minute and a distance of the window's own problem lie on the panel.
 Point graphPoint(Rational minute, Rational metres);
-Rational minuteAt(double x);
-Rational metresAt(double y);
 
 class Panel {
  public:
   explicit Panel(Board& board);
 
-  // As the board's own panel calls, kept as marks. `who` names the
-  // traveller whose graph line a line is.
+  // As the board's own panel calls, kept as marks.
   void clear();
   void setWidth(int px);
-  void line(Point from, Point to, std::optional<Rgb> colour, int who = -1);
+  void line(Point from, Point to, std::optional<Rgb> colour);
+  // A traveller's graph line (0, 1 or 2), from its point at one minute to
+  // its point at another: the answers show what lies between the minutes.
+  void travellerLine(int who, int fromMinute, Point from, int toMinute, Point to);
   void setTextPos(Point at);
   void setFontSize(double points);
   void print(std::string_view text);
@@ -86,9 +87,13 @@ class Panel {
   // The travellers' names for the key.
   void setNames(const std::array<std::string, 3>& names) { names_ = names; }
 
-  // The travellers' drawn lines, in minutes and metres, and what the
-  // answers view shows of them.
-  std::vector<answers::Line> drawnLines() const;
+  // The problem's answers, worked out once when it is set, and where its
+  // graph lies on the panel.
+  void setAnswers(answers::Answers all, const plan::Scale& scale);
+  // Each traveller's minutes drawn since the last clear, and what the
+  // answers view shows: the answers cut to them.
+  const std::array<answers::Minutes, 3>& drawn() const { return drawn_; }
+  answers::Shown shownAnswers() const { return answers::cut(answers_, drawn_); }
 
   // The grid with no line drawn, for a blank graph to predict on: the marks
   // of the last clear's grid (the first marks before any traveller's line),
@@ -102,12 +107,16 @@ class Panel {
   void sendFineGrid();
   void sendOverlays();                      // the key and the answers
   void restoreState();
+  unsigned drawnBits() const;  // the travellers with a line, one bit each
 
   Board& board_;
   std::vector<PanelMark> marks_;
   std::vector<PanelMark> shown_;
   PanelView view_;
   std::array<std::string, 3> names_;
+  answers::Answers answers_;
+  plan::Scale scale_;
+  std::array<answers::Minutes, 3> drawn_;
   // The drawing state the marks are made with, and what the board has.
   int width_ = 2;
   Point pos_{0, 0};

@@ -73,6 +73,8 @@ struct Scale {
   Rational road = 4000, span = 80;
   double x(int minute) const;
   double top(Rational metres) const;
+  // Any minute and distance on the panel, where a run plots them.
+  Point graph(Rational minute, Rational metres) const;
   // The grid's steps: the smallest of 1, 2, 5, 10, 20, 50 … that leaves at
   // most 8 intervals across and 5 up (10 minutes and 1000 m for 80 and 4000).
   std::int64_t minuteStep() const;
@@ -103,6 +105,10 @@ class Plans {
   Position position(Who who, int m, bool standing = false) const;
   // The graph point a traveller's line starts from: where it sets off.
   Point start(Who who) const;
+  // The line position() follows, as timetable points from minute 0: before
+  // the minute it sets off, the line of its first stretch carried back; a
+  // jump there (two points at one minute) where it sets off between minutes.
+  std::vector<TimePoint> path(Who who) const;
   const Scale& scale() const { return scale_; }
 
   // The timetable read as the runs use it.

@@ -1,18 +1,21 @@
 #include "core/statement.h"
 
+#include "core/answers.h"
+#include "core/captions.h"
 #include "core/problemfile.h"
 
 namespace ichi {
 namespace {
 
-std::string number(Rational r) { return fractionText(r); }
+// A quantity as the answers and the help write it: 「20/3 分（約 6.7 分）」.
+std::string value(Rational r, std::string_view unit) { return answers::valueText(r, unit); }
+// And the word after it: a blank between them, none after a closing bracket.
+std::string then(const std::string& quantity, std::string_view word) {
+  return quantity + (quantity.ends_with("）") ? "" : " ") + std::string(word);
+}
 
 // A place on the road: an end by its name, else by the metres from the bottom.
-std::string placeOf(const Problem& p, Rational metres) {
-  if (metres == 0) return bottomPlace(p);
-  if (metres == p.road) return topPlace(p);
-  return bottomPlace(p) + "から " + number(metres) + " m の所";
-}
+std::string placeOf(const Problem& p, Rational metres) { return placeText(p, metres); }
 
 bool isEnd(const Problem& p, Rational metres) { return metres == 0 || metres == p.road; }
 
@@ -62,14 +65,14 @@ std::string travellerSentence(const Problem& p, int traveller) {
     const Rational at = t.points.empty() ? Rational(0) : t.points.front().metres;
     return t.name + "は、ずっと" + placeOf(p, at) + "にいました。";
   }
-  std::string s = t.name + "は、" + placeOf(p, parts.front().start) + "を " + number(parts.front().from) + " 分に出発し、";
+  std::string s = t.name + "は、" + placeOf(p, parts.front().start) + "を " + value(parts.front().from, "分") + "に出発し、";
   const Stretch* lastMove = nullptr;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Stretch& part = parts[i];
     const bool last = i + 1 == parts.size();
     if (!part.moving()) {
       // A stop always follows a move here: 「そこで」 is where that move ended.
-      s += "そこで " + number(part.to - part.from) + " 分間休み、";
+      s += "そこで " + value(part.to - part.from, "分間") + "休み、";
       continue;
     }
     if (lastMove) {
@@ -77,7 +80,7 @@ std::string travellerSentence(const Problem& p, int traveller) {
       else if (i > 0 && parts[i - 1].moving()) s += "そこから";
     }
     s += lastMove && lastMove->speed() == part.speed() ? std::string("同じ速さで")
-                                                        : "分速 " + number(part.speed()) + " m で";
+                                                        : "分速 " + then(value(part.speed(), "m"), "で");
     const std::string to = placeOf(p, part.end);
     if (last)
       s += isEnd(p, part.end) ? to + "へ向かいました。" : to + "まで進みました。";
@@ -90,7 +93,7 @@ std::string travellerSentence(const Problem& p, int traveller) {
 
 std::vector<std::string> writtenStatement(const Problem& p) {
   std::vector<std::string> out;
-  out.push_back(topPlace(p) + "と" + bottomPlace(p) + "の間に " + number(p.road) + " m のまっすぐな道があります。");
+  out.push_back(topPlace(p) + "と" + bottomPlace(p) + "の間に " + then(value(p.road, "m"), "のまっすぐな道があります。"));
   for (int i = 0; i < 3; ++i) out.push_back(travellerSentence(p, i));
   return out;
 }

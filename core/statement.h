@@ -2,9 +2,9 @@
 // The problem's statement in plain textbook Japanese: the teacher's own text
 // where the problem has one, else written from the timetables, one sentence
 // for each traveller, e.g.
-//   「弟は、駅から 3000 m の所を 0 分に出発し、分速 60 m で駅へ向かいました。」
-// Numbers that are not whole are written as improper fractions, 「分速 200/3 m」,
-// 「190/3 分」, as a middle-school textbook and the answers write them.
+//   「弟は、駅から 2400 m の所を 0 分に出発し、分速 60 m で駅へ向かいました。」
+// Numbers that are not whole are improper fractions with their value, as the
+// answers and the help write them: 「分速 200/3 m（約 66.7 m）」, 「25/2 分（12.5 分）」.
 
 #include <string>
 #include <vector>

@@ -1,9 +1,12 @@
 #include "core/worksheet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/answers.h"
+#include "core/plans.h"
 #include "core/problemfile.h"
 #include "core/statement.h"
 
@@ -187,21 +190,22 @@ std::vector<std::string> wrap(std::string_view text, double points, double width
 
 namespace {
 
-// A traveller's line from the minute it sets off to its last point; one
-// that never moves stands there for the whole span.
-answers::Line journey(const Problem& p, int who) {
+// The minutes of a traveller's line the worksheet asks about: from the
+// minute it sets off to its last point, exact (a run draws whole minutes);
+// one that never moves stands there for the whole span.
+answers::Minutes journey(const Problem& p, int who) {
   const std::vector<TimePoint>& pts = p.travellers[static_cast<std::size_t>(who)].points;
-  Rational from = 0, to = p.minutes;
+  answers::Minutes m;
   for (std::size_t k = 0; k + 1 < pts.size(); ++k)
     if (pts[k + 1].metres != pts[k].metres) {
-      from = pts[k].minute;
-      to = pts.back().minute;
-      break;
+      m.add(pts[k].minute, pts.back().minute);
+      return m;
     }
-  return {who, answers::timetablePieces(pts, from, to)};
+  m.add(0, p.minutes);
+  return m;
 }
 
-std::string speedText(Rational v) { return "分速 " + answers::numberText(v < 0 ? -v : v) + " m"; }
+std::string speedText(Rational v) { return "分速 " + answers::valueText(v < 0 ? -v : v, "m"); }
 
 // The slope of a line just around minute x: of the piece that holds x,
 // the later one where two meet there.
@@ -224,13 +228,22 @@ std::string axesCaption(const Problem& p) {
 
 std::vector<Question> questions(const Problem& p) {
   std::vector<Question> out;
-  std::vector<answers::Line> lines;
-  for (int i = 0; i < 3; ++i) lines.push_back(journey(p, i));
+  // The answers as the answers switch works them out, on the lines the runs
+  // draw, cut to each traveller's journey (or a pair's two).
+  const plan::Plans plans(p);
+  const answers::Answers all = answers::ofRuns(plans);
+  const auto shown = [&](std::initializer_list<int> who) {
+    std::array<answers::Minutes, 3> drawn;
+    for (int i : who) drawn[static_cast<std::size_t>(i)] = journey(p, i);
+    return answers::cut(all, drawn);
+  };
+  std::array<std::vector<answers::Equation>, 3> equations;
+  for (int i = 0; i < 3; ++i) equations[static_cast<std::size_t>(i)] = shown({i}).equations;
   const auto name = [&](int i) { return p.travellers[static_cast<std::size_t>(i)].name; };
 
   for (int i = 0; i < 3; ++i) {
     std::vector<answers::Equation> moving;
-    for (const answers::Equation& e : answers::equations(lines[static_cast<std::size_t>(i)]))
+    for (const answers::Equation& e : equations[static_cast<std::size_t>(i)])
       if (e.slope != 0) moving.push_back(e);
     if (moving.empty()) continue;
     bool oneSpeed = true;
@@ -250,7 +263,7 @@ std::vector<Question> questions(const Problem& p) {
   }
 
   for (int i = 0; i < 3; ++i) {
-    const std::vector<answers::Equation> eqs = answers::equations(lines[static_cast<std::size_t>(i)]);
+    const std::vector<answers::Equation>& eqs = equations[static_cast<std::size_t>(i)];
     std::string answer;
     for (const answers::Equation& e : eqs) answer += (answer.empty() ? "" : "、") + answers::equationText(e);
     if (eqs.empty()) continue;
@@ -260,12 +273,9 @@ std::vector<Question> questions(const Problem& p) {
   }
 
   const std::string where = "また、それは" + bottomPlace(p) + "から何 m の所ですか。";
-  const std::vector<answers::Crossing> all = answers::crossings(lines);
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b) {
-      std::vector<answers::Crossing> met;
-      for (const answers::Crossing& c : all)
-        if (c.first == a && c.second == b) met.push_back(c);
+      const std::vector<answers::Crossing> met = shown({a, b}).crossings;
       if (met.empty()) continue;
       std::string answer;
       for (const answers::Crossing& c : met) answer += (answer.empty() ? "" : "、") + answers::crossingText(c);
@@ -275,8 +285,8 @@ std::vector<Question> questions(const Problem& p) {
                        std::to_string(met.size()) + " 回：" + answer});
         continue;
       }
-      const auto ka = slopeAt(lines[static_cast<std::size_t>(a)], met.front().minute);
-      const auto kb = slopeAt(lines[static_cast<std::size_t>(b)], met.front().minute);
+      const auto ka = slopeAt(all.lines[static_cast<std::size_t>(a)], met.front().minute);
+      const auto kb = slopeAt(all.lines[static_cast<std::size_t>(b)], met.front().minute);
       const bool sameWay = !met.front().together() && ka && kb && *ka != 0 && *kb != 0 && (*ka > 0) == (*kb > 0);
       if (sameWay) {
         const auto size = [](Rational k) { return k < 0 ? -k : k; };
@@ -306,6 +316,8 @@ struct Sizes {
 
 constexpr Sizes kSizes[] = {
     {11, 8, 92, 2}, {10.5, 8, 88, 2}, {10, 7, 84, 2}, {10, 7, 80, 1}, {9, 6.5, 74, 1}, {8, 6, 68, 1}, {7, 5, 60, 1},
+    // A problem of many meetings, each with its fractions' values.
+    {6.5, 4.5, 56, 1}, {6, 4.2, 52, 1},
 };
 
 class Flow {

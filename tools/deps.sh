@@ -2,10 +2,11 @@
 # Makes sure the Debian packages a make target needs are installed.
 #   tools/deps.sh SET...   installs the union of the sets, in one apt-get run
 # Sets:
-#   build       compiler, CMake, Qt 6 (with Qt SVG), fontconfig's headers, the
-#               Japanese font, GoogleTest (the tree does not configure without
+#   build       compiler, CMake, Qt 6 (with Qt SVG and Qt's own Japanese
+#               translations, for its print and file dialogs), fontconfig's
+#               headers, the Japanese font, GoogleTest (the tree does not configure without
 #               it) and rsvg-convert (the PNG icons are rendered during the build)
-#   web         Debian's emscripten, terser for the page's script, fonttools and brotli for the embedded
+#   web         Debian's emscripten, terser for the page's script, rcssmin for its style, fonttools and brotli for the embedded
 #               font subset, the Noto Sans CJK JP face it is cut from, and
 #               g++ (a small native program prints the layout for the page)
 #   test        build + web, plus what the tests drive and check: Xvfb,
@@ -34,11 +35,11 @@ want_node=0
 for set in "$@"; do
   case $set in
     build | package | screenshot | test)
-      need+=(g++ cmake make qt6-base-dev qt6-svg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev zlib1g-dev librsvg2-bin) ;;&
+      need+=(g++ cmake make qt6-base-dev qt6-svg-dev qt6-translations-l10n libfontconfig-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
     test) need+=(xclip poppler-utils) ;;&
-    web | test) need+=(g++ emscripten node-terser python3-fonttools python3-brotli fonts-noto-cjk) ;;&
+    web | test) need+=(g++ emscripten node-terser python3-fonttools python3-brotli python3-rcssmin fonts-noto-cjk) ;;&
     test) need+=(chromium firefox-esr webkit2gtk-driver); want_node=1 ;;
     build | package | screenshot | web) ;;
     fuzz) need+=(clang libclang-rt-14-dev) ;;

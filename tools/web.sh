@@ -38,6 +38,7 @@ for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts
   [ -r "$f" ] || { echo "tools/web.sh: $f missing (Debian package: fonts-noto-cjk)" >&2; exit 1; }
 done
 "$py" -c 'import fontTools' 2>/dev/null || { echo "tools/web.sh: fontTools missing (Debian package: python3-fonttools)" >&2; exit 1; }
+"$py" -c 'import rcssmin' 2>/dev/null || { echo "tools/web.sh: rcssmin missing (Debian package: python3-rcssmin)" >&2; exit 1; }
 
 cores=("$root"/core/*.cpp)
 # Smallest code, optimised across units at the link: the module is most of the page.
@@ -51,7 +52,7 @@ c++ -std=c++20 -O1 -I"$root" "${cores[@]}" "$root/web/layout_json.cpp" -o "$work
 # Compile each unit in parallel, then link.
 objs=()
 pids=()
-for src in "${cores[@]}" "$root/web/main.cpp" "$root/web/png.cpp"; do
+for src in "${cores[@]}" "$root/web/main.cpp"; do
   obj=$work/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o
   objs+=("$obj")
   em++ "${flags[@]}" -c "$src" -o "$obj" &

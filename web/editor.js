@@ -3,12 +3,11 @@
 // one end and a stop, and the problem's graph as it is typed. The core reads
 // and checks what is typed as it reads a file, and works out the shortcuts;
 // this only shows the form and passes its text.
-'use strict';
-
-var IchiEditor = (function () {
+const IchiEditor = (function () {
   const SIZE = 400; // the graph panel's own 400 × 400
-  // title, road, minutes, three names, three travellers' points, then the
-  // optional text, top and bottom places and clock caption
+  // Between the form's fields as the core takes them (title, road, minutes,
+  // three names, three travellers' points, then the optional text, top and
+  // bottom places and clock caption).
   const US = '\u001f';
 
   let api = null; // {module(), colours(), apply(fileText) -> why, opened()}
@@ -210,27 +209,26 @@ var IchiEditor = (function () {
     });
   }
 
-  // The shortcuts append their points, worked out exactly by the core.
-  function append(i, lines) {
-    const t = el.lanes[i].points;
-    t.value = (t.value && !t.value.endsWith('\n') ? t.value + '\n' : t.value) + lines;
+  // The shortcuts: the core works out the points exactly, and adds none
+  // that is there already.
+  function shortcut(i, json) {
+    const r = JSON.parse(json);
+    if (r.error) return say(r.error);
+    el.lanes[i].points.value = r.points;
     changed();
   }
 
+  const joined = (extra) => fields().concat(extra.map((s) => s.split(US).join(' '))).join(US);
+
   function addWalk(i) {
     const l = el.lanes[i];
-    const text = [l.setOff.value, l.speed.value, el.road.value].map((s) => s.split(US).join(' ')).join(US);
-    const lines = withText(text, (p) => M().UTF8ToString(M()._ichi_walk_lines(p, l.from.value === 'park' ? 1 : 0)));
-    if (lines) append(i, lines);
-    else say(i + 1 + ' 人目：出発の分、分速、道のりを数で書いてください');
+    const text = joined([l.setOff.value, l.speed.value]);
+    shortcut(i, withText(text, (p) => M().UTF8ToString(M()._ichi_add_walk(p, i, l.from.value === 'park' ? 1 : 0))));
   }
 
   function addStop(i) {
-    const l = el.lanes[i];
-    const text = [l.points.value, l.stopMinutes.value].map((s) => s.split(US).join(' ')).join(US);
-    const line = withText(text, (p) => M().UTF8ToString(M()._ichi_stop_line(p)));
-    if (line) append(i, line);
-    else say(i + 1 + ' 人目：止まる分を数で書き、その前に点を書いてください');
+    const text = joined([el.lanes[i].stopMinutes.value]);
+    shortcut(i, withText(text, (p) => M().UTF8ToString(M()._ichi_add_stop(p, i))));
   }
 
   function say(text) {

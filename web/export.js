@@ -2,9 +2,7 @@
 // PNG or SVG, printed on one A4 page. Every picture is painted again from
 // the marks the panel keeps (page.js's panelView), so what is saved is what
 // the screen shows, at any resolution.
-'use strict';
-
-var IchiExport = (function () {
+const IchiExport = (function () {
   const TITLE = '１次関数の利用';
   const PRINT_RATIO = 4; // about 300 dpi across the printed width
   const PNG_NAME = 'ichijikansu-graph.png', SVG_NAME = 'ichijikansu-graph.svg';
@@ -69,26 +67,12 @@ var IchiExport = (function () {
 
   const browserPng = (canvas) => new Promise((resolve, reject) => canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('toBlob'))), 'image/png'));
 
-  // The canvas as a PNG file, by the module's encoder in every engine: some
-  // browsers' own takes longer than a copy may. Theirs only where the module
-  // is not there or cannot make it.
+  // The canvas as a PNG file, by the page's encoder (png.js) where the
+  // browser has CompressionStream: smaller files than its own toBlob's.
   function pngOf(canvas) {
-    const M = view.module();
-    if (!M) return browserPng(canvas);
+    if (!IchiPng.available()) return browserPng(canvas);
     const img = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const p = M._malloc(img.data.length);
-    if (!p) return browserPng(canvas);
-    let out = 0;
-    try {
-      M.HEAPU8.set(img.data, p);
-      out = M._ichi_png(p, img.width, img.height);
-    } finally {
-      M._free(p);
-    }
-    if (!out) return browserPng(canvas);
-    const bytes = M.HEAPU8.slice(out, out + M._ichi_png_size());
-    M._free(out);
-    return Promise.resolve(new Blob([bytes], { type: 'image/png' }));
+    return IchiPng.encode(img.data, img.width, img.height).catch(() => browserPng(canvas));
   }
 
   // What a copy or a save of the graph as PNG delivers.

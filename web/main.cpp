@@ -25,7 +25,6 @@
 #include "core/program.h"
 #include "core/statement.h"
 #include "core/worksheet.h"
-#include "web/png.h"
 
 namespace {
 
@@ -94,7 +93,6 @@ class WebBoard final : public ichi::Board {
 WebBoard board;
 std::unique_ptr<ichi::Program> program;
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
-std::size_t pngSize = 0;                 // the bytes of the last PNG made
 
 
 // A JSON string; a control character becomes a blank.
@@ -217,6 +215,23 @@ const char* formJson(const ichi::ProblemForm& f) {
   return json.c_str();
 }
 
+const char* shortcutJson(const ichi::Shortcut& s) {
+  static std::string json;
+  json = "{\"points\": ";
+  appendJsonText(json, s.points);
+  json += ", \"error\": ";
+  appendJsonText(json, s.error);
+  json += "}";
+  return json.c_str();
+}
+
+// The form's fields, in formJson's order; what follows them is the caller's.
+constexpr std::size_t kFormFields = 13;
+std::optional<ichi::ProblemForm> formOfFields(const std::vector<std::string>& v) {
+  if (v.size() < kFormFields) return std::nullopt;
+  return ichi::ProblemForm{v[0], v[1], v[2], {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, v[9], v[10], v[11], v[12]};
+}
+
 }  // namespace
 
 extern "C" {
@@ -261,9 +276,10 @@ EMSCRIPTEN_KEEPALIVE void ichi_start() {
 
 // ---- the problem editor ----------------------------------------------------
 // A form travels as its fields joined by U+001F: title, road, minutes, the
-// three names, the three travellers' points (one "minute, metres" a line).
+// three names, the three travellers' points (one "minute, metres" a line),
+// then the optional text, top and bottom places and clock caption.
 
-// The program's problem as the form shows it: {"fields": [9 strings]}.
+// The program's problem as the form shows it: {"fields": [13 strings]}.
 EMSCRIPTEN_KEEPALIVE const char* ichi_problem_form() {
   return formJson(ichi::formOf(program ? program->problem() : ichi::defaultProblem()));
 }
@@ -277,14 +293,14 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_default_form() { return formJson(ichi::for
 EMSCRIPTEN_KEEPALIVE const char* ichi_read_form(const char* text, double size) {
   static std::string json;
   const std::vector<std::string> v = unitFields(text ? text : "");
+  const std::optional<ichi::ProblemForm> f = formOfFields(v);
   json = "{\"error\": ";
-  if (v.size() != 13) {
+  if (!f || v.size() != kFormFields) {
     appendJsonText(json, "書き込み欄がそろっていません");
     json += ", \"file\": \"\"}";
     return json.c_str();
   }
-  const ichi::ProblemForm f{v[0], v[1], v[2], {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, v[9], v[10], v[11], v[12]};
-  const ichi::ProblemOrError r = ichi::readForm(f);
+  const ichi::ProblemOrError r = ichi::readForm(*f);
   appendJsonText(json, r.error);
   json += ", \"file\": ";
   if (!r.problem) {
@@ -296,30 +312,22 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_read_form(const char* text, double size) {
   return json.c_str();
 }
 
-// The shortcut of a walk: set-off minute, speed and road as typed (U+001F
-// between), from the park when `fromPark`; the two form lines, or "" when a
-// number is missing.
-EMSCRIPTEN_KEEPALIVE const char* ichi_walk_lines(const char* text, int fromPark) {
-  static std::string out;
+// The shortcuts: the form's fields, then what is typed beside the
+// button (the set-off minute and the speed of a walk; the minutes of a
+// stop), U+001F between. {"points": traveller `lane`'s points with the
+// walk or stop added, "error": ""}, or {"points": "", "error": why}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_add_walk(const char* text, int lane, int fromPark) {
   const std::vector<std::string> v = unitFields(text ? text : "");
-  out.clear();
-  if (v.size() != 3) return out.c_str();
-  const std::optional<ichi::Rational> t = ichi::readNumberText(v[0]), speed = ichi::readNumberText(v[1]),
-                                      road = ichi::readNumberText(v[2]);
-  if (t && speed && road) out = ichi::walkLines(*t, fromPark != 0, *speed, *road);
-  return out.c_str();
+  const std::optional<ichi::ProblemForm> f = formOfFields(v);
+  if (!f || v.size() != kFormFields + 2 || lane < 0 || lane > 2) return shortcutJson({"", "書き込み欄がそろっていません"});
+  return shortcutJson(ichi::addWalk(*f, static_cast<std::size_t>(lane), v[kFormFields], fromPark != 0, v[kFormFields + 1]));
 }
 
-// The shortcut of a stop: the points so far and the minutes (U+001F
-// between); the line to add, or "".
-EMSCRIPTEN_KEEPALIVE const char* ichi_stop_line(const char* text) {
-  static std::string out;
+EMSCRIPTEN_KEEPALIVE const char* ichi_add_stop(const char* text, int lane) {
   const std::vector<std::string> v = unitFields(text ? text : "");
-  out.clear();
-  if (v.size() != 2) return out.c_str();
-  const std::optional<ichi::Rational> k = ichi::readNumberText(v[1]);
-  if (k) out = ichi::stopLine(v[0], *k);
-  return out.c_str();
+  const std::optional<ichi::ProblemForm> f = formOfFields(v);
+  if (!f || v.size() != kFormFields + 1 || lane < 0 || lane > 2) return shortcutJson({"", "書き込み欄がそろっていません"});
+  return shortcutJson(ichi::addStop(*f, static_cast<std::size_t>(lane), v[kFormFields]));
 }
 
 // The window's own problem as a file: 元の問題に戻す.
@@ -342,6 +350,27 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_open_problem(const char* bytes, int size) 
   static std::string message;
   const ichi::ProblemOrError r =
       ichi::readProblem(std::string_view(bytes ? bytes : "", bytes && size > 0 ? static_cast<std::size_t>(size) : 0));
+  message = r.error;
+  if (r.problem && program) program->setProblem(*r.problem);
+  return message.c_str();
+}
+
+// What the reader says of a problem of `bytes` bytes when that is more than
+// it takes, else "": the page refuses a larger link or file before it
+// decodes or reads it (`kind` 0: a file, 1: a link, 2: the page's own).
+EMSCRIPTEN_KEEPALIVE const char* ichi_oversized(double bytes, int kind) {
+  static std::string message;
+  message = bytes <= static_cast<double>(ichi::kMaxProblemBytes) ? ""
+            : kind == 0 ? ichi::oversizedMessage(static_cast<std::uint64_t>(bytes))
+                        : ichi::oversizedLinkMessage(kind == 2);
+  return message.c_str();
+}
+
+// The problem in a link's text after "#problem=" (base64url), or in the
+// page's own <meta name="ichi-problem"> when `held`: as ichi_open_problem.
+EMSCRIPTEN_KEEPALIVE const char* ichi_open_link(const char* text, int held) {
+  static std::string message;
+  const ichi::ProblemOrError r = ichi::readProblemLink(text ? text : "", held != 0);
   message = r.error;
   if (r.problem && program) program->setProblem(*r.problem);
   return message.c_str();
@@ -472,21 +501,6 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_blank() {
   j += ']';
   return j.c_str();
 }
-
-// A canvas's `width` x `height` RGBA pixels as a PNG file: ichi_png_size()
-// bytes that the page frees, or null when there is no picture to encode.
-EMSCRIPTEN_KEEPALIVE std::uint8_t* ichi_png(const std::uint8_t* rgba, int width, int height) {
-  pngSize = 0;
-  if (width <= 0) return nullptr;
-  const std::vector<std::uint8_t> png = ichi::png::encode(rgba, width, height, static_cast<std::size_t>(width) * 4);
-  auto* out = png.empty() ? nullptr : static_cast<std::uint8_t*>(std::malloc(png.size()));
-  if (!out) return nullptr;
-  std::copy(png.begin(), png.end(), out);
-  pngSize = png.size();
-  return out;
-}
-EMSCRIPTEN_KEEPALIVE int ichi_png_size() { return static_cast<int>(pngSize); }
-
 
 // The worksheet of the program's problem as the core lays it out, on A4 in
 // mm: {"width", "height", "margin", "items": [{"kind": "text"|"rule"|"graph"|"box",

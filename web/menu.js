@@ -1,9 +1,7 @@
 // The teacher's menu: a right-click anywhere on the window, a long press on
 // a touch screen, Shift+F10 or the menu key. Each item shows its key, and
 // the same keys work without the menu. The window itself shows nothing of it.
-'use strict';
-
-var IchiMenu = (function () {
+const IchiMenu = (function () {
   const LONG_PRESS_MS = 550;
   const SLOP_PX = 10; // a finger that moves this far is not pressing long
 

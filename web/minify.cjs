@@ -1,6 +1,7 @@
 // The page's script made small for the one file: standard input to standard
-// output, through Debian's terser (node-terser). Names of the top level stay,
-// since the page's scripts and the tests reach each other through them.
+// output, through Debian's terser (node-terser). The page's files share one
+// function scope, whose names it shortens; what the glue and the tests reach
+// hangs on window.
 const { minify } = require('terser');
 
 const source = require('fs').readFileSync(0, 'utf8');

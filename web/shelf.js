@@ -1,9 +1,7 @@
 // 「問題集から選ぶ」 on the page: the program's ready problems by title, each
 // with its text and a small graph, and a button that starts the one chosen.
 // The problems are the same files the desktop carries, read by the core.
-'use strict';
-
-var IchiShelf = (function () {
+const IchiShelf = (function () {
   const SIZE = 224; // the small graph, px
   let api = null; // {module(), colours(), apply(fileText) -> why}
   let box = null, opener = null;
@@ -17,7 +15,7 @@ var IchiShelf = (function () {
   let files = null;
   function unpack() {
     if (!files) {
-      const packed = typeof ICHI_SHELF !== 'undefined' ? ICHI_SHELF : '';
+      const packed = ICHI_SHELF;
       const bytes = Uint8Array.from(atob(packed), (ch) => ch.charCodeAt(0));
       files = packed
         ? new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'))).text().then(JSON.parse)

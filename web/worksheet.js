@@ -2,9 +2,7 @@
 // wrapped, rule lines, boxes and the graph's box, in millimetres) built as
 // the print view, each box where the core put it, and printed through the
 // print style sheet; the answer key is the same page with the answers.
-'use strict';
-
-var IchiWorksheet = (function () {
+const IchiWorksheet = (function () {
   const GRAPH_RATIO = 4; // device px per panel px: about 300 dpi at the graph's width
   let api = null; // {module()}
 

@@ -166,11 +166,14 @@ TEST(Views, TheBlankGraphIsTheGridAlone) {
   EXPECT_EQ(blank.size(), fine + grid + texts);
 }
 
-TEST(Views, PointsAndMetresBothWays) {
+// Minutes and metres on each problem's own scale, where its runs plot them.
+TEST(Views, PointsOnEachProblemsScale) {
   EXPECT_EQ(graphPoint(30, 2500), (Point{220, 190}));
-  EXPECT_EQ(minuteAt(385), Rational(63));
-  EXPECT_EQ(metresAt(437.5), Rational(25));
-  EXPECT_EQ(minuteAt(71), Rational(1, 5));
+  EXPECT_EQ((plan::Scale{4000, 80}.graph(30, 2500)), (Point{220, 190}));
+  const plan::Scale threeKm{3000, 60};
+  EXPECT_EQ(threeKm.graph(30, 1500), (Point{270, 240}));
+  EXPECT_EQ(threeKm.graph(60, 0), (Point{470, 440}));
+  EXPECT_EQ(threeKm.graph(Rational(15, 2), 3000), (Point{120, 40}));
 }
 
 TEST(Caption, TheScenarioAndTheMinuteShown) {

@@ -52,30 +52,69 @@ TEST(ProblemExtras, TheFieldsAreReadAndWrittenBack) {
   EXPECT_EQ(readProblem(writeProblem(q)).problem, q);
 }
 
+// Each check as a file and as the editor's form say it: the file names the
+// field's key, the form only what its box is called.
 TEST(ProblemExtras, WhatIsWrongSaysWhichField) {
   const struct {
     std::string extra, message;
   } rows[] = {
-      {R"("text": 3)", "問題文（\"text\"）が文字列ではありません"},
+      {R"("text": 3)", "問題文（\"text\"）は「\"…\"」で囲んだ文字列にしてください"},
       {R"("text": "")", "問題文（\"text\"）が空です"},
-      {R"("text": "a\tb")", "問題文（\"text\"）に制御文字があります"},
-      {"\"text\": \"" + std::string(401, 'a') + "\"", "問題文（\"text\"）が長すぎます（400 文字まで）"},
+      {R"("text": "a\tb")", "問題文（\"text\"）に改行のほかの制御文字（タブなど）があります"},
+      {R"("text": "a\u2028b")", "問題文（\"text\"）に改行のほかの制御文字（タブなど）があります"},
+      {R"("text": "見えない\u200bところ")", "問題文（\"text\"）に見えない文字があります（U+200B）"},
+      {R"("text": " \n　\r\n")", "問題文（\"text\"）が空白だけです"},
+      {"\"text\": \"" + std::string(401, 'a') + "\"", "問題文（\"text\"）が長すぎます（400 文字まで、今は 401 文字）"},
       {R"("places": ["家", "学校"])", "場所（\"places\"）は {\"top\": \"家\", \"bottom\": \"学校\"} の形にしてください"},
-      {R"("places": {"top": "家", "left": "x"})", "場所（\"places\"）に知らない項目 \"left\" があります"},
-      {R"("places": {"top": "家\n"})", "上の場所（\"places\" の \"top\"）に制御文字があります"},
-      {R"("places": {"bottom": "とても長い駅の名前"})", "下の場所（\"places\" の \"bottom\"）が長すぎます（6 文字まで）"},
-      {R"("places": {"bottom": "　"})", "下の場所（\"places\" の \"bottom\"）が空です"},
-      {R"("places": {"top": "駅"})", "上の場所（\"places\" の \"top\"）が下の場所と同じです"},
-      {R"("places": {"top": "家", "bottom": "家"})", "上の場所（\"places\" の \"top\"）が下の場所と同じです"},
-      {R"("clock": ["9 時"])", "時計の見出し（\"clock\"）が文字列ではありません"},
-      {R"("clock": "123456789012345678901")", "時計の見出し（\"clock\"）が長すぎます（20 文字まで）"},
-      {R"("clocks": "9 時")", "知らない項目 \"clocks\" があります"},
+      {R"("places": {"top": "家", "left": "x"})", "場所（\"places\"）の \"left\" は使えない項目です（使えるのは top、bottom）"},
+      {R"("places": {"botom": "家"})", "場所（\"places\"）の \"botom\" は使えない項目です（bottom のまちがい？）"},
+      {R"("places": {"top": 1})", "上の場所（\"places\" の \"top\"）は「\"…\"」で囲んだ文字列にしてください"},
+      {R"("places": {"top": "家\n"})", "上の場所（\"places\" の \"top\"）に制御文字（改行やタブなど）があります"},
+      {R"("places": {"top": "\u202e家"})", "上の場所（\"places\" の \"top\"）に見えない文字があります（U+202E）"},
+      {R"("places": {"bottom": "とても長い駅の名前"})",
+       "下の場所（\"places\" の \"bottom\"）「とても長い駅の名前」が長すぎます（6 文字まで、今は 9 文字）"},
+      {R"("places": {"bottom": "　"})", "下の場所（\"places\" の \"bottom\"）が空白だけです"},
+      {R"("places": {"bottom": ""})", "下の場所（\"places\" の \"bottom\"）が空です"},
+      {R"("places": {"top": "駅"})", "上の場所（\"places\" の \"top\"）が下の場所と同じ「駅」です"},
+      {R"("places": {"bottom": "公園"})", "下の場所（\"places\" の \"bottom\"）が上の場所と同じ「公園」です"},
+      {R"("places": {"top": "家", "bottom": "家"})", "上の場所（\"places\" の \"top\"）が下の場所と同じ「家」です"},
+      {R"("clock": ["9 時"])", "時計の見出し（\"clock\"）は「\"…\"」で囲んだ文字列にしてください"},
+      {R"("clock": "9 時\u2060から")", "時計の見出し（\"clock\"）に見えない文字があります（U+2060）"},
+      {R"("clock": "  ")", "時計の見出し（\"clock\"）が空白だけです"},
+      {R"("clock": "123456789012345678901")", "時計の見出し（\"clock\"）が長すぎます（20 文字まで、今は 21 文字）"},
+      {R"("clocks": "9 時")", "\"clocks\" は使えない項目です（clock のまちがい？）"},
   };
   for (const auto& r : rows) {
     const ProblemOrError got = readProblem(with(r.extra));
     EXPECT_FALSE(got.problem) << r.extra;
     EXPECT_EQ(got.error, r.message) << r.extra;
   }
+  // The editor's form: the same checks in its own words.
+  const ProblemForm own = formOf(*readProblem(kOld).problem);
+  const struct {
+    std::string ProblemForm::*field;
+    std::string typed, message;
+  } form[] = {
+      {&ProblemForm::text, "一行目\n\tタブ", "問題文に改行のほかの制御文字（タブなど）があります"},
+      {&ProblemForm::text, "見えない\u200bところ", "問題文に見えない文字があります（U+200B）"},
+      {&ProblemForm::text, std::string(401, 'a'), "問題文が長すぎます（400 文字まで、今は 401 文字）"},
+      {&ProblemForm::top, "\u200b", "上の場所に見えない文字があります（U+200B）"},
+      {&ProblemForm::top, "駅", "上の場所が下の場所と同じ「駅」です"},
+      {&ProblemForm::bottom, "とても長い駅の名前", "下の場所「とても長い駅の名前」が長すぎます（6 文字まで、今は 9 文字）"},
+      {&ProblemForm::clock, "9 時\u202eから", "時計の見出しに見えない文字があります（U+202E）"},
+      {&ProblemForm::clock, "123456789012345678901", "時計の見出しが長すぎます（20 文字まで、今は 21 文字）"},
+  };
+  for (const auto& r : form) {
+    ProblemForm f = own;
+    f.*r.field = r.typed;
+    const ProblemOrError got = readForm(f);
+    EXPECT_FALSE(got.problem) << r.typed;
+    EXPECT_EQ(got.error, r.message) << r.typed;
+  }
+  // And a problem made in code is held to them too.
+  Problem p = *readProblem(kOld).problem;
+  p.clock = "\t";
+  EXPECT_EQ(checkProblem(p), "時計の見出し（\"clock\"）に制御文字（改行やタブなど）があります");
 }
 
 // The editor's form carries the fields: written back as they were, a
@@ -98,9 +137,16 @@ TEST(ProblemExtras, TheEditorsFormCarriesThem) {
   EXPECT_EQ(r.problem->top, "");
   EXPECT_EQ(r.problem->text, "");
   EXPECT_EQ(r.problem->clock, "");
+  // Blanks of any width, line breaks in the text, a pasted Windows line end.
+  blank.top = "\u3000";
+  blank.text = "\r\n\u3000\n";
+  EXPECT_EQ(readForm(blank).problem->text, "");
+  ProblemForm pasted = f;
+  pasted.text = "一行目\r\n二行目";
+  EXPECT_EQ(readForm(pasted).problem->text, "一行目\n二行目");
   ProblemForm bad = f;
   bad.bottom = "家";
-  EXPECT_EQ(readForm(bad).error, "上の場所（\"places\" の \"top\"）が下の場所と同じです");
+  EXPECT_EQ(readForm(bad).error, "上の場所が下の場所と同じ「家」です");
 }
 
 // The map's labels hold their names: the window's own problem keeps its

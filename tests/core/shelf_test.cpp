@@ -35,7 +35,7 @@ TEST(Shelf, EveryFileIsAGoodProblemThatRunsEveryScenario) {
     EXPECT_EQ(readProblem(writeProblem(p)).problem, p);
     expectEveryScenarioOnTheMap(p);
     for (const sheet::Question& q : sheet::questions(p))
-      if (q.answer.find("/") != std::string::npos && q.answer.find("分・") != std::string::npos) ++fractional;
+      if (q.answer.find("/") != std::string::npos && q.answer.find("・") != std::string::npos) ++fractional;
   }
   EXPECT_GE(fractional, 2) << "meetings at a fraction of a minute";
 }

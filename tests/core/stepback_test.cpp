@@ -266,6 +266,78 @@ TEST(Pause, HoldsTheRunsBelowTooAndEscEndsThemAll) {
   EXPECT_FALSE(h.program.paused());
 }
 
+// Held time stands still for every run, not only the top one: a run that
+// finishes at once after P leaves the run below it with what was left of
+// its own pause.
+TEST(Pause, TheRunsBelowKeepWhatWasLeftOfTheirPause) {
+  Harness h;
+  h.speed("5000");
+  h.board.now = 0;
+  h.click(Button::a1);      // minute 0 shown until 5000
+  h.board.now = 1000;
+  h.program.togglePause();  // 4000 ms of it left
+  h.click(Button::b1);      // on top, held at its start
+  h.speed("0");             // once going on, b1 runs to its end without a pause
+  h.board.now = 100000;
+  h.program.togglePause();
+  ASSERT_EQ(h.program.depth(), 1u);
+  EXPECT_EQ(h.program.wait(), (Wait{Wait::Kind::Tick, 104000}));
+  EXPECT_EQ(h.board.text(TextBox::Clock).text, " 63");
+  h.board.now = 103999;
+  h.program.wake();
+  EXPECT_EQ(h.board.text(TextBox::Clock).text, " 63");
+  h.board.now = 104000;
+  h.program.wake();
+  // a1 goes on one past the minute b1 left, and (speed 0) to its end.
+  EXPECT_EQ(h.program.depth(), 0u);
+  EXPECT_EQ(h.board.text(TextBox::Clock).text, " 80");
+}
+
+// 次 pressed while held counts as one press: after P the run takes the step
+// without waiting on 次 again, and waits on 次 at the minute after.
+struct HeldPress {
+  const char* name;
+  bool inStepWait;  // pressed while waiting on 次; otherwise in the minute's pause
+};
+
+class PressWhileHeld : public testing::TestWithParam<HeldPress> {};
+
+TEST_P(PressWhileHeld, CountsOnceAfterP) {
+  Harness h;
+  h.pressNext = false;
+  h.speed("100");
+  h.board.now = 0;
+  h.click(Button::a2);
+  // Minutes 0 and 1 go by themselves; 次 is enabled from the end of minute 0.
+  while (h.program.minute() < 1 || (!GetParam().inStepWait && !h.board.next)) {
+    ASSERT_EQ(h.program.wait().kind, Wait::Kind::Tick);
+    h.board.now = h.program.wait().at;
+    h.program.wake();
+  }
+  if (GetParam().inStepWait) {
+    ASSERT_EQ(h.pump(), Harness::Stop::Stuck);
+  } else {
+    ASSERT_EQ(h.program.wait().kind, Wait::Kind::Tick);  // minute 1 shown, 次 enabled
+  }
+  ASSERT_EQ(h.program.minute(), 1);
+  h.board.now += 10;
+  h.program.togglePause();
+  h.click(Button::tugihe);
+  EXPECT_FALSE(h.board.next);
+  h.board.now += 60000;
+  h.program.wake();
+  EXPECT_EQ(h.program.minute(), 1);
+  h.program.togglePause();
+  EXPECT_EQ(h.pump(), Harness::Stop::Stuck);
+  EXPECT_EQ(h.program.minute(), 2);
+  EXPECT_EQ(h.board.text(TextBox::Clock).text, " 2");
+  EXPECT_TRUE(h.board.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, PressWhileHeld,
+                         testing::Values(HeldPress{"in_the_step_wait", true}, HeldPress{"in_the_pause", false}),
+                         [](const testing::TestParamInfo<HeldPress>& i) { return std::string(i.param.name); });
+
 TEST(Pause, StepBackWhileHeld) {
   Harness h;
   waitingIn(h, Button::a2);

@@ -31,9 +31,10 @@ TEST(Worksheet, TheWindowsOwnProblemsQuestionsAndAnswers) {
       {"Ａさんとバスが出会うのは何回ありますか。それぞれ何分のときで、駅から何 m の所ですか。",
        "3 回：16 分・3200 m、40 分・2000 m、64 分・800 m"},
       // 4750 − 75x = 200x: x = 190/11; 10000 − 200x = 4750 − 75x: x = 42;
-      // 200x − 12000 = 4750 − 75x: x = 670/11.
+      // 200x − 12000 = 4750 − 75x: x = 670/11. 190/11 = 17.27…, 38000/11 =
+      // 3454.54…, 670/11 = 60.90…, 2000/11 = 181.81….
       {"Ｂさんとバスが出会うのは何回ありますか。それぞれ何分のときで、駅から何 m の所ですか。",
-       "3 回：190/11 分・38000/11 m、42 分・1600 m、670/11 分・2000/11 m"},
+       "3 回：190/11 分（約 17.3 分）・38000/11 m（約 3454.5 m）、42 分・1600 m、670/11 分（約 60.9 分）・2000/11 m（約 181.8 m）"},
   };
   ASSERT_EQ(q.size(), expected.size());
   for (std::size_t i = 0; i < q.size(); ++i) {
@@ -108,7 +109,9 @@ void expectFits(const Problem& p, const std::string& what) {
       EXPECT_GE(it.y, Page::kMargin - 1e-9) << what << it.text;
       EXPECT_LE(it.x + it.w, Page::kWidth - Page::kMargin + 1e-9) << what << it.text;
       EXPECT_LE(it.y + it.h, Page::kHeight - Page::kMargin + 1e-9) << what << it.text;
-      if (it.kind == Item::Kind::Text) EXPECT_LE(textWidth(it.text, it.points), it.w + 1e-9) << what << it.text;
+      if (it.kind == Item::Kind::Text) {
+        EXPECT_LE(textWidth(it.text, it.points), it.w + 1e-9) << what << it.text;
+      }
     }
   // No two lines of text, nor a text and the graph, share any of the paper.
   for (std::size_t i = 0; i < key.items.size(); ++i)

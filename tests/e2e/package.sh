@@ -71,6 +71,8 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
   has_entry "$lib" || fail "Depends lacks $lib"
 done
 has_entry fonts-ipafont-gothic fonts-noto-cjk || fail "Depends lacks 'fonts-ipafont-gothic | fonts-noto-cjk'"
+# Qt's own dialogs in Japanese.
+has_entry qt6-translations-l10n || fail "Depends lacks qt6-translations-l10n"
 
 # ---- Files --------------------------------------------------------------------
 dpkg-deb -c "$deb" >"$work/deb.list"

@@ -2,7 +2,7 @@
 // the focus, the notice after 終了, the help on ？ and F1, and axe-core.
 import { readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { htmlPath, openPage, suite, clickName, setSpeed, shot, glyphsMissing } from './lib.mjs';
+import { htmlPath, openPage, suite, clickName, setSpeed, shot } from './lib.mjs';
 
 const html = htmlPath();
 const active = (page) => page.evaluate(() => (document.activeElement ? document.activeElement.dataset.name || document.activeElement.id || document.activeElement.tagName : null));
@@ -164,8 +164,12 @@ await suite('access', async (c, browser) => {
       c.check(h.text.includes(m), `the help says ${m}`);
     for (const m of ['30 分', '16 分', '40 分', '64 分', '10 分から', 'たての軸', 'かたむき'])
       c.check(!h.text.includes(m), `the help does not say ${m}`);
-    const missing = await page.evaluate(glyphsMissing, '#help');
-    c.eq(missing, ['', ''], 'help characters without a glyph in the embedded face of their weight');
+    const missing = await page.evaluate(() => {
+      const all = [...new Set(document.getElementById('help').textContent)].filter((ch) => ch.trim());
+      // The help is set in the regular face, its headings made bold from it.
+      return all.filter((ch) => !ICHI_FACES.find((f) => f.weight === 'normal').chars.includes(ch)).join('');
+    });
+    c.eq(missing, '', 'help characters without a glyph in the regular face');
     const kept = [];
     for (const k of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab']) {
       if (k === 'Shift+Tab') {

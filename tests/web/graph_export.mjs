@@ -57,7 +57,56 @@ async function checkSameAsCanvas(c, page, png, label, asWritten = true) {
     if (h >>> 0 !== painted.rows[y]) first = y;
   }
   c.check(first < 0, `${label}: every pixel as the page paints it` + (first < 0 ? '' : ` (row ${first} differs)`));
-  if (asWritten) c.eq(png[25], 2, `${label}: RGB, by the page's own encoder`);
+  if (asWritten) {
+    c.eq(png[25], 2, `${label}: RGB, by the page's own encoder`);
+    checkPngFile(c, png, img, label);
+  }
+}
+
+const CRC = Array.from({ length: 256 }, (_, n) => {
+  let k = n;
+  for (let b = 0; b < 8; b++) k = k & 1 ? 0xedb88320 ^ (k >>> 1) : k >>> 1;
+  return k >>> 0;
+});
+const crc32 = (bytes) => {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+};
+
+// The file as a PNG reader takes it: the signature, IHDR first, IDAT, IEND
+// last with nothing after it, every chunk's CRC right, and IDAT one zlib
+// stream (its Adler-32 checked by the inflate) of exactly one filter byte
+// (0 to 4) and the pixels for each row.
+function checkPngFile(c, png, img, label) {
+  c.eq([...png.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10], `${label}: the PNG signature`);
+  const types = [], idat = [];
+  let pos = 8, badCrc = [];
+  while (pos + 12 <= png.length) {
+    const len = png.readUInt32BE(pos);
+    const type = png.toString('latin1', pos + 4, pos + 8);
+    types.push(type);
+    if (pos + 12 + len > png.length) break;
+    if (png.readUInt32BE(pos + 8 + len) !== crc32(png.subarray(pos + 4, pos + 8 + len))) badCrc.push(type);
+    if (type === 'IDAT') idat.push(png.subarray(pos + 8, pos + 8 + len));
+    pos += 12 + len;
+    if (type === 'IEND') break;
+  }
+  c.eq(pos, png.length, `${label}: the chunks fill the file exactly`);
+  c.eq(badCrc, [], `${label}: chunks whose CRC is wrong`);
+  c.check(types[0] === 'IHDR' && types[types.length - 1] === 'IEND' && types.includes('IDAT'), `${label}: the chunks' order (${types})`);
+  let raw = null;
+  try {
+    raw = inflateSync(Buffer.concat(idat));
+  } catch (e) {
+    c.check(false, `${label}: IDAT does not inflate: ${e.message}`);
+    return;
+  }
+  const stride = 1 + img.width * 3;
+  c.eq(raw.length, stride * img.height, `${label}: the inflated rows' bytes`);
+  let badFilter = -1;
+  for (let y = 0; y < img.height && badFilter < 0; y++) if (raw[y * stride] > 4) badFilter = y;
+  c.eq(badFilter, -1, `${label}: a row with no such filter`);
 }
 
 // A PDF's text with its compressed streams inflated: some engines keep the
@@ -262,6 +311,22 @@ await suite('graph export', async (c, browser) => {
     c.eq(await page.errors(), [], 'copy: no script errors');
     await page.close();
     }
+  }
+
+  {
+    // A browser without CompressionStream saves the browser's own PNG
+    // (RGBA), the same picture.
+    const page = await openPage(browser, html);
+    const dl = await page.downloads();
+    await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
+    await page.evaluate(() => delete window.CompressionStream);
+    await press(page, 's', ['Control']);
+    const png = await dl.file('ichijikansu-graph.png');
+    c.eq(png[25], 6, 'without CompressionStream: the browser\'s PNG, RGBA');
+    await checkSameAsCanvas(c, page, png, 'the PNG saved without CompressionStream', false);
+    c.eq(await page.errors(), [], 'save without CompressionStream: no script errors');
+    dl.remove();
+    await page.close();
   }
 
   {

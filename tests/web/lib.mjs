@@ -81,21 +81,32 @@ export function skipCheck(page, what, why) {
 //   the menu key), close().
 const inPage = (fn) => `return (${fn}).apply(null, arguments);`;
 
+// A function of what a selector finds, composed here into one function for
+// the engine to run in the page: the page's policy allows no eval, so the
+// page must not have to build a function from text.
+const composed = (src) => (0, eval)(src); // Node's eval, not the page's
+const onElement = (fn) =>
+  composed(`(sel, ...a) => { const e = document.querySelector(sel); if (!e) throw new Error('no element ' + sel); return (${fn})(e, ...a); }`);
+const onElements = (fn) => composed(`(sel, ...a) => (${fn})([...document.querySelectorAll(sel)], ...a)`);
+
+// Asks fn in the page on each of its frames until it is true, as puppeteer
+// does; a script composed here, so that the page evaluates no text.
+function pollScript(fn) {
+  return `const [until, ...a] = arguments; const f = (${fn});
+    return new Promise((resolve, reject) => {
+      const again = () => {
+        let v;
+        try { v = f(...a); } catch (e) { reject(e); return; }
+        if (v) resolve(v); else if (Date.now() > until) resolve(null); else requestAnimationFrame(again);
+      };
+      again();
+    });`;
+}
+
 // The same behaviour for every engine, written once over evaluate.
 function common(page) {
-  page.$eval = (sel, fn, ...args) =>
-    page.evaluate(
-      (sel, src, ...a) => {
-        const e = document.querySelector(sel);
-        if (!e) throw new Error('no element ' + sel);
-        return (0, eval)('(' + src + ')')(e, ...a);
-      },
-      sel,
-      String(fn),
-      ...args,
-    );
-  page.$$eval = (sel, fn, ...args) =>
-    page.evaluate((sel, src, ...a) => (0, eval)('(' + src + ')')([...document.querySelectorAll(sel)], ...a), sel, String(fn), ...args);
+  page.$eval = (sel, fn, ...args) => page.evaluate(onElement(String(fn)), sel, ...args);
+  page.$$eval = (sel, fn, ...args) => page.evaluate(onElements(String(fn)), sel, ...args);
   page.click = async (sel, options = {}) => {
     const [x, y] = await page.$eval(sel, (e) => {
       const r = e.getBoundingClientRect();
@@ -229,7 +240,14 @@ function puppeteerPage(engine, p) {
     beforeLoad: (fn) => p.evaluateOnNewDocument(fn),
     setViewport: (v) => p.setViewport({ deviceScaleFactor: 1, ...v }),
     evaluate: (fn, ...args) => p.evaluate(fn, ...args),
-    waitForFunction: (fn, options = {}, ...args) => p.waitForFunction(fn, { polling: 'raf', ...options }, ...args),
+    // Puppeteer's own waitForFunction builds its function in the page with
+    // eval, which the page's policy refuses.
+    async waitForFunction(fn, options = {}, ...args) {
+      const until = Date.now() + (options.timeout ?? 30000);
+      const r = await p.evaluate(composed(`(function () { ${pollScript(String(fn))} })`), until, ...args);
+      if (!r) throw new Error(`waitForFunction timed out: ${String(fn).slice(0, 120)}`);
+      return r;
+    },
     // Over BiDi puppeteer counts the clicks only by `count`.
     mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, { ...o, count: o.clickCount ?? o.count }) },
     touchscreen: {
@@ -345,23 +363,12 @@ function webdriverPage(engine, wk, release) {
         throw e;
       }
     },
-    // A string is a script, run in the page's global scope (as puppeteer does).
-    evaluate: (fn, ...args) => (typeof fn === 'string' ? s.execute('return (0, eval)(arguments[0]);', [fn]) : s.execute(inPage(fn), args)),
+    // A string is a script, run as the driver runs one (a library's source,
+    // which puts itself on window).
+    evaluate: (fn, ...args) => s.execute(typeof fn === 'string' ? fn : inPage(fn), args),
     async waitForFunction(fn, options = {}, ...args) {
       const until = Date.now() + (options.timeout ?? 30000);
-      // Asked again on each of the page's frames until true, as puppeteer does.
-      const r = await s.execute(
-        `const [src, until, ...a] = arguments; const f = (0, eval)('(' + src + ')');
-         return new Promise((resolve, reject) => {
-           const again = () => {
-             let v;
-             try { v = f(...a); } catch (e) { reject(e); return; }
-             if (v) resolve(v); else if (Date.now() > until) resolve(null); else requestAnimationFrame(again);
-           };
-           again();
-         });`,
-        [String(fn), until, ...args],
-      );
+      const r = await s.execute(pollScript(String(fn)), [until, ...args]);
       if (!r) throw new Error(`waitForFunction timed out: ${String(fn).slice(0, 120)}`);
       return r;
     },
@@ -709,7 +716,9 @@ export function checkPoints(c, img, points, label) {
 }
 
 // Runs `body(c, browser)` with a fresh browser of the engine the run asks
-// for (ICHI_WEB_ENGINE) and reports; exit 1 on failure.
+// for (ICHI_WEB_ENGINE) and reports; exit 1 on failure. A body that returns
+// SKIP (what it is there for could not be checked) is reported as skipped
+// when nothing failed.
 export async function suite(name, body) {
   const c = checker();
   let browser;
@@ -721,38 +730,46 @@ export async function suite(name, body) {
     process.exit(SKIP);
   }
   console.log(`${name} in ${browser.engine} (${browser.version})`);
+  let said;
   try {
-    await body(c, browser);
+    said = await body(c, browser);
   } catch (e) {
     c.failures.push('threw: ' + (e && e.stack ? e.stack : e));
   } finally {
     await browser.close();
   }
-  process.exit(c.report(`${name} in ${browser.engine}`) ? 0 : 1);
+  const ok = c.report(`${name} in ${browser.engine}`);
+  process.exit(!ok ? 1 : said === SKIP ? SKIP : 0);
 }
 
-// Run in the page (evaluate(glyphsMissing, selector, normal, bold)): the
-// characters without a glyph in the embedded face of the weight they are
-// drawn in, [regular's, bold's]. The texts of the elements `selector`
-// picks (a text box's value, else its text), each by its computed weight,
-// and `normal` and `bold` texts drawn elsewhere (canvases). The regular face
-// must hold every character; the bold one those drawn in bold.
-export function glyphsMissing(selector, normal = '', bold = '') {
-  const faces = Object.fromEntries(ICHI_FACES.map((f) => [f.weight, f.chars]));
-  let n = normal, b = bold;
-  for (const e of selector ? document.querySelectorAll(selector) : []) {
-    if (e.tagName === 'INPUT') {
-      n += e.value;
-      continue;
-    }
-    const walk = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
-    for (let t = walk.nextNode(); t; t = walk.nextNode()) {
-      if (parseInt(getComputedStyle(t.parentElement).fontWeight, 10) >= 600) b += t.data;
-      else n += t.data;
-    }
+// Run in the page (evaluate(glyphsMissing, selector)): the characters of
+// the elements `selector` picks (a text box's value, else its text), of the
+// scene's labels as drawn and of what the panel printed, that have no glyph
+// in the embedded face they are set in. The window's bold is the bold
+// face's; everything else, bold elsewhere too, the regular face's.
+// {normal: [...], bold: [...], boldShown: how many bold characters}.
+export function glyphsMissing(selector) {
+  const texts = new Set(), bold = new Set();
+  const add = (set, s) => {
+    for (const ch of s) set.add(ch);
+  };
+  document.querySelectorAll(selector).forEach((e) => {
+    const s = e.value !== undefined && e.tagName === 'INPUT' ? e.value : e.textContent;
+    add(texts, s);
+    if (e.closest('#stage, #help-button') && Number(getComputedStyle(e).fontWeight) >= 600) add(bold, s);
+  });
+  for (const l of window.ichiTest.labels()) {
+    add(texts, l.text);
+    if (l.bold) add(bold, l.text);
   }
-  const miss = (text, chars) => [...new Set(text)].filter((ch) => ch.trim() && !chars.includes(ch)).join('');
-  return [miss(n + b, faces.normal), miss(b, faces.bold)];
+  for (const t of window.ichiTest.printed()) add(texts, t);
+  add(texts, document.title);
+  // What each embedded face holds, as the build listed it from its cmap.
+  const lacks = (set, weight) => {
+    const f = ICHI_FACES.find((g) => g.weight === weight);
+    return [...set].filter((ch) => ch.trim() && !f.chars.includes(ch));
+  };
+  return { normal: lacks(texts, 'normal'), bold: lacks(bold, 'bold'), boldShown: bold.size };
 }
 
 // A key with its modifiers held.

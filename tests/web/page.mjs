@@ -48,17 +48,12 @@ await suite('page', async (c, browser) => {
     // Every glyph the page shows is in the embedded face: no text falls back
     // to another font (which on a device without a Japanese face is a box).
     const page = await openPage(browser, html);
-    const layout = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ichi_layout())));
-    const printed = (await page.evaluate(() => window.ichiTest.printed())).join('');
-    // The canvases' texts: the scene's labels, by their weight, and what the panel printed.
-    const labels = (bold) => layout.labels.filter((l) => !!l.bold === bold).map((l) => l.text).join('');
     const missing = await page.evaluate(
       glyphsMissing,
-      '#stage button, #stage input[type=text], #stage select option, #ended *',
-      labels(false) + printed + (await page.title()),
-      labels(true),
+      '#stage button, #stage input[type=text], #stage select option, #stage legend, #stage span, #ended *, #help-button',
     );
-    c.eq(missing, ['', ''], 'characters without a glyph in the embedded face of their weight');
+    c.check(missing.boldShown > 10, `the window shows bold text (${missing.boldShown} characters)`);
+    c.eq({ normal: missing.normal, bold: missing.bold }, { normal: [], bold: [] }, 'characters without a glyph in the face they are set in');
     await page.close();
   }
 

@@ -2,7 +2,7 @@
 // whole, and 次 goes on again exactly as before; P holds every run with
 // 「一時停止中」 beside the clock and no timer, and goes on; the colour,
 // answers and finer grid switches from the menu, on and off again.
-import { htmlPath, openPage, shot, suite, runTo, clickName, tick, setSpeed, clockText, onPanel, far, hexOf, rgbOf, decodePng, glyphsMissing } from './lib.mjs';
+import { htmlPath, openPage, shot, suite, runTo, clickName, tick, setSpeed, clockText, onPanel, far, hexOf, rgbOf, decodePng } from './lib.mjs';
 
 const html = htmlPath();
 const BOXES = ['sen', 'iti', 'atai2', 'jikan', 'atai'];
@@ -213,9 +213,12 @@ await suite('teacher aids', async (c, browser) => {
     c.eq(ticks, [['colour', 'false'], ['answers', 'true'], ['fineGrid', 'false']], 'the menu ticks the answers switch only');
     await page.keyboard.press('Escape');
     // Every character the switches write has its glyph in the page's face.
-    const written = (await page.evaluate(() => window.ichiTest.printed())).join('');
-    const missing = await page.evaluate(glyphsMissing, '#menu .item', written);
-    c.eq(missing, ['', ''], 'characters of the answers and the menu without a glyph in the face of their weight');
+    const missing = await page.evaluate(() => {
+      const all = window.ichiTest.printed().join('') + [...document.querySelectorAll('#menu .item')].map((n) => n.textContent).join('');
+      const regular = ICHI_FACES.find((f) => f.weight === 'normal');
+      return [...new Set(all)].filter((ch) => ch.trim() && !regular.chars.includes(ch)).join('');
+    });
+    c.eq(missing, '', 'characters of the answers and the menu without a glyph in the regular face');
     await menuPick(page, 'answers');
     c.check(!(await page.evaluate(() => window.ichiTest.printed())).some((t) => /分・/.test(t)), 'answers off: no crossing written');
     // (The menu gives the focus back to the panel, and after keys Chromium

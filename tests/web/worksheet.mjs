@@ -4,9 +4,13 @@
 // alone), every line inside its box in the real face and on one A4 page; the
 // shelf lists its problems and starts one, whose places and clock the
 // window then shows; back to the window's own problem, not a pixel moved.
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { htmlPath, openPage, shot, suite, skipCheck, glyphsMissing, chooseFromMenu, typeInto, pressKey } from './lib.mjs';
 
 const html = htmlPath();
+const SHELF = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'data', 'problems');
 
 const choose = chooseFromMenu;
 
@@ -76,7 +80,8 @@ async function checkSheets(c, page, what, { statement, questions, answers }) {
     c.eq(s.items.filter((i) => i.overflows).map((i) => i.text), [], `${name}: no text runs past its box`);
     const bottom = Math.max(...s.items.map((i) => i.drawn[1]));
     c.check(bottom < 297 - 15, `${name}: inside the page's margin (${bottom.toFixed(1)} mm)`);
-    c.eq(await page.evaluate(glyphsMissing, '#print .sheet'), ['', ''], `${name}: every character in the embedded face`);
+    const missing = await page.evaluate(glyphsMissing, '#print .sheet');
+    c.eq([missing.normal, missing.bold], [[], []], `${name}: every character in the embedded face it is set in`);
     if (page.pdf) {
       const pdf = (await page.pdf({ format: 'A4', printBackground: true })).toString('latin1');
       c.eq((pdf.match(/\/Type \/Pages[\s\S]*?\/Count (\d+)/) || [])[1], '1', `${name}: one A4 page`);
@@ -130,17 +135,33 @@ await suite('worksheet', async (c, browser) => {
   c.eq(titles[5], '家と学校', 'the shelf lists its problems by title');
   await page.click('#shelf-list .title:nth-child(6)');
   c.check((await page.$eval('#shelf-text', (e) => e.textContent)).startsWith('家から学校までの道のりは 1800 m です。'), 'the chosen one\'s text');
-  c.eq(await page.evaluate(glyphsMissing, '#shelf'), ['', ''], 'the shelf\'s characters in the embedded face');
+  const shelfMissing = await page.evaluate(glyphsMissing, '#shelf');
+  c.eq([shelfMissing.normal, shelfMissing.bold], [[], []], 'the shelf\'s characters in the embedded face');
   await page.click('#shelf-start');
   await page.keyboard.press('Escape');
   const labels = Object.fromEntries((await page.evaluate(() => window.ichiTest.labels())).map((l) => [l.name, l]));
   c.eq([labels.Label8.text, labels.Label12.text, labels.Label1.text], ['家', '学校', '7 時 30 分からの時間'], 'the map\'s ends and the clock follow the problem');
   c.check(labels.Label12.w >= 38 && labels.Label12.x + labels.Label12.w <= 232, `「学校」 fits beside the building, short of the lanes (${labels.Label12.x}+${labels.Label12.w})`);
+  // Every shelf problem's names and places on the window's bold buttons and
+  // labels, in the bold face; the rest in the regular one.
+  const WINDOW = '#stage button, #stage input[type=text], #stage select option, #stage legend, #stage span, #help-button';
+  for (const name of readdirSync(SHELF).filter((n) => n.endsWith('.json')).sort()) {
+    const why = await page.evaluate((t) => window.ichiOpenProblem(t), readFileSync(join(SHELF, name), 'utf8'));
+    c.eq(why, '', `${name} opens as a file`);
+    const missing = await page.evaluate(glyphsMissing, WINDOW);
+    c.eq([missing.normal, missing.bold], [[], []], `${name}: the window's characters in the face they are set in`);
+  }
+  await choose(page, 'shelf');
+  await page.waitForFunction(() => !document.getElementById('shelf').hidden);
+  await page.click('#shelf-list .title:nth-child(6)');
+  await page.click('#shelf-start');
+  await page.keyboard.press('Escape');
   await checkSheets(c, page, '家と学校', {
     statement: ['妹のりなは、5 分おくれて家を出て、分速 80 m であやを追いかけました。'],
     questions: ['りながあやに追いつくのは何分のときですか。また、それは学校から何 m の所ですか。', '7 時 30 分からの時間を x 分、学校からの道のりを y m とします。'],
     // 60x = 80(x − 5): x = 20, 1800 − 1200 = 600 m from the school; 1800 − 60x = 45x: x = 120/7.
-    answers: ['20 分・600 m', '120/7 分・5400/7 m', 'y = −80x + 2200（5 ≦ x ≦ 55/2）'],
+    // With their values by hand: 120/7 = 17.14…, 5400/7 = 771.43….
+    answers: ['20 分・600 m', '120/7 分（約 17.1 分）・5400/7 m（約 771.4 m）', 'y = −80x + 2200（5 ≦ x ≦ 55/2）'],
   });
 
   await choose(page, 'shelf');
@@ -152,7 +173,7 @@ await suite('worksheet', async (c, browser) => {
     statement: ['駅と動物園の間の 6 km の道を、バスが往復しています。'],
     questions: ['さくらとバスが出会うのは何回ありますか。'],
     // 400x = 6000 − 80x: x = 25/2; 14000 − 400x = 6000 − 80x: x = 25.
-    answers: ['25/2 分・5000 m', '25 分・4000 m'],
+    answers: ['25/2 分（12.5 分）・5000 m', '25 分・4000 m'],
   });
 
   // The editor offers the places, the clock and the text, and shows the
