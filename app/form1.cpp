@@ -323,8 +323,11 @@ ProblemOrError readProblemFileAt(const QString& path) {
 
 }  // namespace
 
-bool Form1::openProblemFile(const QString& path) {
-  const ProblemOrError r = readProblemFileAt(path);
+bool Form1::openProblemFile(const QString& path) { return openRead(readProblemFileAt(path), path); }
+
+bool Form1::openProblemText(std::string_view text, const QString& name) { return openRead(readProblem(text), name); }
+
+bool Form1::openRead(const ProblemOrError& r, const QString& path) {
   if (r.problem) {
     problemError_.clear();
     setProblem(*r.problem);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/scene.h"
@@ -20,6 +21,7 @@
 #include "core/layout.h"
 #include "core/menu.h"
 #include "core/problem.h"
+#include "core/problemfile.h"
 #include "core/program.h"
 
 class QAbstractButton;
@@ -90,6 +92,9 @@ class Form1 : public QWidget, public Board {
   // A file that is not a good problem changes nothing: the message says why,
   // in a message box and on stderr with the file's name. Whether it opened.
   bool openProblemFile(const QString& path);
+  // The same for a problem file's text the program carries (the shelf's),
+  // `name` standing for the file's path.
+  bool openProblemText(std::string_view text, const QString& name);
   // Another problem, one that checkProblem accepts: every run stops and the
   // window shows the problem's start-up picture and names.
   void setProblem(const Problem& p);
@@ -197,6 +202,9 @@ class Form1 : public QWidget, public Board {
   void askPrintWorksheet(bool answers);
   void showPrintError(const QString& title);
   void paintWorksheetGraph(QPainter& p, const QRectF& box) const;
+  // A problem as read from a file: shown, or its message, the problem
+  // staying as it was.
+  bool openRead(const ProblemOrError& r, const QString& path);
   bool teacherKey(const QKeyEvent* key);  // a key of the teacher's menu, acted on
 
   std::vector<SceneItem> scene_;     // bottom first

@@ -19,23 +19,34 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-}  // namespace
+struct Shelf {
+  std::vector<ShelfFile> files;
+  std::vector<Problem> problems;
+};
 
-const std::vector<Problem>& shelfProblems() {
-  static const std::vector<Problem> all = [] {
-    std::vector<Problem> out;
+const Shelf& shelf() {
+  static const Shelf all = [] {
+    Shelf out;
     const QDir dir(QStringLiteral(":/problems"));
     for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
       QFile f(dir.filePath(name));
       if (!f.open(QIODevice::ReadOnly)) continue;
       const QByteArray bytes = f.read(static_cast<qint64>(kMaxProblemBytes) + 1);
-      const ProblemOrError r = readProblem(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-      if (r.problem) out.push_back(*r.problem);
+      std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      const ProblemOrError r = readProblem(text);
+      if (!r.problem) continue;
+      out.files.push_back({name, std::move(text)});
+      out.problems.push_back(*r.problem);
     }
     return out;
   }();
   return all;
 }
+
+}  // namespace
+
+const std::vector<Problem>& shelfProblems() { return shelf().problems; }
+const std::vector<ShelfFile>& shelfFiles() { return shelf().files; }
 
 ShelfWindow::ShelfWindow(Form1* window) : QWidget(window, Qt::Window), window_(window) {
   setObjectName(QStringLiteral("shelf"));
@@ -73,7 +84,9 @@ ShelfWindow::ShelfWindow(Form1* window) : QWidget(window, Qt::Window), window_(w
   connect(list_, &QListWidget::itemActivated, this, [this] { start_->click(); });
   connect(start_, &QPushButton::clicked, this, [this] {
     const int row = list_->currentRow();
-    if (row >= 0 && row < static_cast<int>(shelfProblems().size())) window_->setProblem(shelfProblems()[static_cast<std::size_t>(row)]);
+    if (row < 0 || row >= static_cast<int>(shelfFiles().size())) return;
+    const ShelfFile& f = shelfFiles()[static_cast<std::size_t>(row)];
+    window_->openProblemText(f.text, f.name);
   });
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   if (list_->count() > 0) list_->setCurrentRow(0);

@@ -3,7 +3,9 @@
 // text and a small graph, and a button that starts the one chosen. The
 // problems are files carried in the program, read by the core's reader.
 
+#include <QString>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "core/problem.h"
@@ -18,8 +20,14 @@ class Form1;
 class ProblemPreview;
 
 // The shelf's problems, in the order of their files' names; a file the
-// reader refuses is left off.
+// reader refuses is left off. Each file as the program carries it, in the
+// same order: the shelf opens a problem as a file is opened.
 const std::vector<Problem>& shelfProblems();
+struct ShelfFile {
+  QString name;
+  std::string text;
+};
+const std::vector<ShelfFile>& shelfFiles();
 
 class ShelfWindow : public QWidget {
  public:

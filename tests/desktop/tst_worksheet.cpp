@@ -4,6 +4,7 @@
 // problem and two problems from the shelf. And the shelf and the named
 // places as the window shows them.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "core/captions.h"
 #include "core/statement.h"
 #include "core/worksheet.h"
+#include "support/drive.h"
 #include "support/testmain.h"
 #include "support/window.h"
 
@@ -196,8 +198,12 @@ class TstWorksheet : public QObject {
     QVERIFY(shelf->text()->text().startsWith(QStringLiteral("家から学校までの道のりは 1800 m です。")));
     QCOMPARE(shelf->text()->textFormat(), Qt::PlainText);
     QVERIFY(shelf->preview()->problem() == p);
+    // It opens as a file opens: what the last file left is gone.
+    QVERIFY(!f_->openProblemFile(dir_.filePath(QStringLiteral("no-such-file.json"))));
+    QVERIFY(!f_->problemError().isEmpty());
     shelf->startButton()->click();
     QVERIFY(f_->program().problem() == p);
+    QVERIFY(f_->problemError().isEmpty());
     QCOMPARE(f_->sceneItem(QStringLiteral("Label8"))->text, QStringLiteral("家"));
     QCOMPARE(f_->sceneItem(QStringLiteral("Label12"))->text, QStringLiteral("学校"));
     QCOMPARE(f_->sceneItem(QStringLiteral("Label1"))->text, QStringLiteral("7 時 30 分からの時間"));
@@ -210,6 +216,18 @@ class TstWorksheet : public QObject {
     QTRY_VERIFY(f_->help());
     QVERIFY(f_->help()->text().contains(QStringLiteral("家と学校を結ぶ 1800 m")));
     QVERIFY(f_->help()->text().contains(QStringLiteral("妹のりなは、5 分おくれて家を出て")));
+    // And the answers follow: あや at 60 m a minute from the home, りな at 80
+    // from minute 5: 1800 − 60x = 1800 − 80(x − 5) at x = 20, 600 m from the school.
+    f_->act(menu::Item::Answers);
+    f_->sen()->setChecked(true);
+    f_->Combo1()->setCurrentText(QStringLiteral("0"));
+    test::Driver d(*f_);
+    d.click(f_->findChild<QAbstractButton*>(QStringLiteral("ab1")));
+    QCOMPARE(f_->program().depth(), std::size_t{0});
+    QStringList written;
+    for (const PanelMark& m : f_->program().panel().shown())
+      if (m.kind == PanelMark::Kind::Text) written << qs(m.text);
+    QVERIFY2(written.contains(QStringLiteral("20 分・600 m")), qPrintable(written.join(QLatin1String(" | "))));
   }
 
   // Back to the window's own problem: every pixel as before.

@@ -137,7 +137,13 @@ await suite('worksheet', async (c, browser) => {
   c.check((await page.$eval('#shelf-text', (e) => e.textContent)).startsWith('家から学校までの道のりは 1800 m です。'), 'the chosen one\'s text');
   const shelfMissing = await page.evaluate(glyphsMissing, '#shelf');
   c.eq([shelfMissing.normal, shelfMissing.bold], [[], []], 'the shelf\'s characters in the embedded face');
+  // It opens as a file opens: the last bad link's message goes.
+  await page.evaluate(() => {
+    location.hash = '#problem=AAAA';
+  });
+  await page.waitForFunction(() => !document.getElementById('problem-error').hidden);
   await page.click('#shelf-start');
+  c.eq(await page.$eval('#problem-error', (e) => e.hidden), true, 'a shelf problem started: the bad link\'s message gone');
   await page.keyboard.press('Escape');
   const labels = Object.fromEntries((await page.evaluate(() => window.ichiTest.labels())).map((l) => [l.name, l]));
   c.eq([labels.Label8.text, labels.Label12.text, labels.Label1.text], ['家', '学校', '7 時 30 分からの時間'], 'the map\'s ends and the clock follow the problem');
