@@ -25,6 +25,8 @@
 #include "app/gamen.h"
 #include "app/printsupport.h"
 #include "app/qttranslation.h"
+#include "core/statement.h"
+#include "core/worksheet.h"
 
 namespace ichi {
 namespace {
@@ -99,6 +101,8 @@ void Form1::act(menu::Item item) {
     case menu::Item::Save: askSave(); return;
     case menu::Item::Print: askPrint(false); return;
     case menu::Item::PrintBlank: askPrint(true); return;
+    case menu::Item::PrintWorksheet: askPrintWorksheet(false); return;
+    case menu::Item::PrintAnswerKey: askPrintWorksheet(true); return;
     case menu::Item::Back: program_.stepBack(); break;
     case menu::Item::Pause: program_.togglePause(); break;
     case menu::Item::Colour: v.colour = !v.colour; break;
@@ -156,7 +160,7 @@ QByteArray Form1::graphSvg() const {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  const bool written = writeSvg(buffer, gamen_->innerSize(), qs(defaultProblem().title), qs(program_.shownCaption()),
+  const bool written = writeSvg(buffer, gamen_->innerSize(), qs(program_.problem().title), qs(program_.shownCaption()),
                                 [this](QPainter& p) { gamen_->paintShown(p, false); });
   return written ? bytes : QByteArray();
 }
@@ -222,13 +226,12 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
   p.setPen(Qt::black);
   p.setFont(japaneseFont(20, true));
   p.drawText(QRectF(0, 0, 560, 36), Qt::AlignHCenter | Qt::AlignVCenter,
-             QStringLiteral("１次関数の利用　") + qs(defaultProblem().title));
+             QStringLiteral("１次関数の利用　") + qs(program_.problem().title));
   p.setFont(japaneseFont(12));
   const QString shows = blank ? QStringLiteral("予想のグラフ　　名前（　　　　　　　　　　）")
                               : QStringLiteral("グラフ：") + qs(program_.shownCaption());
   p.drawText(QRectF(0, 40, 560, 24), Qt::AlignHCenter | Qt::AlignVCenter, shows);
-  p.drawText(QRectF(0, 66, 560, 22), Qt::AlignHCenter | Qt::AlignVCenter,
-             QStringLiteral("縦軸：駅からの道のり（m）　横軸：Ａさんが出発してからの時間（分）"));
+  p.drawText(QRectF(0, 66, 560, 22), Qt::AlignHCenter | Qt::AlignVCenter, qs(sheet::axesCaption(program_.problem())));
   p.translate((560 - gamen_->innerSize().width()) / 2.0, kPageGraphTop);
   if (blank)
     gamen_->paintMarks(p, program_.panel().blank(), true);
@@ -237,6 +240,18 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(QPointF(0, 0), QSizeF(gamen_->innerSize())));
+  // Below the graph, the problem's text.
+  p.setPen(Qt::black);
+  p.setFont(japaneseFont(10));
+  double y = gamen_->innerSize().height() + 14;
+  for (const std::string& para : statementParagraphs(program_.problem())) {
+    const QRectF box(0, y, gamen_->innerSize().width(), 400);
+    const QRectF used = p.boundingRect(box, Qt::AlignLeft | Qt::TextWordWrap, qs(para));
+    // The page is 560 × 792 units; what would run past its foot is left off.
+    if (kPageGraphTop + y + used.height() > 792 - 8) break;
+    p.drawText(box, Qt::AlignLeft | Qt::TextWordWrap, qs(para));
+    y += used.height() + 3;
+  }
   p.restore();
 }
 
@@ -244,6 +259,10 @@ void Form1::askPrint(bool blank) {
   const QString title = blank ? QStringLiteral("白紙のグラフを印刷") : QStringLiteral("印刷");
   useQtJapanese();
   if (ichi::askPrint(this, title, [this, blank](QPagedPaintDevice& printer) { printGraph(printer, blank); })) return;
+  showPrintError(title);
+}
+
+void Form1::showPrintError(const QString& title) {
   auto* box = new QMessageBox(QMessageBox::Warning, title, printSupportError(), QMessageBox::Ok, this);
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);

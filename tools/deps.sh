@@ -10,6 +10,7 @@
 #               font subset, the Noto Sans CJK JP face it is cut from, and
 #               g++ (a small native program prints the layout for the page)
 #   test        build + web, plus what the tests drive and check: Xvfb,
+#               poppler-utils (the worksheet PDF read back),
 #               xdotool, xclip, ImageMagick, the packaging tools, the three
 #               browser engines (Chromium, Firefox ESR, WebKitGTK's WebDriver
 #               and MiniBrowser), Node.js and npm (the browser tests install
@@ -37,7 +38,7 @@ for set in "$@"; do
       need+=(g++ cmake make qt6-base-dev qt6-svg-dev qt6-translations-l10n libfontconfig-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
-    test) need+=(xclip) ;;&
+    test) need+=(xclip poppler-utils) ;;&
     web | test) need+=(g++ emscripten node-terser python3-fonttools python3-brotli python3-rcssmin fonts-noto-cjk) ;;&
     test) need+=(chromium firefox-esr webkit2gtk-driver); want_node=1 ;;
     build | package | screenshot | web) ;;

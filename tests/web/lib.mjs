@@ -741,3 +741,64 @@ export async function suite(name, body) {
   const ok = c.report(`${name} in ${browser.engine}`);
   process.exit(!ok ? 1 : said === SKIP ? SKIP : 0);
 }
+
+// Run in the page (evaluate(glyphsMissing, selector)): the characters of
+// the elements `selector` picks (a text box's value, else its text), of the
+// scene's labels as drawn and of what the panel printed, that have no glyph
+// in the embedded face they are set in. The window's bold is the bold
+// face's; everything else, bold elsewhere too, the regular face's.
+// {normal: [...], bold: [...], boldShown: how many bold characters}.
+export function glyphsMissing(selector) {
+  const texts = new Set(), bold = new Set();
+  const add = (set, s) => {
+    for (const ch of s) set.add(ch);
+  };
+  document.querySelectorAll(selector).forEach((e) => {
+    const s = e.value !== undefined && e.tagName === 'INPUT' ? e.value : e.textContent;
+    add(texts, s);
+    if (e.closest('#stage, #help-button') && Number(getComputedStyle(e).fontWeight) >= 600) add(bold, s);
+  });
+  for (const l of window.ichiTest.labels()) {
+    add(texts, l.text);
+    if (l.bold) add(bold, l.text);
+  }
+  for (const t of window.ichiTest.printed()) add(texts, t);
+  add(texts, document.title);
+  // What each embedded face holds, as the build listed it from its cmap.
+  const lacks = (set, weight) => {
+    const f = ICHI_FACES.find((g) => g.weight === weight);
+    return [...set].filter((ch) => ch.trim() && !f.chars.includes(ch));
+  };
+  return { normal: lacks(texts, 'normal'), bold: lacks(bold, 'bold'), boldShown: bold.size };
+}
+
+// A key with its modifiers held.
+export async function pressKey(page, key, mods = []) {
+  for (const m of mods) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of [...mods].reverse()) await page.keyboard.up(m);
+}
+
+// A menu item, chosen as a keyboard user does: Shift+F10, the arrow down to
+// it, Enter. (Not a click at its place: a tall menu by a control low in the
+// window may lie partly below the window's edge.)
+export async function chooseFromMenu(page, id) {
+  await pressKey(page, 'F10', ['Shift']);
+  await page.waitForFunction(() => !document.getElementById('menu').hidden);
+  const focused = () => page.evaluate(() => document.activeElement && document.activeElement.dataset.id);
+  const count = await page.$$eval('#menu .item', (ns) => ns.length);
+  for (let i = 0; i <= count && (await focused()) !== id; i++) await page.keyboard.press('ArrowDown');
+  if ((await focused()) !== id) throw new Error(`no menu item ${id} to choose`);
+  await page.keyboard.press('Enter');
+}
+
+// What is typed into a box: its text set, then input as a keystroke gives.
+export const typeInto = (page, sel, text) =>
+  page.$eval(
+    sel,
+    (e, t) => {
+      e.value = t;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+    },
+    text,
+  );
