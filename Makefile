@@ -89,14 +89,21 @@ web: web-build
 docs: web-build
 	tools/docs-page.sh copy $(BDIR)/web/ichijikansu.html
 
+# A test that skips a check writes why to $(BDIR)/skips.log (tests/support/
+# skip.*; under CI=true a missing tool or file fails instead), and the run
+# ends with one line saying what did not run.
+CTEST = rm -f $(BDIR)/skips.log; \
+	ICHI_SKIPS=$(abspath $(BDIR))/skips.log ctest --test-dir $(BDIR) --output-on-failure -j $(JOBS)
+SKIPS_LINE = status=$$?; tools/skips.sh $(BDIR)/skips.log; exit $$status
+
 # The sanitizer pass leaves the web page and its browser tests out: the page
 # is the same file either way, and no sanitizer looks inside the browser.
 ifeq ($(SANITIZE),1)
 test: build
-	ctest --test-dir $(BDIR) --output-on-failure -j $(JOBS) -E '^web'
+	@$(CTEST) -E '^web'; $(SKIPS_LINE)
 else
 test: build web-build
-	ctest --test-dir $(BDIR) --output-on-failure -j $(JOBS)
+	@$(CTEST); $(SKIPS_LINE)
 endif
 
 bench: configure $(if $(wildcard bench/web.sh),web-build)

@@ -20,6 +20,7 @@
 #include "app/help.h"
 #include "core/problemfile.h"
 #include "support/drive.h"
+#include "support/skip.h"
 #include "support/testmain.h"
 #include "support/window.h"
 
@@ -152,7 +153,7 @@ class TstProblem : public QObject {
   // on stderr with the file's name, and the window stays up.
   void theCommandLineNamesTheBadFile() {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ichijikansu");
-    if (!QFileInfo::exists(program)) QSKIP("the program is not built beside the tests");
+    if (!QFileInfo::exists(program)) ICHI_QSKIP("the program is not built beside the tests");
     const QString path = file("lorry.json", QByteArray(kThreeKm).replace("トラック", "ダンプカー"));
     QProcess p;
     p.setReadChannel(QProcess::StandardError);
