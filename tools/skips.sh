@@ -9,10 +9,20 @@ set -euo pipefail
 
 list=${1:?usage: tools/skips.sh LIST}
 if [ -f "$list" ]; then sort -u "$list"; fi | awk -F'\t' '
-  function join(a, n,   s, i) { s = ""; for (i = 1; i <= n; i++) s = s (i > 1 ? "; " : "") a[i]; return s }
-  $1 == "missing" { m[++nm] = $2 ": " $3; next }
-  NF >= 3 { d[++nd] = $2 ": " $3 }
+  # Each test once, with its reasons after it.
+  function add(kind, test, why) {
+    n[kind]++
+    if (!((kind, test) in at)) { at[kind, test] = ++tests[kind]; name[kind, tests[kind]] = test }
+    i = at[kind, test]
+    text[kind, i] = (reasons[kind, i]++ ? text[kind, i] "; " : "") why
+  }
+  function list(kind,   s, i) {
+    if (!n[kind]) return "none"
+    for (i = 1; i <= tests[kind]; i++) s = s (i > 1 ? "; " : "") name[kind, i] " (" text[kind, i] ")"
+    return n[kind] ": " s
+  }
+  NF >= 3 { add($1 == "missing" ? "missing" : "driver", $2, $3) }
   END {
     printf "Not run for want of a tool or file: %s. Not run because a browser or its driver cannot do it: %s.\n",
-      nm ? nm " (" join(m, nm) ")" : "none", nd ? nd " (" join(d, nd) ")" : "none"
+      list("missing"), list("driver")
   }'
