@@ -57,15 +57,20 @@ deps:
 	@$(if $(DEPS_SETS),tools/deps.sh $(DEPS_SETS),true)
 
 # Configures when the folder is new or the flags differ from the last
-# configure's, which .ichi-configure records.
+# configure's, which .ichi-configure records. Ninja where it is installed
+# (tools/deps.sh brings it): it keeps every core compiling, where Make's
+# per-target steps leave some idle; a folder made by the other generator is
+# configured anew.
 configure: deps
-	@flags='$(strip $(ICHI_CMAKE_FLAGS))'; \
-	if [ -f $(BDIR)/CMakeCache.txt ] && [ "$$(cat $(BDIR)/.ichi-configure 2>/dev/null)" = "$$flags" ]; then \
+	@gen=$$(command -v ninja >/dev/null 2>&1 && echo Ninja || echo 'Unix Makefiles'); \
+	flags='$(strip $(ICHI_CMAKE_FLAGS))'; \
+	if [ -f $(BDIR)/CMakeCache.txt ] && [ "$$(cat $(BDIR)/.ichi-configure 2>/dev/null)" = "$$gen $$flags" ]; then \
 	  :; \
 	else \
 	  rm -f $(BDIR)/.ichi-configure; \
-	  echo "cmake -S . -B $(BDIR) $$flags"; \
-	  cmake -S . -B $(BDIR) $$flags && printf '%s\n' "$$flags" >$(BDIR)/.ichi-configure; \
+	  grep -qsx "CMAKE_GENERATOR:INTERNAL=$$gen" $(BDIR)/CMakeCache.txt || rm -rf $(BDIR)/CMakeCache.txt $(BDIR)/CMakeFiles; \
+	  echo "cmake -S . -B $(BDIR) -G '$$gen' $$flags"; \
+	  cmake -S . -B $(BDIR) -G "$$gen" $$flags && printf '%s\n' "$$gen $$flags" >$(BDIR)/.ichi-configure; \
 	fi
 
 build: configure

@@ -2,7 +2,7 @@
 # Makes sure the Debian packages a make target needs are installed.
 #   tools/deps.sh SET...   installs the union of the sets, in one apt-get run
 # Sets:
-#   build       compiler, CMake, Qt 6 (with Qt SVG), fontconfig's headers, the
+#   build       compiler, CMake and Ninja, Qt 6 (with Qt SVG), fontconfig's headers, the
 #               Japanese font, GoogleTest (the tree does not configure without
 #               it) and rsvg-convert (the PNG icons are rendered during the build)
 #   web         Debian's emscripten, terser for the page's script, fonttools and brotli for the embedded
@@ -37,7 +37,7 @@ want_locale=0
 for set in "$@"; do
   case $set in
     build | package | screenshot | test)
-      need+=(g++ cmake make qt6-base-dev qt6-svg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev zlib1g-dev librsvg2-bin) ;;&
+      need+=(g++ cmake make ninja-build qt6-base-dev qt6-svg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev zlib1g-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
     test) need+=(xclip lintian man-db locales); want_locale=1 ;;&
