@@ -26,6 +26,7 @@
 #include "core/captions.h"
 #include "core/statement.h"
 #include "core/worksheet.h"
+#include "support/skip.h"
 #include "support/drive.h"
 #include "support/testmain.h"
 #include "support/window.h"
@@ -151,7 +152,7 @@ class TstWorksheet : public QObject {
   void cleanup() { f_.reset(); }
 
   void printsTheCoresPage() {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) ICHI_QSKIP("pdftotext (poppler-utils) is not installed");
     checkProblem(defaultProblem(), QStringLiteral("own"));
     // Hand-checked bits of the window's own: the statement and an answer.
     const Printed key = print(true, QStringLiteral("own-again"));
@@ -166,7 +167,7 @@ class TstWorksheet : public QObject {
 
   // The graph's own print (Ctrl+P) has the problem's text under the graph.
   void theGraphsPrintHasTheText() {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) ICHI_QSKIP("pdftotext (poppler-utils) is not installed");
     for (const Problem* p : {&defaultProblem(), &shelfProblems()[2]}) {
       f_->setProblem(*p);
       const QString pdf = dir_.filePath(QStringLiteral("graph.pdf"));
