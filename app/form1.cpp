@@ -33,6 +33,7 @@
 #include "app/icon.h"
 #include "app/problemeditor.h"
 #include "app/qttranslation.h"
+#include "app/shelf.h"
 #include "app/speedbox.h"
 #include "app/sunkenbox.h"
 #include "core/captions.h"
@@ -323,8 +324,11 @@ ProblemOrError readProblemFileAt(const QString& path) {
 
 }  // namespace
 
-bool Form1::openProblemFile(const QString& path) {
-  const ProblemOrError r = readProblemFileAt(path);
+bool Form1::openProblemFile(const QString& path) { return openRead(readProblemFileAt(path), path); }
+
+bool Form1::openProblemText(std::string_view text, const QString& name) { return openRead(readProblem(text), name); }
+
+bool Form1::openRead(const ProblemOrError& r, const QString& path) {
   if (r.problem) {
     problemError_.clear();
     setProblem(*r.problem);
@@ -355,13 +359,16 @@ void Form1::setProblem(const Problem& p) {
     button(b.id)->setText(qs(b.caption));
     button(b.id)->setAccessibleName(qs(b.accessibleName));
   }
-  std::vector<Captions::LabelText> labels = c.lanes;
-  labels.push_back({"Label1", c.clock});
-  for (const Captions::LabelText& l : labels)
+  std::vector<Captions::PlaceText> labels;
+  for (const Captions::LabelText& l : c.lanes) labels.push_back({l.name, l.text, {}});
+  labels.push_back({"Label1", c.clock, {}});
+  for (const Captions::PlaceText& l : c.places) labels.push_back(l);
+  for (const Captions::PlaceText& l : labels)
     for (const layout::LabelRow& r : layout::labels()) {
       if (r.name != l.name) continue;
       layout::LabelRow row = r;
       row.text = l.text;
+      if (l.at.w > 0) row.at = l.at;  // the map's ends: a box that holds the name
       for (SceneItem& it : scene_)
         if (it.name == qs(r.name)) {
           const QString name = it.name;
@@ -370,6 +377,14 @@ void Form1::setProblem(const Problem& p) {
         }
     }
   update();
+}
+
+ShelfWindow* Form1::openShelf() {
+  if (!shelf_) shelf_ = new ShelfWindow(this);
+  shelf_->show();
+  shelf_->raise();
+  shelf_->activateWindow();
+  return shelf_;
 }
 
 ProblemEditor* Form1::openProblemEditor() {
@@ -396,6 +411,7 @@ bool Form1::actOnProblem(menu::Item item) {
   switch (item) {
     case menu::Item::OpenProblem: askProblemFile(); return true;
     case menu::Item::MakeProblem: openProblemEditor(); return true;
+    case menu::Item::Shelf: openShelf(); return true;
     case menu::Item::DefaultProblem: setProblem(defaultProblem()); return true;
     default: return false;
   }

@@ -196,6 +196,23 @@ for (const engine of engines) {
       info(`${name}: the same by the browser's toBlob, median of 15`, median(r.browser), 'ms');
       info(`${name}: the browser's PNG's size`, r.browserBytes / 1024, 'KB');
       figure(`${name}: the graph as SVG (save), median of 15`, median(r.svg), 'ms', 50);
+      // The worksheet's answer key built as the print view (the core's layout
+      // and the boxes placed), beside the graph's own print view.
+      const sheet = await page.evaluate(() => {
+        const box = document.createElement('section');
+        const key = [], graph = [];
+        for (let i = 0; i < 15; i++) {
+          let t = performance.now();
+          window.ichiTest.buildWorksheet(box, true);
+          key.push(performance.now() - t);
+          t = performance.now();
+          IchiExport.preparePrint();
+          graph.push(performance.now() - t);
+        }
+        return { key, graph };
+      });
+      figure(`${name}: the worksheet's key as the print view, median of 15`, median(sheet.key), 'ms', 100);
+      info(`${name}: yardstick: the graph's print view, median of 15`, median(sheet.graph), 'ms');
       await page.close();
 
       // A step back at minute 40 of a manual run, with the teacher's views

@@ -1,9 +1,11 @@
 #include "core/captions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/answers.h"
 #include "core/problemfile.h"
+#include "core/worksheet.h"
 
 namespace ichi {
 namespace {
@@ -35,6 +37,46 @@ constexpr std::string_view kLaneCells[3][3] = {
     {"Label13", "Label18", ""},
 };
 
+const layout::LabelRow& row(std::string_view name) {
+  for (const layout::LabelRow& r : layout::labels())
+    if (r.name == name) return r;
+  return layout::labels().front();
+}
+
+// How wide the name is at the label's size, in window px: its ems (as the
+// worksheet counts them, never fewer than a face draws) at 4/3 px a point.
+int widthOf(std::string_view text, double points) {
+  const double ems = sheet::textWidth(text, 72 / 25.4);
+  return static_cast<int>(std::ceil(ems * std::round(points * 4 / 3)));
+}
+
+// The top end grows to the right, over the park's lawn and the green up to
+// the clock's caption; the bottom end, when its name is longer than 「駅」,
+// moves to the building's left, ending before the first lane's name.
+constexpr int kTopRightmost = 436;
+constexpr int kBottomRight = 231, kBottomLeftmost = 100;
+
+Captions::PlaceText topLabel(const Problem& p) {
+  const layout::LabelRow& r = row("Label8");
+  const std::string name = topPlace(p);
+  layout::Rect at = r.at;
+  const int w = widthOf(name, r.font.points);
+  if (w > at.w) at.w = std::min(w, kTopRightmost - at.x);
+  return {r.name, name, at};
+}
+
+Captions::PlaceText bottomLabel(const Problem& p) {
+  const layout::LabelRow& r = row("Label12");
+  const std::string name = bottomPlace(p);
+  layout::Rect at = r.at;
+  const int w = widthOf(name, r.font.points);
+  if (w > at.w) {
+    at.w = std::min(w, kBottomRight - kBottomLeftmost);
+    at.x = kBottomRight - at.w;
+  }
+  return {r.name, name, at};
+}
+
 }  // namespace
 
 Captions captionsFor(const Problem& p) {
@@ -56,7 +98,8 @@ Captions captionsFor(const Problem& p) {
     c.buttons.push_back({r.autoId, r.caption, r.spoken + " 自動"});
     c.buttons.push_back({r.manualId, r.caption, r.spoken + " 手動"});
   }
-  c.clock = a + "が出発してからの時間";
+  c.clock = clockCaption(p);
+  c.places = {topLabel(p), bottomLabel(p)};
   for (int lane = 0; lane < 3; ++lane) {
     const std::vector<std::string> cs = characters(p.travellers[lane].name);
     std::size_t cells = 0;
@@ -76,7 +119,7 @@ PrintedHeader printedHeader(const Problem& p, std::string_view shownCaption, boo
   PrintedHeader h;
   h.title = p.title.empty() ? "１次関数の利用" : "１次関数の利用　" + p.title;
   h.shows = blank ? "予想のグラフ　　名前（　　　　　　　　　　）" : "グラフ：" + std::string(shownCaption);
-  h.axes = "縦軸：駅からの道のり（m）　横軸：" + captionsFor(p).clock + "（分）";
+  h.axes = sheet::axesCaption(p);
   return h;
 }
 
@@ -96,9 +139,9 @@ std::string joined(const std::string& value, std::string_view word) {
 }  // namespace
 
 std::string placeText(const Problem& p, Rational metres) {
-  if (metres == 0) return "駅";
-  if (metres == p.road) return "公園";
-  return "駅から " + joined(answers::valueText(metres, "m"), "の所");
+  if (metres == 0) return bottomPlace(p);
+  if (metres == p.road) return topPlace(p);
+  return bottomPlace(p) + "から " + joined(answers::valueText(metres, "m"), "の所");
 }
 
 std::vector<std::string> timetableSentences(const Problem& p, bool arrivals) {

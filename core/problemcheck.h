@@ -62,6 +62,15 @@ std::string headNumberProblem(const std::string& label, bool isRoad, const Numbe
 std::string pointNumberProblem(const std::string& at, bool isMinute, const NumberRead& n, std::string_view text,
                                Rational span, Rational road);
 
+// The optional texts: the statement, the map's two ends, the clock's caption.
+enum class Extra { Text, Top, Bottom, Clock };
+std::string extraLabel(Extra e, Voice v);
+// "" or what is wrong with one as written; an empty one is wrong here (a
+// field that is not set is not checked). Only the statement may break lines.
+std::string extraProblem(Extra e, std::string_view s, Voice v);
+// Those a problem sets, and its two ends told apart.
+std::string extrasProblem(const Problem& p, Voice v);
+
 // The head (road and span), one traveller, and the whole problem, as read.
 std::string headProblem(const Problem& p, Voice v);
 std::string travellerProblem(const Problem& p, std::size_t i, const Places& places);

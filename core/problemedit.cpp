@@ -91,7 +91,7 @@ Lines pointLines(const ProblemForm& f, std::size_t i, const Problem& p) {
 }  // namespace
 
 ProblemForm formOf(const Problem& p) {
-  ProblemForm f{p.title, fractionText(p.road), fractionText(p.minutes), {}, {}};
+  ProblemForm f{p.title, fractionText(p.road), fractionText(p.minutes), {}, {}, p.text, p.top, p.bottom, p.clock};
   for (std::size_t i = 0; i < 3; ++i) {
     f.names[i] = p.travellers[i].name;
     for (const TimePoint& pt : p.travellers[i].points)
@@ -117,6 +117,20 @@ ProblemOrError readForm(const ProblemForm& f) {
   if (std::string e = head(f.road, true, p.road); !e.empty()) return error(e);
   if (std::string e = head(f.minutes, false, p.minutes); !e.empty()) return error(e);
   if (std::string e = check::headProblem(p, v); !e.empty()) return error(e);
+  // The optional fields, under the head as the form has them; one left
+  // blank is not set.
+  const auto optional = [](const std::string& t, bool lines) {
+    std::string out;
+    for (char c : t)
+      if (!(lines && c == '\r')) out += c;  // a pasted Windows line end is one break
+    std::string folded = check::foldNumberText(out);
+    return folded.find_first_not_of(" \t\r\n") == std::string::npos ? std::string() : out;
+  };
+  p.top = optional(f.top, false);
+  p.bottom = optional(f.bottom, false);
+  p.clock = optional(f.clock, false);
+  p.text = optional(f.text, true);
+  if (std::string e = check::extrasProblem(p, v); !e.empty()) return error(e);
   std::array<std::vector<std::size_t>, 3> lineOf;
   const check::Places places{v, &lineOf};
   for (std::size_t i = 0; i < 3; ++i) {

@@ -19,6 +19,8 @@ namespace ichi {
 struct ProblemForm {
   std::string title, road, minutes;
   std::array<std::string, 3> names, points;
+  // The optional fields; one left blank is not set.
+  std::string text, top, bottom, clock;
   friend bool operator==(const ProblemForm&, const ProblemForm&) = default;
 };
 

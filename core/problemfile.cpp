@@ -89,9 +89,12 @@ std::string codeName(long cp) {
   return "U+" + digits;
 }
 
-bool hasControl(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();)
-    if (isControl(decodeUtf8(s, i))) return true;
+// A control character; with `lines`, the line break is not one.
+bool hasControl(std::string_view s, bool lines = false) {
+  for (std::size_t i = 0; i < s.size();) {
+    const long cp = decodeUtf8(s, i);
+    if (isControl(cp) && !(lines && cp == '\n')) return true;
+  }
   return false;
 }
 
@@ -104,9 +107,11 @@ long firstFormat(std::string_view s) {
   return -1;
 }
 
-bool onlySpaces(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();)
-    if (!isSpace(decodeUtf8(s, i))) return false;
+bool onlySpaces(std::string_view s, bool lines = false) {
+  for (std::size_t i = 0; i < s.size();) {
+    const long cp = decodeUtf8(s, i);
+    if (!isSpace(cp) && !(lines && cp == '\n')) return false;
+  }
   return true;
 }
 
@@ -602,7 +607,8 @@ std::string textOf(const Json& j) {
 
 // ---- keys ------------------------------------------------------------------
 
-constexpr std::string_view kTopKeys[] = {"title", "road", "minutes", "travellers"};
+constexpr std::string_view kTopKeys[] = {"title", "road", "minutes", "travellers", "text", "places", "clock"};
+constexpr std::string_view kPlacesKeys[] = {"top", "bottom"};
 constexpr std::string_view kTravellerKeys[] = {"name", "points"};
 
 // Edits (insert, delete, change, swap two neighbours) from a to b, both
@@ -646,6 +652,34 @@ bool known(std::string_view key, Keys allowed) {
   for (std::string_view k : allowed)
     if (k == key) return true;
   return false;
+}
+
+// ---- the optional fields: statement, places, clock ------------------------------
+
+// The optional fields of a document into `p`, checked; what is wrong, or "".
+std::string readExtras(const Json& doc, Problem& p) {
+  using check::Extra;
+  const check::Voice v = check::Voice::File;
+  const auto text = [&](const Json* j, Extra e, std::string& into) -> std::string {
+    if (!j) return "";
+    if (j->kind != Json::Kind::String) return check::extraLabel(e, v) + "は「\"…\"」で囲んだ文字列にしてください";
+    into = j->text;
+    // Windows line ends in a statement are one break.
+    if (e == Extra::Text)
+      for (std::size_t at = into.find("\r\n"); at != std::string::npos; at = into.find("\r\n", at)) into.erase(at, 1);
+    return check::extraProblem(e, into, v);
+  };
+  if (std::string e = text(doc.member("text"), Extra::Text, p.text); !e.empty()) return e;
+  if (std::string e = text(doc.member("clock"), Extra::Clock, p.clock); !e.empty()) return e;
+  if (const Json* places = doc.member("places")) {
+    const std::string label = "場所（\"places\"）";
+    if (places->kind != Json::Kind::Object) return label + "は {\"top\": \"家\", \"bottom\": \"学校\"} の形にしてください";
+    for (const std::string& key : places->keys)
+      if (!known(key, kPlacesKeys)) return label + "の " + unknownKey(key, kPlacesKeys);
+    if (std::string e = text(places->member("top"), Extra::Top, p.top); !e.empty()) return e;
+    if (std::string e = text(places->member("bottom"), Extra::Bottom, p.bottom); !e.empty()) return e;
+  }
+  return check::extrasProblem(p, v);
 }
 
 // ---- where a problem comes from -----------------------------------------------
@@ -696,6 +730,7 @@ ProblemOrError readFrom(std::string_view utf8, Source source) {
   if (std::string e = head("road", true, p.road); !e.empty()) return error(e);
   if (std::string e = head("minutes", false, p.minutes); !e.empty()) return error(e);
   if (std::string e = headProblem(p, v); !e.empty()) return error(e);
+  if (std::string e = readExtras(doc, p); !e.empty()) return error(e);
 
   const std::string travellers = "動くもの（\"travellers\"）";
   const Json* list = doc.member("travellers");
@@ -812,12 +847,14 @@ namespace {
 // What is wrong with a text that is shown as it is: "" when nothing. A
 // long one is quoted when `quote` (a name; a title would make the message
 // as long).
-std::string textProblem(const std::string& label, std::string_view s, std::size_t most, bool quote) {
+// With `lines`, the text may break its lines.
+std::string textProblem(const std::string& label, std::string_view s, std::size_t most, bool quote, bool lines = false) {
   const long chars = countChars(s);
   if (chars < 0) return label + "が UTF-8 ではありません";
-  if (hasControl(s)) return label + "に制御文字（改行やタブなど）があります";
+  if (hasControl(s, lines))
+    return label + (lines ? "に改行のほかの制御文字（タブなど）があります" : "に制御文字（改行やタブなど）があります");
   if (const long cp = firstFormat(s); cp >= 0) return label + "に見えない文字があります（" + codeName(cp) + "）";
-  if (chars > 0 && onlySpaces(s)) return label + "が空白だけです";
+  if (chars > 0 && onlySpaces(s, lines)) return label + "が空白だけです";
   if (chars > static_cast<long>(most))
     return label + (quote ? "「" + shown(s) + "」" : "") + "が長すぎます（" + std::to_string(most) + " 文字まで、今は " +
            std::to_string(chars) + " 文字）";
@@ -831,6 +868,42 @@ std::string quoted(std::string_view text) { return text.empty() ? "" : "（「" 
 }  // namespace
 
 std::string titleProblem(std::string_view title, Voice v) { return textProblem(titleLabel(v), title, kMaxTitleChars, false); }
+
+std::string extraLabel(Extra e, Voice v) {
+  const bool file = v == Voice::File;
+  switch (e) {
+    case Extra::Text: return file ? "問題文（\"text\"）" : "問題文";
+    case Extra::Top: return file ? "上の場所（\"places\" の \"top\"）" : "上の場所";
+    case Extra::Bottom: return file ? "下の場所（\"places\" の \"bottom\"）" : "下の場所";
+    case Extra::Clock: return file ? "時計の見出し（\"clock\"）" : "時計の見出し";
+  }
+  return "";
+}
+
+std::string extraProblem(Extra e, std::string_view s, Voice v) {
+  const std::string label = extraLabel(e, v);
+  if (s.empty()) return label + "が空です";
+  switch (e) {
+    case Extra::Text: return textProblem(label, s, kMaxTextChars, false, true);
+    case Extra::Top:
+    case Extra::Bottom: return textProblem(label, s, kMaxPlaceChars, true);
+    case Extra::Clock: return textProblem(label, s, kMaxClockChars, false);
+  }
+  return "";
+}
+
+std::string extrasProblem(const Problem& p, Voice v) {
+  const std::pair<Extra, const std::string*> all[] = {
+      {Extra::Top, &p.top}, {Extra::Bottom, &p.bottom}, {Extra::Clock, &p.clock}, {Extra::Text, &p.text}};
+  for (const auto& [e, s] : all)
+    if (!s->empty())
+      if (std::string why = extraProblem(e, *s, v); !why.empty()) return why;
+  // The two ends told apart, an end left unnamed by its usual name.
+  if (topPlace(p) == bottomPlace(p))
+    return extraLabel(p.top.empty() ? Extra::Bottom : Extra::Top, v) + "が" + (p.top.empty() ? "上" : "下") +
+           "の場所と同じ「" + topPlace(p) + "」です";
+  return "";
+}
 
 std::string nameProblem(std::size_t i, std::string_view name, Voice v) {
   const std::string label = std::to_string(i + 1) + " 人目の名前";
@@ -907,6 +980,7 @@ std::string travellerProblem(const Problem& p, std::size_t i, const Places& plac
 std::string problemProblem(const Problem& p, const Places& places) {
   if (std::string e = titleProblem(p.title, places.voice); !e.empty()) return e;
   if (std::string e = headProblem(p, places.voice); !e.empty()) return e;
+  if (std::string e = extrasProblem(p, places.voice); !e.empty()) return e;
   for (std::size_t i = 0; i < p.travellers.size(); ++i)
     if (std::string e = travellerProblem(p, i, places); !e.empty()) return e;
   return "";
@@ -1023,7 +1097,18 @@ std::string writeProblem(const Problem& p) {
     }
     out += "]}";
   }
-  return out + "]}\n";
+  // The optional fields, each only when it is set.
+  out += "]";
+  if (!p.top.empty() || !p.bottom.empty()) {
+    out += ",\n \"places\": {";
+    if (!p.top.empty()) out += "\"top\": " + stringJson(p.top);
+    if (!p.top.empty() && !p.bottom.empty()) out += ", ";
+    if (!p.bottom.empty()) out += "\"bottom\": " + stringJson(p.bottom);
+    out += "}";
+  }
+  if (!p.clock.empty()) out += ",\n \"clock\": " + stringJson(p.clock);
+  if (!p.text.empty()) out += ",\n \"text\": " + stringJson(p.text);
+  return out + "}\n";
 }
 
 }  // namespace ichi

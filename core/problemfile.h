@@ -7,12 +7,17 @@
 //      {"name": "Ｂさん", "points": [[0, 4000], [10, 4000], ["190/3", 0]]},
 //      {"name": "バス", "points": [[0, 0], [20, 4000], ...]}]}
 //
+// and, each optional: "text" (the statement, plain text), "places"
+// ({"top": "家", "bottom": "学校"}: the ends at the road's metres and at 0)
+// and "clock" (what the minutes count, 「9 時からの時間」).
+//
 // A number is a JSON number or a string: "190/3", "12.5"; full-width digits
 // and signs ("４５", "－３／４") read as their ASCII forms. Whatever comes in
 // is checked fully; what is wrong comes back as one Japanese sentence that
 // names the field, the traveller and the point, and nothing is half-read.
-// Names and titles may not hold what cannot be seen (format characters such
-// as U+200B and U+202E, control characters) nor be blanks alone.
+// Names, titles and the optional texts may not hold what cannot be seen
+// (format characters such as U+200B and U+202E, control characters; the
+// statement alone may break its lines) nor be blanks alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +39,11 @@ inline constexpr std::size_t kMaxTitleChars = 40;
 inline constexpr std::int64_t kMaxRoad = 100000;   // metres
 inline constexpr std::int64_t kMaxMinutes = 1000;  // the span, whole minutes
 inline constexpr std::int64_t kMaxDenominator = 1000;
+// The optional fields: the statement (line breaks allowed), the names of the
+// map's two ends and the clock's caption, in code points.
+inline constexpr std::size_t kMaxTextChars = 400;
+inline constexpr std::size_t kMaxPlaceChars = 6;
+inline constexpr std::size_t kMaxClockChars = 20;
 
 struct ProblemOrError {
   std::optional<Problem> problem;  // set exactly when error is empty

@@ -11,6 +11,8 @@
 //    the timetables in words, all without undefined behaviour.
 //  - Where each pair's run shows the lines cross exactly, both timetables
 //    are, to the exact metre; and the help with the answers comes out.
+//  - The statement has a sentence for the road and each traveller, and
+//    every box of the worksheet and its key lies on the paper.
 //  - The same bytes as a link's text give a problem or a message, and as the
 //    editor's form (its fields between U+001F, then a shortcut's boxes) a
 //    problem that passes the check or a message; a shortcut gives points or
@@ -29,6 +31,8 @@
 #include "core/plans.h"
 #include "core/problemedit.h"
 #include "core/problemfile.h"
+#include "core/statement.h"
+#include "core/worksheet.h"
 
 namespace {
 
@@ -52,8 +56,9 @@ void asLinkAndForm(std::string_view s) {
     if (c == '\x1f') fields.emplace_back();
     else fields.back() += c;
   }
-  fields.resize(12);
-  const ichi::ProblemForm f{fields[0], fields[1], fields[2], {fields[3], fields[4], fields[5]}, {fields[6], fields[7], fields[8]}};
+  fields.resize(16);
+  const ichi::ProblemForm f{fields[0], fields[1], fields[2], {fields[3], fields[4], fields[5]}, {fields[6], fields[7], fields[8]},
+                            fields[9], fields[10], fields[11], fields[12]};
   const ichi::ProblemOrError form = ichi::readForm(f);
   if (form.problem.has_value() == !form.error.empty()) fail("a form: not exactly one of a problem and a message", s, form.error);
   if (form.problem) {
@@ -62,7 +67,7 @@ void asLinkAndForm(std::string_view s) {
     if (!again.problem || !(*again.problem == *form.problem)) fail("a form's problem written back reads otherwise", s, again.error);
   }
   const std::size_t lane = s.empty() ? 0 : static_cast<unsigned char>(s.back()) % 3;
-  for (const ichi::Shortcut& cut : {ichi::addWalk(f, lane, fields[9], lane != 1, fields[10]), ichi::addStop(f, lane, fields[11])})
+  for (const ichi::Shortcut& cut : {ichi::addWalk(f, lane, fields[13], lane != 1, fields[14]), ichi::addStop(f, lane, fields[15])})
     if (cut.points.empty() == cut.error.empty()) fail("a shortcut: not exactly one of points and a message", s, cut.error);
   if (const std::optional<ichi::Rational> n = ichi::readNumberText(fields[0])) {
     if (n->den() < 1 || n->den() > ichi::kMaxDenominator || n->num() > 1000000000LL * n->den() || -n->num() > 1000000000LL * n->den())
@@ -125,5 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
   }
   if (ichi::helpText(p, true).empty()) fail("no help", s, "");
+  // The statement and the worksheet of any problem the reader accepts: a
+  // sentence for each traveller, and every box on the paper.
+  if (ichi::writtenStatement(p).size() != 4) fail("not a sentence for the road and each traveller", s, "");
+  for (const bool answers : {false, true})
+    for (const ichi::sheet::Item& it : ichi::sheet::worksheet(p, answers).items)
+      if (it.x < 0 || it.y < 0 || it.x + it.w > ichi::sheet::Page::kWidth || it.y + it.h > ichi::sheet::Page::kHeight ||
+          (it.kind == ichi::sheet::Item::Kind::Text && ichi::sheet::textWidth(it.text, it.points) > it.w + 1e-9))
+        fail("a box off the paper or a line past its box", s, it.text);
   return 0;
 }

@@ -30,7 +30,7 @@ COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
 # file defines one name that the files after it use; page.js, which wires
 # them together and starts the program, comes last.
 SCRIPTS = ("draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
-           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "page.js")
+           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "page.js")
 
 
 def texts_of(value):
@@ -61,12 +61,14 @@ def characters(layout, sources):
     return "".join(sorted(chars))
 
 
-def bold_characters(layout):
+def bold_characters(layout, shelf):
     """What the window sets in its bold face: the captions and labels the
-    layout makes bold, the ？ beside the title, and printable ASCII. Bold
-    text elsewhere on the page (the help's and the dialogs' headings) is the
-    regular face made bold by the browser, so that the bold face, which is
-    as large as the regular one, holds a few dozen glyphs, not all of them."""
+    layout makes bold, the ？ beside the title, and printable ASCII; and what
+    the shelf's problems put on those bold buttons and labels, their
+    travellers' names and their places. Bold text elsewhere on the page (the
+    help's and the dialogs' headings, the worksheet's title) is the regular
+    face made bold by the browser, so that the bold face, which is as large
+    as the regular one, holds a few dozen glyphs, not all of them."""
     chars = set("？一時停止中")  # the ？ beside the title; what P shows beside the clock
     chars.update(chr(c) for c in range(0x20, 0x7F))
 
@@ -84,6 +86,11 @@ def bold_characters(layout):
                 walk(v)
 
     walk(layout)
+    for text in shelf:
+        problem = json.loads(text)
+        for t in problem.get("travellers", []):
+            chars.update(t.get("name", ""))
+        chars.update("".join(problem.get("places", {}).values()))
     return "".join(sorted(chars))
 
 
@@ -286,7 +293,18 @@ def main():
         layout = json.load(f)
     page = read("page.html")
     css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
-    script = "(function () {\n'use strict';\n" + "\n".join(read(n) for n in SCRIPTS) + "\n})();\n"
+    # The shelf's problem files, the same the desktop carries, in their names'
+    # order; deflated (zlib), as the module is: the page inflates them when
+    # the shelf first opens.
+    shelf_dir = os.path.join(os.path.dirname(os.path.abspath(a.web)), "data", "problems")
+    shelf = []
+    for name in sorted(os.listdir(shelf_dir)):
+        if name.endswith(".json"):
+            with open(os.path.join(shelf_dir, name), encoding="utf-8") as f:
+                shelf.append(f.read())
+    packed_shelf = base64.b64encode(zlib.compress(json.dumps(shelf, ensure_ascii=False).encode("utf-8"), 9)).decode("ascii")
+    script = ("(function () {\n'use strict';\nconst ICHI_SHELF = '" + packed_shelf + "';\n" +
+              "\n".join(read(n) for n in SCRIPTS) + "\n})();\n")
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
 
@@ -303,8 +321,8 @@ def main():
         if name.endswith((".cpp", ".h")):
             with open(os.path.join(core, name), encoding="utf-8") as f:
                 literals += re.findall(r"\"(?:[^\"\\\n]|\\.)*\"", f.read())
-    text = characters(layout, [page, css, licence, help_text] + literals)
-    cuts = {"normal": text, "bold": bold_characters(layout)}
+    text = characters(layout, [page, css, licence, help_text] + literals + shelf)
+    cuts = {"normal": text, "bold": bold_characters(layout, shelf)}
     faces = []
     for weight, name in FACES.items():
         data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), cuts[weight], os.path.join(a.work, f"face-{weight}"))

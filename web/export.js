@@ -4,7 +4,6 @@
 // the screen shows, at any resolution.
 const IchiExport = (function () {
   const TITLE = '１次関数の利用';
-  const AXES = '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）';
   const PRINT_RATIO = 4; // about 300 dpi across the printed width
   const PNG_NAME = 'ichijikansu-graph.png', SVG_NAME = 'ichijikansu-graph.svg';
 
@@ -12,6 +11,7 @@ const IchiExport = (function () {
   let status = null, statusTimer = null;
   let printBox = null;
   let blankNext = false; // the next print is the blank graph
+  let fillNext = null; // or another page (the worksheet), filled into the print box
 
   function size() {
     const p = view.layout().panel;
@@ -200,16 +200,26 @@ const IchiExport = (function () {
 
   // ---- printing ---------------------------------------------------------------
 
-  // What the printed page shows; filled just before the browser prints.
-  function preparePrint() {
-    const blank = blankNext;
-    blankNext = false;
+  function printSection() {
     if (!printBox) {
       printBox = document.createElement('section');
       printBox.id = 'print';
       printBox.setAttribute('aria-hidden', 'true');
       document.body.appendChild(printBox);
     }
+    return printBox;
+  }
+
+  // What the printed page shows; filled just before the browser prints.
+  function preparePrint() {
+    if (fillNext) {
+      fillNext(printSection());
+      return;
+    }
+    const blank = blankNext;
+    blankNext = false;
+    printSection();
+    delete printBox.dataset.sheet;
     const h = document.createElement('h2');
     h.textContent = TITLE;
     const what = document.createElement('p');
@@ -217,16 +227,32 @@ const IchiExport = (function () {
     what.textContent = blank ? '予想を書き込むグラフ' : view.caption();
     const axes = document.createElement('p');
     axes.className = 'axes';
-    axes.textContent = AXES;
+    axes.textContent = view.axes();
     const c = canvasOf(PRINT_RATIO, { paper: '#FFFFFF', blank });
-    printBox.replaceChildren(h, what, c, axes);
+    // Under the graph, the problem's text.
+    const statement = view.statement().map((t) => {
+      const n = document.createElement('p');
+      n.className = 'statement';
+      n.textContent = t;
+      return n;
+    });
+    printBox.replaceChildren(h, what, c, axes, ...statement);
     printBox.dataset.blank = blank ? '1' : '0';
   }
 
   function print(blank) {
+    fillNext = null;
     blankNext = !!blank;
     preparePrint();
     blankNext = !!blank; // beforeprint fills it again, the same way
+    window.print();
+  }
+
+  // Another page through the same print box: `fill(box)` puts it in, now
+  // and again when the browser asks, until the print is over.
+  function printWith(fill) {
+    fillNext = fill;
+    fill(printSection());
     window.print();
   }
 
@@ -236,8 +262,9 @@ const IchiExport = (function () {
     window.addEventListener('beforeprint', preparePrint);
     window.addEventListener('afterprint', () => {
       blankNext = false;
+      fillNext = null;
     });
   }
 
-  return { install, copy, savePng, saveSvg, print, svgText, canvasOf, exportRatio, pngBlob, preparePrint, tell };
+  return { install, copy, savePng, saveSvg, print, printWith, svgText, canvasOf, exportRatio, pngBlob, preparePrint, tell };
 })();

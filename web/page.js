@@ -103,8 +103,8 @@ function start() {
 
 function onKey(e) {
   if (!M) return;
-  // The editor and the link box keep their keys.
-  if (IchiEditor.isOpen()) return;
+  // The editor, the shelf and the link box keep their keys.
+  if (IchiEditor.isOpen() || IchiShelf.isOpen()) return;
   if (!document.getElementById('link-box').hidden) {
     if (e.key === 'Escape') document.getElementById('link-box').hidden = true;
     return;
@@ -149,11 +149,15 @@ async function init() {
   document.getElementById('help-button').addEventListener('click', IchiHelp.open);
   document.getElementById('help-close').addEventListener('click', IchiHelp.close);
   for (const id of ['help', 'ended']) document.getElementById(id).addEventListener('keydown', IchiHelp.holdFocus);
-  IchiEditor.install({
+  // The editor and the shelf open a problem as a file opens.
+  const problemHooks = {
     module: () => M,
     colours: () => [1, 0, 2].map((i) => L.markers[i].fill),
     apply: (fileText) => IchiProblem.open(fileText),
-  });
+  };
+  IchiEditor.install(problemHooks);
+  IchiShelf.install(problemHooks);
+  IchiWorksheet.install(problemHooks);
   // The core's help, with the lesson's answers only once the teacher has
   // switched them on.
   IchiHelp.install({
@@ -191,6 +195,10 @@ const panelView = {
   ratio: IchiDraw.ratio,
   // Which run and minute the picture shows: 「Ａさん 手動　12 分」.
   caption: () => M.UTF8ToString(M._ichi_shown_caption()),
+  // The axes' captions of the problem: 「横軸：…（分）　縦軸：…（m）」.
+  axes: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).axes,
+  // The problem's text, a paragraph an item.
+  statement: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).statement,
   paint: IchiPainter.paint,
   marks: IchiPainter.marks,
   chains: IchiPainter.chains,
@@ -245,6 +253,9 @@ const menuHooks = {
     else if (id === 'saveSvg') IchiExport.saveSvg();
     else if (id === 'print') IchiExport.print(false);
     else if (id === 'printBlank') IchiExport.print(true);
+    else if (id === 'printWorksheet') IchiWorksheet.print(false);
+    else if (id === 'printAnswerKey') IchiWorksheet.print(true);
+    else if (id === 'shelf') IchiShelf.open();
     else if (id === 'back') {
       IchiDriver.call(() => {
         IchiPainter.steppingBack();
@@ -335,4 +346,9 @@ window.ichiTest = {
   // The teacher's menu opened where a right-click at (x, y) would open it.
   openMenu: (x, y) => IchiMenu.open(x, y),
   menuOpen: () => IchiMenu.isOpen(),
+  // The scene's labels as drawn: the map's ends, the lanes, the clock's caption.
+  labels: () => L.labels.map((r) => ({ name: r.name, text: r.text, bold: !!r.bold, x: r.x, y: r.y, w: r.w, h: r.h })),
+  // The worksheet (or its key, `answers`) built into `box` as the print view
+  // builds it, for the bench.
+  buildWorksheet: (box, answers) => IchiWorksheet.build(box, answers),
 };

@@ -95,6 +95,25 @@ TEST(Help, AnotherProblemTellsItsOwnNumbers) {
   EXPECT_TRUE(has(ichi::helpText(p, false), "&lt;b&gt;x&lt;/b&gt;"));
 }
 
+// A problem's own names of its ends and its own text: the help tells the
+// text first, as plain text, and names the ends as the problem does, in the
+// graph's words too.
+TEST(Help, ThePlacesAndTheTextOfTheProblem) {
+  ichi::Problem p = ichi::test::problem(ichi::test::kThreeKm);
+  p.top = "家";
+  p.bottom = "学校";
+  p.text = "一行目の<b>文</b>\n\n二行目";
+  const std::string t = ichi::helpText(p, true);
+  EXPECT_TRUE(has(t, "<h3>問題</h3>\n<p>一行目の&lt;b&gt;文&lt;/b&gt;</p>\n<p>二行目</p>\n<p>兄と弟：家と学校を結ぶ 3000 m")) << t;
+  EXPECT_TRUE(has(t, "<li><b>兄</b>は 0 分に家を出発し、分速 50 m で学校へ向かい、60 分に着きます。</li>")) << t;
+  EXPECT_TRUE(has(t, "横軸は時間（分）、縦軸は学校からの道のり（m）です。"));
+  EXPECT_TRUE(has(t, "<b>値</b>（位置の右）：学校からの道のり（m）を表示します。"));
+  for (std::string_view usual : {"駅から", "駅へ", "駅を", "駅で", "公園を", "公園へ", "公園で"}) EXPECT_FALSE(has(t, usual)) << usual;
+  // Without a text of its own, the timetables tell it alone.
+  p.text.clear();
+  EXPECT_TRUE(has(ichi::helpText(p, false), "<h3>問題</h3>\n<p>兄と弟：家と学校を結ぶ 3000 m"));
+}
+
 // A teacher's problem, as the help tells it: departures, speeds and stops
 // always; the minutes of arrival and where each pair's lines cross (as the
 // pair's run draws them) only with the answers, as for the window's own.
@@ -117,7 +136,9 @@ TEST_P(ProblemHelp, AnswersOnlyWhenShown) {
   EXPECT_TRUE(has(hidden, "交わる点を横軸の目もりで読み取ります"));
   for (const std::string& t : {hidden, shown}) {
     EXPECT_FALSE(has(t, "駅から駅から"));
-    if (row.problem) EXPECT_FALSE(has(t, "追い越すのは 40 分"));  // the window's own answers
+    if (row.problem) {
+      EXPECT_FALSE(has(t, "追い越すのは 40 分"));  // the window's own answers
+    }
   }
 }
 

@@ -193,11 +193,11 @@ const BadRow kBadRows[] = {
 
     // JSON, but not a problem.
     {"an array", "[]", "問題全体を { } で囲んでください"},
-    {"unknown key", withHead(kHead + R"(, "speed": 5)"), "\"speed\" は使えない項目です（使えるのは title、road、minutes、travellers）"},
+    {"unknown key", withHead(kHead + R"(, "speed": 5)"), "\"speed\" は使えない項目です（使えるのは title、road、minutes、travellers、text、places、clock）"},
     {"a misspelt key", withHead(R"("raod": 4000, "minutes": 80)"), "\"raod\" は使えない項目です（road のまちがい？）"},
     {"a key in capitals", withHead(R"("Road": 4000, "minutes": 80)"), "\"Road\" は使えない項目です（road のまちがい？）"},
     {"a key one letter short", withHead(R"("road": 4000, "minute": 80)"), "\"minute\" は使えない項目です（minutes のまちがい？）"},
-    {"an invisible key", withHead(kHead + ", \"ro\u200bad\": 1"), "\"roU+200Bad\" は使えない項目です（使えるのは title、road、minutes、travellers）"},
+    {"an invisible key", withHead(kHead + ", \"ro\u200bad\": 1"), "\"roU+200Bad\" は使えない項目です（使えるのは title、road、minutes、travellers、text、places、clock）"},
     {"title not a string", withHead(kHead + R"(, "title": 5)"), "題（\"title\"）は「\"…\"」で囲んだ文字列にしてください"},
     {"title too long", withHead(kHead + ", \"title\": \"" + std::string(41, 'x') + "\""),
      "題（\"title\"）が長すぎます（40 文字まで、今は 41 文字）"},

@@ -228,11 +228,11 @@ TEST(Captions, PrintedHeaderAndWindowCaptionFromTheProblem) {
   const PrintedHeader own = printedHeader(defaultProblem(), "Ａさん 手動　12 分", false);
   EXPECT_EQ(own.title, "１次関数の利用　公園と駅");
   EXPECT_EQ(own.shows, "グラフ：Ａさん 手動　12 分");
-  EXPECT_EQ(own.axes, "縦軸：駅からの道のり（m）　横軸：Ａさんが出発してからの時間（分）");
+  EXPECT_EQ(own.axes, "横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）");
   const PrintedHeader three = printedHeader(threeKm(), "", true);
   EXPECT_EQ(three.title, "１次関数の利用　兄と弟");
   EXPECT_EQ(three.shows, "予想のグラフ　　名前（　　　　　　　　　　）");
-  EXPECT_EQ(three.axes, "縦軸：駅からの道のり（m）　横軸：兄が出発してからの時間（分）");
+  EXPECT_EQ(three.axes, "横軸：兄が出発してからの時間（分）　縦軸：駅からの道のり（m）");
   EXPECT_EQ(windowCaption(defaultProblem()), "３.１次関数 (by Rivelo)");
   EXPECT_EQ(windowCaption(threeKm()), "兄と弟 - ３.１次関数 (by Rivelo)");
   Problem untitled = threeKm();

@@ -29,6 +29,7 @@
 
 #include "app/gamen.h"
 #include "core/menu.h"
+#include "support/skip.h"
 #include "support/childprocess.h"
 #include "support/drive.h"
 #include "support/goldenstates.h"
@@ -201,10 +202,13 @@ class TstGolden : public QObject {
     if (!record_) QVERIFY2(!recorded_.isEmpty(), qPrintable(goldenPath_ + QStringLiteral(": no table")));
     // Another Qt smooths and sets text its own way: the hashes say nothing then.
     const QString qt = recorded_[QStringLiteral("qt")].toString();
-    if (!record_ && qt != QLatin1String(qVersion()))
-      QSKIP(qPrintable(QStringLiteral("recorded with Qt %1, this is Qt %2. To guard a change, record on the commit "
-                                      "before it (ICHI_GOLDEN_RECORD=1), then run on the change.")
-                           .arg(qt, QLatin1String(qVersion()))));
+    if (!record_ && qt != QLatin1String(qVersion())) {
+      const QString why = QStringLiteral("recorded with Qt %1, this is Qt %2; to guard a change, record on the commit "
+                                         "before it (ICHI_GOLDEN_RECORD=1), then run on the change")
+                              .arg(qt, QLatin1String(qVersion()));
+      test::listSkip("version", "the golden hashes", why.toStdString());
+      QSKIP(qPrintable(why));
+    }
   }
 
   void ratio1_data() {

@@ -282,7 +282,7 @@ class TstPicture : public QObject {
       if (t.y < 96 * 1190 / 560.0) header << t.text;
     QCOMPARE(header, QStringList({QStringLiteral("１次関数の利用　") + r.title,
                                   QStringLiteral("グラフ：%1・%2 自動　 %3 分").arg(r.names[0], r.names[1], r.minutes.last().first),
-                                  QStringLiteral("縦軸：駅からの道のり（m）　横軸：%1が出発してからの時間（分）").arg(r.names[0])}));
+                                  QStringLiteral("横軸：%1が出発してからの時間（分）　縦軸：駅からの道のり（m）").arg(r.names[0])}));
     QCOMPARE(f.windowTitle(), row == 0 ? QStringLiteral("３.１次関数 (by Rivelo)") : r.title + QStringLiteral(" - ３.１次関数 (by Rivelo)"));
   }
 

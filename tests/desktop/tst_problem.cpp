@@ -29,6 +29,8 @@
 #include "app/help.h"
 #include "core/problemfile.h"
 #include "support/drive.h"
+#include "support/skip.h"
+#include "support/skip.h"
 #include "support/testmain.h"
 #include "support/window.h"
 
@@ -250,7 +252,7 @@ class TstProblem : public QObject {
     QFETCH(bool, pipe);
     QFETCH(QString, message);
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/ichijikansu");
-    if (!QFileInfo::exists(program)) QSKIP("the program is not built beside the tests");
+    if (!QFileInfo::exists(program)) ICHI_QSKIP("the program is not built beside the tests");
     QString path = dir_.filePath(name);
     if (pipe) QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else path = file(name, QByteArray(kThreeKm).replace("トラック", "ダンプカー"));

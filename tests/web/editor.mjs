@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText, rgbOf, far, hexOf } from './lib.mjs';
+import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText, rgbOf, far, hexOf, pressKey, chooseFromMenu, typeInto } from './lib.mjs';
 
 const html = htmlPath();
 const ink = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: 'ink', tolerance: 60 });
@@ -17,18 +17,8 @@ const caption = (page, name) => page.$eval(`[data-name="${name}"]`, (e) => e.tex
 const status = (page) => page.$eval('#editor-status', (e) => e.textContent);
 const problemError = (page) => page.$eval('#problem-error', (e) => (e.hidden ? null : e.textContent));
 
-async function press(page, key, mods = []) {
-  for (const m of mods) await page.keyboard.down(m);
-  await page.keyboard.press(key);
-  for (const m of mods.reverse()) await page.keyboard.up(m);
-}
-
-// A menu item, chosen as a keyboard user does: Shift+F10, then a click on it.
-async function choose(page, id) {
-  await press(page, 'F10', ['Shift']);
-  await page.waitForFunction(() => !document.getElementById('menu').hidden);
-  await page.click(`#menu .item[data-id="${id}"]`);
-}
+const press = pressKey;
+const choose = chooseFromMenu;
 
 // A click on a control of the editor, scrolled into view first: the dialog
 // is taller than the window. (Scrolled until its middle is in the window:
@@ -47,16 +37,7 @@ async function push(page, sel) {
   await page.click(sel);
 }
 
-// What is typed into a box: its text set, then input as a keystroke gives.
-const fill = (page, sel, text) =>
-  page.$eval(
-    sel,
-    (e, t) => {
-      e.value = t;
-      e.dispatchEvent(new Event('input', { bubbles: true }));
-    },
-    text,
-  );
+const fill = typeInto;
 
 // The page's downloads, kept in the page: each blob and the name it was given.
 const catchDownloads = (page) =>

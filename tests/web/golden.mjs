@@ -17,7 +17,7 @@ import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { htmlPath, openPage, suite, decodePng, readJson, SKIP } from './lib.mjs';
+import { htmlPath, openPage, suite, decodePng, readJson, notCompared } from './lib.mjs';
 
 // WebKitGTK paints on worker threads by default, and the same page then
 // comes out with its bold captions smoothed differently from one load to
@@ -155,9 +155,9 @@ await suite('golden pictures', async (c, browser) => {
   // hashes say nothing then, and the rest is still checked.
   const compare = record || !recorded.engine || recorded.engine === browser.version;
   if (!compare)
-    console.log(
-      `SKIP the hashes: recorded with ${recorded.engine}, this is ${browser.version}. ` +
-        'To guard a change, record on the commit before it (ICHI_GOLDEN_RECORD=1), then run on the change.',
+    notCompared(
+      'the golden hashes',
+      `recorded with ${recorded.engine}, this is ${browser.version}; to guard a change, record on the commit before it (ICHI_GOLDEN_RECORD=1), then run on the change`,
     );
   const rows = tableRows(states);
   // Windows compared pixel by pixel, with a tolerance, with another row's.
@@ -224,5 +224,4 @@ await suite('golden pictures', async (c, browser) => {
     writeFileSync(goldenFile, JSON.stringify({ about, engine: browser.version, pictures }, null, 2) + '\n');
     console.log(`recorded ${Object.keys(pictures).length} rows' pictures in ${goldenFile}`);
   }
-  return compare ? undefined : SKIP;
 });

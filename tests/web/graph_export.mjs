@@ -162,7 +162,8 @@ await suite('graph export', async (c, browser) => {
     await clickName(page, 'a2');
     await page.waitForFunction(() => window.ichiTest.waitKind() === 'next');
     const before = await run(page);
-    await page.mouse.click(600, 100, { button: 'right' });
+    // High enough for the whole menu to open below the pointer.
+    await page.mouse.click(600, 50, { button: 'right' });
     await menuOpen(page);
     const items = await page.$$eval('#menu .item', (ns) => ns.map((n) => [n.querySelector('.label').textContent, n.querySelector('.key').textContent]));
     c.eq(items, [
@@ -171,6 +172,8 @@ await suite('graph export', async (c, browser) => {
       ['保存（SVG）', 'Ctrl+Shift+S'],
       ['印刷', 'Ctrl+P'],
       ['白紙のグラフを印刷', ''],
+      ['ワークシートを印刷', ''],
+      ['解答つきで印刷', ''],
       ['1 分戻る', 'PageUp'],
       ['一時停止／再開', 'P'],
       ['線に色をつける', ''],
@@ -178,12 +181,13 @@ await suite('graph export', async (c, browser) => {
       ['細かい目盛り', ''],
       ['問題を開く…', 'Ctrl+O'],
       ['問題を作る…', ''],
+      ['問題集から選ぶ…', ''],
       ['この問題で配る', ''],
       ['リンクをコピー', ''],
       ['元の問題に戻す', ''],
       ['ヘルプ', 'F1'],
     ], 'the menu names its items and their keys');
-    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 100] }, 'a right-click opens the menu at the pointer, its first item focused');
+    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 50] }, 'a right-click opens the menu at the pointer, its first item focused');
     await press(page, 'ArrowDown');
     await press(page, 'ArrowDown');
     c.eq((await menuState(page)).focused, 'saveSvg', 'ArrowDown moves down the items');
@@ -387,7 +391,19 @@ await suite('graph export', async (c, browser) => {
     await page.setViewport({ width: 794, height: 1123 });
     await page.emulateMediaType('print');
     const texts = await page.$eval('#print', (e) => [...e.children].map((n) => n.textContent).filter(Boolean));
-    c.eq(texts, ['１次関数の利用', 'Ａさん 自動　 ' + view.until + ' 分', '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）'], 'the title, what it shows, the axes');
+    c.eq(
+      texts,
+      [
+        '１次関数の利用',
+        'Ａさん 自動　 ' + view.until + ' 分',
+        '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）',
+        '公園と駅の間に 4000 m のまっすぐな道があります。',
+        'Ａさんは、公園を 0 分に出発し、分速 50 m で駅へ向かいました。',
+        'Ｂさんは、公園を 10 分に出発し、分速 75 m で駅へ向かいました。',
+        'バスは、駅を 0 分に出発し、分速 200 m で公園まで行き、そこで 10 分間休み、折り返して同じ速さで駅まで行き、そこで 10 分間休み、折り返して同じ速さで公園へ向かいました。',
+      ],
+      'the title, what it shows, the axes, the problem\'s text',
+    );
     // Neither has a box on the page, whichever of its ancestors is left out.
     const hidden = await page.evaluate(() => ['stage', 'menu'].map((id) => document.getElementById(id).getClientRects().length));
     c.eq(hidden, [0, 0], 'the window and the menu are not printed');
