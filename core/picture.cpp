@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 
 namespace ichi {
 namespace {
@@ -263,8 +262,8 @@ std::int64_t Picture::penCell(double v) {
   return static_cast<std::int64_t>(std::llround(std::clamp(v * 1024, -1e15, 1e15)));
 }
 
-std::uint64_t Picture::penKey(std::int64_t x, std::int64_t y) {
-  return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(y);
+std::size_t Picture::penKey(std::int64_t x, std::int64_t y) {
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(y));
 }
 
 void Picture::movePen(std::size_t chain, Point to) {
@@ -284,9 +283,13 @@ void Picture::replaceLayer(Layer l, std::vector<PictureItem> items) {
   layer.clear();
   // Items painted as before, in the same order among themselves, keep their
   // ids; an item found out of that order counts as gone and come again.
-  std::unordered_map<std::size_t, std::vector<std::size_t>> at;
-  for (std::size_t j = 0; j < before.size(); ++j) at[hashOf(before[j])].push_back(j);
-  std::unordered_map<std::size_t, std::size_t> taken;  // per hash, how many of its places are used
+  // The old items by their hash, each hash's in order, with how far each
+  // hash's are used.
+  std::vector<std::pair<std::size_t, std::size_t>> at;
+  at.reserve(before.size());
+  for (std::size_t j = 0; j < before.size(); ++j) at.push_back({hashOf(before[j]), j});
+  std::sort(at.begin(), at.end());
+  std::vector<std::size_t> used(at.size());  // at a hash's first place: how many of its places are used
   std::vector<bool> kept(before.size(), false);
   std::size_t next = 0;  // the old items before this are passed
   bool any = false;
@@ -294,11 +297,15 @@ void Picture::replaceLayer(Layer l, std::vector<PictureItem> items) {
     it.layer = l;
     const std::size_t h = hashOf(it);
     bool matched = false;
-    if (auto found = at.find(h); found != at.end()) {
-      std::size_t& used = taken[h];
-      while (used < found->second.size() && found->second[used] < next) ++used;
-      if (used < found->second.size() && before[found->second[used]].samePaint(it)) {
-        const std::size_t j = found->second[used++];
+    const auto first = std::lower_bound(at.begin(), at.end(), std::pair<std::size_t, std::size_t>(h, 0));
+    if (first != at.end() && first->first == h) {
+      const auto start = static_cast<std::size_t>(first - at.begin());
+      std::size_t& u = used[start];
+      const auto place = [&](std::size_t k) { return start + k; };
+      const auto within = [&](std::size_t k) { return place(k) < at.size() && at[place(k)].first == h; };
+      while (within(u) && at[place(u)].second < next) ++u;
+      if (within(u) && before[at[place(u)].second].samePaint(it)) {
+        const std::size_t j = at[place(u++)].second;
         it.id = before[j].id;
         it.version = before[j].version;
         kept[j] = true;

@@ -213,9 +213,9 @@ class Picture {
   std::vector<Chain> chains_;
   // The chains by where their pens stand, to a 1024th of a pixel: a piece
   // finds the line it goes on from without looking at every dash before it.
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> pens_;
+  std::unordered_map<std::size_t, std::vector<std::size_t>> pens_;
   static std::int64_t penCell(double v);
-  static std::uint64_t penKey(std::int64_t x, std::int64_t y);
+  static std::size_t penKey(std::int64_t x, std::int64_t y);
   void movePen(std::size_t chain, Point to);
   std::array<std::vector<Area>, 3> changed_;  // the drawing, the overlays, the guide lines
   std::uint32_t nextId_ = 1;
