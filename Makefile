@@ -57,15 +57,20 @@ deps:
 	@$(if $(DEPS_SETS),tools/deps.sh $(DEPS_SETS),true)
 
 # Configures when the folder is new or the flags differ from the last
-# configure's, which .ichi-configure records.
+# configure's, which .ichi-configure records. Ninja where it is installed
+# (tools/deps.sh brings it): it keeps every core compiling, where Make's
+# per-target steps leave some idle; a folder made by the other generator is
+# configured anew.
 configure: deps
-	@flags='$(strip $(ICHI_CMAKE_FLAGS))'; \
-	if [ -f $(BDIR)/CMakeCache.txt ] && [ "$$(cat $(BDIR)/.ichi-configure 2>/dev/null)" = "$$flags" ]; then \
+	@gen=$$(command -v ninja >/dev/null 2>&1 && echo Ninja || echo 'Unix Makefiles'); \
+	flags='$(strip $(ICHI_CMAKE_FLAGS))'; \
+	if [ -f $(BDIR)/CMakeCache.txt ] && [ "$$(cat $(BDIR)/.ichi-configure 2>/dev/null)" = "$$gen $$flags" ]; then \
 	  :; \
 	else \
 	  rm -f $(BDIR)/.ichi-configure; \
-	  echo "cmake -S . -B $(BDIR) $$flags"; \
-	  cmake -S . -B $(BDIR) $$flags && printf '%s\n' "$$flags" >$(BDIR)/.ichi-configure; \
+	  grep -qsx "CMAKE_GENERATOR:INTERNAL=$$gen" $(BDIR)/CMakeCache.txt || rm -rf $(BDIR)/CMakeCache.txt $(BDIR)/CMakeFiles; \
+	  echo "cmake -S . -B $(BDIR) -G '$$gen' $$flags"; \
+	  cmake -S . -B $(BDIR) -G "$$gen" $$flags && printf '%s\n' "$$gen $$flags" >$(BDIR)/.ichi-configure; \
 	fi
 
 build: configure
@@ -89,14 +94,21 @@ web: web-build
 docs: web-build
 	tools/docs-page.sh copy $(BDIR)/web/ichijikansu.html
 
+# A test that skips a check writes why to $(BDIR)/skips.log (tests/support/
+# skip.*; under CI=true a missing tool or file fails instead), and the run
+# ends with one line saying what did not run.
+CTEST = rm -f $(BDIR)/skips.log; \
+	ICHI_SKIPS=$(abspath $(BDIR))/skips.log ctest --test-dir $(BDIR) --output-on-failure -j $(JOBS)
+SKIPS_LINE = status=$$?; tools/skips.sh $(BDIR)/skips.log; exit $$status
+
 # The sanitizer pass leaves the web page and its browser tests out: the page
 # is the same file either way, and no sanitizer looks inside the browser.
 ifeq ($(SANITIZE),1)
 test: build
-	ctest --test-dir $(BDIR) --output-on-failure -j $(JOBS) -E '^web'
+	@$(CTEST) -E '^web'; $(SKIPS_LINE)
 else
 test: build web-build
-	ctest --test-dir $(BDIR) --output-on-failure -j $(JOBS)
+	@$(CTEST); $(SKIPS_LINE)
 endif
 
 bench: configure $(if $(wildcard bench/web.sh),web-build)

@@ -19,8 +19,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/controls.h"
 #include "app/fonts.h"
@@ -28,6 +32,8 @@
 #include "app/help.h"
 #include "app/icon.h"
 #include "app/problemeditor.h"
+#include "app/qttranslation.h"
+#include "app/shelf.h"
 #include "app/speedbox.h"
 #include "app/sunkenbox.h"
 #include "core/captions.h"
@@ -264,33 +270,78 @@ QPushButton* Form1::end() const { return qobject_cast<QPushButton*>(button(Butto
 
 // ---- Problems ----------------------------------------------------------------
 
-bool Form1::openProblemFile(const QString& path) {
-  std::string message;
-  QFile file(path);
-  if (!QFileInfo::exists(path)) {
-    message = "ファイルが見つかりません";
-  } else if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-    message = "ファイルを開けません（フォルダーか、読むことが許されていないファイルです）";
-  } else {
-    // No more than the limit is read: a huge file is refused for its size.
-    const QByteArray data = file.read(static_cast<qint64>(kMaxProblemBytes) + 1);
-    const ProblemOrError r =
-        data.size() > static_cast<qsizetype>(kMaxProblemBytes)
-            ? ProblemOrError{std::nullopt, oversizedMessage(static_cast<std::uint64_t>(std::max<qint64>(file.size(), data.size())))}
-            : readProblem(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
-    if (r.problem) {
-      problemError_.clear();
-      setProblem(*r.problem);
-      return true;
+namespace {
+
+// A problem file's bytes, or why they cannot be had. Nothing here waits: a
+// FIFO or a device is opened without blocking and refused for what it is
+// before a byte is read, and no more than the limit and one byte is read.
+ProblemOrError readProblemFileAt(const QString& path) {
+  const auto error = [](std::string why) { return ProblemOrError{std::nullopt, std::move(why)}; };
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int why = errno;
+    struct stat st {};
+    if (why == ENXIO && ::stat(name.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+      return error("これはソケットで、問題のファイルではありません");
+    switch (why) {
+      case ENOENT:
+      case ENOTDIR: return error("ファイルが見つかりません");
+      case ELOOP: return error("シンボリックリンクが輪になっていて、ファイルにたどり着けません");
+      case EACCES:
+      case EPERM: return error("このファイルを読むことが許されていません");
+      case ENAMETOOLONG: return error("ファイルの名前が長すぎます");
+      default: return error("ファイルを開けません");
     }
-    message = r.error;
   }
-  problemError_ = qs(message);
-  std::fprintf(stderr, "ichijikansu: %s: %s\n", QFile::encodeName(path).constData(), message.c_str());
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return error("ファイルを開けません");
+  if (S_ISDIR(st.st_mode)) return error("これはフォルダーです。問題のファイルを選んでください");
+  if (S_ISFIFO(st.st_mode)) return error("これはパイプ（FIFO）で、問題のファイルではありません");
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return error("これは装置（デバイス）で、問題のファイルではありません");
+  if (S_ISSOCK(st.st_mode)) return error("これはソケットで、問題のファイルではありません");
+  if (!S_ISREG(st.st_mode)) return error("ふつうのファイルではないので、開けません");
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxProblemBytes)
+    return error(oversizedMessage(static_cast<std::uint64_t>(st.st_size)));
+  std::string data(kMaxProblemBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return error("ファイルを読めません");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  // A file that grew while it was read.
+  if (got > kMaxProblemBytes) return error(oversizedMessage(got));
+  data.resize(got);
+  return readProblem(data);
+}
+
+}  // namespace
+
+bool Form1::openProblemFile(const QString& path) { return openRead(readProblemFileAt(path), path); }
+
+bool Form1::openProblemText(std::string_view text, const QString& name) { return openRead(readProblem(text), name); }
+
+bool Form1::openRead(const ProblemOrError& r, const QString& path) {
+  if (r.problem) {
+    problemError_.clear();
+    setProblem(*r.problem);
+    return true;
+  }
+  problemError_ = qs(r.error);
+  std::fprintf(stderr, "ichijikansu: %s: %s\n", QFile::encodeName(path).constData(), r.error.c_str());
   // Not modal: the window goes on as it was, and no event loop is entered here.
   auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("問題を開けません"),
                               QStringLiteral("%1\n\n%2").arg(QFileInfo(path).fileName(), problemError_),
                               QMessageBox::Ok, this);
+  // The file's name and the problem's texts are anyone's: never markup.
+  box->setTextFormat(Qt::PlainText);
   box->setObjectName(QStringLiteral("problemError"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
@@ -308,13 +359,16 @@ void Form1::setProblem(const Problem& p) {
     button(b.id)->setText(qs(b.caption));
     button(b.id)->setAccessibleName(qs(b.accessibleName));
   }
-  std::vector<Captions::LabelText> labels = c.lanes;
-  labels.push_back({"Label1", c.clock});
-  for (const Captions::LabelText& l : labels)
+  std::vector<Captions::PlaceText> labels;
+  for (const Captions::LabelText& l : c.lanes) labels.push_back({l.name, l.text, {}});
+  labels.push_back({"Label1", c.clock, {}});
+  for (const Captions::PlaceText& l : c.places) labels.push_back(l);
+  for (const Captions::PlaceText& l : labels)
     for (const layout::LabelRow& r : layout::labels()) {
       if (r.name != l.name) continue;
       layout::LabelRow row = r;
       row.text = l.text;
+      if (l.at.w > 0) row.at = l.at;  // the map's ends: a box that holds the name
       for (SceneItem& it : scene_)
         if (it.name == qs(r.name)) {
           const QString name = it.name;
@@ -323,6 +377,14 @@ void Form1::setProblem(const Problem& p) {
         }
     }
   update();
+}
+
+ShelfWindow* Form1::openShelf() {
+  if (!shelf_) shelf_ = new ShelfWindow(this);
+  shelf_->show();
+  shelf_->raise();
+  shelf_->activateWindow();
+  return shelf_;
 }
 
 ProblemEditor* Form1::openProblemEditor() {
@@ -334,6 +396,7 @@ ProblemEditor* Form1::openProblemEditor() {
 }
 
 QFileDialog* Form1::askProblemFile() {
+  useQtJapanese();
   auto* dialog = new QFileDialog(this, QStringLiteral("問題を開く"), QString(), QStringLiteral("問題ファイル (*.json)"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setObjectName(QStringLiteral("openProblemDialog"));
@@ -348,6 +411,7 @@ bool Form1::actOnProblem(menu::Item item) {
   switch (item) {
     case menu::Item::OpenProblem: askProblemFile(); return true;
     case menu::Item::MakeProblem: openProblemEditor(); return true;
+    case menu::Item::Shelf: openShelf(); return true;
     case menu::Item::DefaultProblem: setProblem(defaultProblem()); return true;
     default: return false;
   }
@@ -541,7 +605,7 @@ void Form1::setNextEnabled(bool enabled) {
 }
 
 void Form1::panelChanged(Picture& picture) {
-  if (gamen_) gamen_->changed(picture.takeChanged());
+  if (gamen_) gamen_->changed(picture.takeChanges());
 }
 
 TextMetrics* Form1::panelMetrics() { return gamen_ ? &gamen_->metrics() : nullptr; }

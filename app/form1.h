@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/scene.h"
@@ -20,6 +21,7 @@
 #include "core/layout.h"
 #include "core/menu.h"
 #include "core/problem.h"
+#include "core/problemfile.h"
 #include "core/program.h"
 
 class QAbstractButton;
@@ -39,6 +41,7 @@ class ColorButton;
 class Gamen;
 class HelpWindow;
 class ProblemEditor;
+class ShelfWindow;
 
 class Form1 : public QWidget, public Board {
   Q_OBJECT
@@ -90,6 +93,9 @@ class Form1 : public QWidget, public Board {
   // A file that is not a good problem changes nothing: the message says why,
   // in a message box and on stderr with the file's name. Whether it opened.
   bool openProblemFile(const QString& path);
+  // The same for a problem file's text the program carries (the shelf's),
+  // `name` standing for the file's path.
+  bool openProblemText(std::string_view text, const QString& name);
   // Another problem, one that checkProblem accepts: every run stops and the
   // window shows the problem's start-up picture and names.
   void setProblem(const Problem& p);
@@ -121,6 +127,14 @@ class Form1 : public QWidget, public Board {
   // lies kPageGraphTop units down, centred, at pageWidth / 560 a pixel.
   void paintPage(QPainter& p, double pageWidth, bool blank) const;
   static constexpr double kPageGraphTop = 96;
+  // 「ワークシートを印刷」 and 「解答つきで印刷」: the core's worksheet page of
+  // the problem on one A4 page; with `answers`, the answer key.
+  void printWorksheet(QPagedPaintDevice& printer, bool answers) const;
+  // The same page at `dotsPerMm` device pixels a millimetre, from the paper's corner.
+  void paintWorksheet(QPainter& p, double dotsPerMm, bool answers) const;
+  // 「問題集から選ぶ…」, beside the window; made at the first call, then raised.
+  ShelfWindow* openShelf();
+  ShelfWindow* shelf() const { return shelf_; }
   // 問題を開く… (Ctrl+O): a file dialog for .json, not modal; the chosen
   // file opens as the command line's does. The dialog, for tests.
   QFileDialog* askProblemFile();
@@ -182,6 +196,12 @@ class Form1 : public QWidget, public Board {
   void showHelp();
   void askSave();
   void askPrint(bool blank);
+  void askPrintWorksheet(bool answers);
+  void showPrintError(const QString& title);
+  void paintWorksheetGraph(QPainter& p, const QRectF& box) const;
+  // A problem as read from a file: shown, or its message, the problem
+  // staying as it was.
+  bool openRead(const ProblemOrError& r, const QString& path);
   bool teacherKey(const QKeyEvent* key);  // a key of the teacher's menu, acted on
 
   std::vector<SceneItem> scene_;     // bottom first
@@ -196,6 +216,7 @@ class Form1 : public QWidget, public Board {
   Gamen* gamen_ = nullptr;
   HelpWindow* help_ = nullptr;
   ProblemEditor* editor_ = nullptr;
+  ShelfWindow* shelf_ = nullptr;
   QMenu* menu_ = nullptr;
   QLabel* pausedLabel_ = nullptr;
 

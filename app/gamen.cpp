@@ -2,7 +2,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -67,47 +70,99 @@ Gamen::Gamen(const layout::PanelRow& row, QWidget* parent)
   setGeometry(row.at.x, row.at.y, row.at.w, row.at.h);
 }
 
-void Gamen::changed(const std::vector<Area>& areas) {
-  for (const Area& a : areas) inner_->update(rectOf(a).toAlignedRect());
+void Gamen::changed(const Picture::Changes& changes) {
+  for (const Area& a : changes.drawing) {
+    const QRect r = rectOf(a).toAlignedRect();
+    inner_->update(r);
+    if (!kept_.isNull()) stale_ += r;
+  }
+  for (const auto* list : {&changes.overlays, &changes.guides})
+    for (const Area& a : *list) inner_->update(rectOf(a).toAlignedRect());
+  if (changes.drawing.empty() && !(changes.overlays.empty() && changes.guides.empty())) keepWanted_ = true;
 }
 
 void Gamen::paintPath(QPainter& p, const PictureItem& it, const QRectF& within) const {
   // Inside `within`, the segments that reach it give the same stroke as the
-  // whole path (round joins and caps: a union of capsules); a graph line
-  // runs left to right, so they are one run of the path.
+  // whole path (round joins and caps: a union of capsules). A graph line
+  // runs left to right: each run of segments that reaches the area is
+  // stroked as one path, and a line that zigzags through a strip is not
+  // stroked whole for it.
   const std::vector<Point>& pts = it.points;
-  std::size_t first = 0, last = pts.size() - 1;
-  if (within.isValid()) {
-    const double m = it.width / 2.0 + 2.0;
-    auto reaches = [&](std::size_t i) {
-      return QRectF(centre(pts[i]), centre(pts[i + 1])).normalized().adjusted(-m, -m, m, m).intersects(within);
-    };
-    while (first < last && !reaches(first)) ++first;
-    while (last > first && !reaches(last - 1)) --last;
-  }
-  QPainterPath path(centre(pts[first]));
-  for (std::size_t i = first + 1; i <= last; ++i) path.lineTo(centre(pts[i]));
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(QPen(rgb(it.colour), it.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawPath(path);
+  const double m = it.width / 2.0 + 2.0;
+  auto reaches = [&](std::size_t i) {
+    return !within.isValid() ||
+           QRectF(centre(pts[i]), centre(pts[i + 1])).normalized().adjusted(-m, -m, m, m).intersects(within);
+  };
+  for (std::size_t first = 0; first + 1 < pts.size();) {
+    if (!reaches(first)) {
+      ++first;
+      continue;
+    }
+    std::size_t last = first + 1;
+    while (last + 1 < pts.size() && reaches(last)) ++last;
+    QPainterPath path(centre(pts[first]));
+    for (std::size_t i = first + 1; i <= last; ++i) path.lineTo(centre(pts[i]));
+    p.drawPath(path);
+    first = last;
+  }
 }
 
-void Gamen::paintText(QPainter& p, const PictureItem& it) const {
+void Gamen::paintText(QPainter& p, const PictureItem& it, const QRectF& within) const {
   // Set by the core in the face's cells and measures: each run in its own
-  // frame, condensed across where the core says.
-  const QFont font = japaneseFont(it.fontPoints);
+  // frame, condensed across where the core says; for part of the panel,
+  // only the runs that reach it (a quarter em for a glyph's overhang).
+  const Face& face = faceAt(it.fontPoints);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setFont(font);
+  p.setFont(face.font);
   p.setPen(foreground());
-  const double ascent = QFontMetricsF(font).ascent();
+  const double overhang = it.pixels / 4.0 + 2;
+  // Pixels from the runs as set once; an SVG or a PDF gets them as text.
+  const bool pixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
   for (const TextRun& r : it.runs) {
+    if (within.isValid() && (r.right + overhang <= within.left() || r.left - overhang >= within.right())) continue;
     p.save();
     p.translate(r.x, it.at.y);
     p.scale(r.scale, 1.0);
-    p.drawText(QPointF(r.dx, ascent), QString::fromStdString(r.text));
+    if (pixels)
+      for (const QGlyphRun& g : shaped(face, r.text)) p.drawGlyphRun(QPointF(r.dx, 0), g);
+    else
+      p.drawText(QPointF(r.dx, face.ascent), QString::fromStdString(r.text));
     p.restore();
   }
+}
+
+const Gamen::Face& Gamen::faceAt(double points) const {
+  auto it = faces_.find(points);
+  if (it == faces_.end()) {
+    Face f;
+    f.font = japaneseFont(points);
+    f.ascent = QFontMetricsF(f.font).ascent();
+    it = faces_.emplace(points, std::move(f)).first;
+  }
+  return it->second;
+}
+
+const QList<QGlyphRun>& Gamen::shaped(const Face& face, const std::string& text) const {
+  // A run set once, as drawText would set it, its baseline at the face's
+  // ascent: the runs repeat (digits, x, =), and setting text again for
+  // every part of every minute's repaint cost more than the painting.
+  auto it = face.runs.find(text);
+  if (it != face.runs.end()) return it->second;
+  QTextLayout layout(QString::fromStdString(text), face.font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  QList<QGlyphRun> runs = layout.glyphRuns();
+  for (QGlyphRun& g : runs) {
+    QList<QPointF> at = g.positions();
+    for (QPointF& q : at) q.ry() += face.ascent - line.ascent();
+    g.setPositions(at);
+  }
+  return face.runs.emplace(text, std::move(runs)).first->second;
 }
 
 void Gamen::paintItem(QPainter& p, const PictureItem& it, const QRectF& within, bool onWhite) const {
@@ -137,7 +192,7 @@ void Gamen::paintItem(QPainter& p, const PictureItem& it, const QRectF& within, 
         p.drawLine(line);
       break;
     }
-    case PictureItem::Kind::Text: paintText(p, it); break;
+    case PictureItem::Kind::Text: paintText(p, it, within); break;
     case PictureItem::Kind::Guide:
       p.setRenderHint(QPainter::Antialiasing, false);
       paintLineControl(p, QLineF(at(it.points[0]), at(it.points[1])), it.width, false, colour);
@@ -169,18 +224,51 @@ QImage Gamen::renderPicture(qreal dpr) const {
   return image;
 }
 
-void Gamen::paintCanvas(QPainter& p, const QRegion& dirty) {
-  // Straight from the picture, with no image of its own: the window's
-  // backing store already keeps what is shown, and a second copy of the
-  // panel (1 MB, ninefold at ratio 3) showed in the start-up. Each part of
-  // the area on its own: a guide line's old and new places are two thin
-  // strips, not the panel between them.
-  for (const QRect& r : dirty) {
+void Gamen::paintPicture(QPainter& p, const QRegion& area, Layer last) const {
+  // Each part of the area on its own: a guide line's old and new places
+  // are two thin strips, not the panel between them.
+  for (const QRect& r : area) {
     p.save();
     p.setClipRect(r);
     p.fillRect(r, background());
-    paintLayers(p, Layer::FineGrid, Layer::Overlays, QRectF(r), false);
+    paintLayers(p, Layer::FineGrid, last, QRectF(r), false);
     p.restore();
+  }
+}
+
+void Gamen::paintCanvas(QPainter& p, const QRegion& dirty) {
+  // Straight from the picture until the guide lines first move on their
+  // own: the window's backing store keeps what is shown, and a second copy
+  // of the panel (1 MB, ninefold at ratio 3) would show in the start-up.
+  const QTransform device = p.deviceTransform();
+  const bool whole = device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 &&
+                     device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+  if (!whole || !keepWanted_) {
+    kept_ = QImage();
+    paintPicture(p, dirty, Layer::Overlays);
+  } else {
+    const QRect all(QPoint(0, 0), inner_->size());
+    if (kept_.isNull() || keptAt_ != device) {
+      // In the window's own format, so that what is kept is what would be painted.
+      QBackingStore* store = inner_->window()->backingStore();
+      const QImage* screen = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+      kept_ = QImage((QSizeF(all.size()) * device.m11()).toSize(), screen ? screen->format() : QImage::Format_RGB32);
+      kept_.setDevicePixelRatio(device.m11());
+      keptAt_ = device;
+      stale_ = all;
+    }
+    if (const QRegion now = stale_ & dirty; !now.isEmpty()) {
+      QPainter k(&kept_);
+      paintPicture(k, now, Layer::Lines);
+      stale_ -= now;
+    }
+    p.drawImage(QPointF(0, 0), kept_);
+    for (const QRect& r : dirty) {
+      p.save();
+      p.setClipRect(r);
+      paintLayers(p, Layer::Overlays, Layer::Overlays, QRectF(r), false);
+      p.restore();
+    }
   }
   paintLayers(p, Layer::Guides, Layer::Guides, dirty.boundingRect(), false);
 }

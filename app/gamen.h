@@ -10,10 +10,12 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/layout.h"
@@ -49,7 +51,7 @@ class Gamen : public QWidget {
 
   // The picture it shows, and what changed in it since the last call.
   void setPicture(const Picture& picture) { picture_ = &picture; }
-  void changed(const std::vector<Area>& areas);
+  void changed(const Picture::Changes& changes);
   TextMetrics& metrics() { return metrics_; }
 
   // The picture alone (without the guide lines), rendered at the given
@@ -75,14 +77,33 @@ class Gamen : public QWidget {
   void paintLayers(QPainter& p, Layer first, Layer last, const QRectF& within, bool onWhite) const;
   void paintItem(QPainter& p, const PictureItem& it, const QRectF& within, bool onWhite) const;
   void paintPath(QPainter& p, const PictureItem& it, const QRectF& within) const;
-  void paintText(QPainter& p, const PictureItem& it) const;
+  void paintText(QPainter& p, const PictureItem& it, const QRectF& within) const;
+  struct Face {
+    QFont font;
+    double ascent = 0;
+    mutable std::map<std::string, QList<QGlyphRun>> runs;  // each run's text, set
+  };
+  const Face& faceAt(double points) const;
+  const QList<QGlyphRun>& shaped(const Face& face, const std::string& text) const;
   void paintCanvas(QPainter& p, const QRegion& dirty);
+  void paintPicture(QPainter& p, const QRegion& area, Layer last) const;  // from the finer grid up to `last`
   void paintArea(QPainter& p, const QRectF& area, const QColor& paper, Layer last, bool onWhite) const;
 
   QColor background_, foreground_;
   QWidget* inner_;
   const Picture* picture_ = nullptr;
   FaceMetrics metrics_;
+  mutable std::map<double, Face> faces_;  // by size in points
+  // Once the guide lines or the overlays move on their own (every minute of
+  // a run with 位置 or 時間, or with the answers shown), the drawing below
+  // them (the grids and the lines) is kept in device pixels, so that moving
+  // them paints only them again, not all the lines they pass over. Kept
+  // where the drawing area lies on whole device pixels; `stale_` is what
+  // has changed in the drawing since it was painted there.
+  bool keepWanted_ = false;
+  QImage kept_;
+  QTransform keptAt_;  // the drawing area's device transform it was painted for
+  QRegion stale_;
 };
 
 }  // namespace ichi

@@ -17,7 +17,9 @@
 
 #include "app/fonts.h"
 #include "app/form1.h"
+#include "app/qttranslation.h"
 #include "core/layout.h"
+#include "core/statement.h"
 
 namespace ichi {
 namespace {
@@ -33,8 +35,8 @@ QColor laneColour(int i) {
 
 }  // namespace
 
-ProblemPreview::ProblemPreview(QWidget* parent) : QWidget(parent) {
-  setFixedSize(424, 424);  // the panel's 400 × 400 and a margin
+ProblemPreview::ProblemPreview(QWidget* parent, int size) : QWidget(parent) {
+  setFixedSize(size, size);
   setAccessibleName(QStringLiteral("グラフの下書き"));
 }
 
@@ -80,6 +82,25 @@ ProblemEditor::ProblemEditor(Form1* window) : QWidget(window, Qt::Window), windo
   head->addRow(QStringLiteral("題"), title_);
   head->addRow(QStringLiteral("道のり（m）"), road_);
   head->addRow(QStringLiteral("時間（分）"), minutes_);
+  top_ = new QLineEdit(this);
+  bottom_ = new QLineEdit(this);
+  clock_ = new QLineEdit(this);
+  top_->setPlaceholderText(QStringLiteral("公園"));
+  bottom_->setPlaceholderText(QStringLiteral("駅"));
+  clock_->setPlaceholderText(QStringLiteral("（1 人目）が出発してからの時間"));
+  head->addRow(QStringLiteral("上の場所"), top_);
+  head->addRow(QStringLiteral("下の場所（0 m）"), bottom_);
+  head->addRow(QStringLiteral("時計の見出し"), clock_);
+  text_ = new QPlainTextEdit(this);
+  text_->setTabChangesFocus(true);
+  text_->setPlaceholderText(QStringLiteral("空のときは、時刻表から問題文を作ります"));
+  text_->setFixedHeight(72);
+  head->addRow(QStringLiteral("問題文"), text_);
+  statement_ = new QLabel(this);
+  statement_->setObjectName(QStringLiteral("statement"));
+  statement_->setTextFormat(Qt::PlainText);  // a teacher's text is never markup
+  statement_->setWordWrap(true);
+  head->addRow(statement_);
 
   auto* lanes = new QHBoxLayout;
   for (int i = 0; i < 3; ++i) {
@@ -118,10 +139,14 @@ ProblemEditor::ProblemEditor(Form1* window) : QWidget(window, Qt::Window), windo
     connect(l.walk, &QPushButton::clicked, this, [this, i] { addWalk(i); });
     connect(l.stop, &QPushButton::clicked, this, [this, i] { addStop(i); });
   }
-  for (QLineEdit* e : {title_, road_, minutes_}) connect(e, &QLineEdit::textChanged, this, [this] { changed(); });
+  for (QLineEdit* e : {title_, road_, minutes_, top_, bottom_, clock_})
+    connect(e, &QLineEdit::textChanged, this, [this] { changed(); });
+  connect(text_, &QPlainTextEdit::textChanged, this, [this] { changed(); });
 
   preview_ = new ProblemPreview(this);
   status_ = new QLabel(this);
+  // It quotes what was typed and a file's name: plain text, never markup.
+  status_->setTextFormat(Qt::PlainText);
   status_->setWordWrap(true);
   status_->setObjectName(QStringLiteral("status"));
   apply_ = new QPushButton(QStringLiteral("この問題で始める"), this);
@@ -159,6 +184,10 @@ void ProblemEditor::setForm(const ProblemForm& f) {
   title_->setText(qs(f.title));
   road_->setText(qs(f.road));
   minutes_->setText(qs(f.minutes));
+  top_->setText(qs(f.top));
+  bottom_->setText(qs(f.bottom));
+  clock_->setText(qs(f.clock));
+  text_->setPlainText(qs(f.text));
   for (std::size_t i = 0; i < 3; ++i) {
     lanes_[i].name->setText(qs(f.names[i]));
     lanes_[i].points->setPlainText(qs(f.points[i]));
@@ -168,7 +197,8 @@ void ProblemEditor::setForm(const ProblemForm& f) {
 }
 
 ProblemForm ProblemEditor::form() const {
-  ProblemForm f{str(title_->text()), str(road_->text()), str(minutes_->text()), {}, {}};
+  ProblemForm f{str(title_->text()), str(road_->text()), str(minutes_->text()), {}, {},
+                str(text_->toPlainText()), str(top_->text()), str(bottom_->text()), str(clock_->text())};
   for (std::size_t i = 0; i < 3; ++i) {
     f.names[i] = str(lanes_[i].name->text());
     f.points[i] = str(lanes_[i].points->toPlainText());
@@ -184,33 +214,37 @@ void ProblemEditor::changed() {
   apply_->setEnabled(r.problem.has_value());
   save_->setEnabled(r.problem.has_value());
   preview_->setProblem(r.problem);
+  QStringList paras;
+  if (r.problem)
+    for (const std::string& para : statementParagraphs(*r.problem)) paras << qs(para);
+  statement_->setText(paras.join(QLatin1Char('\n')));
+  // The shortcuts name the ends as the problem does.
+  const QString top = top_->text().trimmed().isEmpty() ? QStringLiteral("公園") : top_->text().trimmed();
+  const QString bottom = bottom_->text().trimmed().isEmpty() ? QStringLiteral("駅") : bottom_->text().trimmed();
+  for (Lane& l : lanes_) {
+    l.from->setItemText(0, top + QStringLiteral("から"));
+    l.from->setItemText(1, bottom + QStringLiteral("から"));
+  }
 }
 
 void ProblemEditor::addWalk(int i) {
   Lane& l = lanes_[static_cast<std::size_t>(i)];
-  const std::optional<Rational> t = readNumberText(str(l.setOff->text())), v = readNumberText(str(l.speed->text())),
-                                road = readNumberText(str(road_->text()));
-  const std::string lines = t && v && road ? walkLines(*t, l.from->currentIndex() == 0, *v, *road) : "";
-  if (lines.empty()) {
-    status_->setText(QStringLiteral("%1 人目：出発の分、分速、道のりを数で書いてください").arg(i + 1));
-    return;
-  }
-  QString text = l.points->toPlainText();
-  if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-  l.points->setPlainText(text + qs(lines));
+  showShortcut(i, ichi::addWalk(form(), static_cast<std::size_t>(i), str(l.setOff->text()), l.from->currentIndex() == 0,
+                                str(l.speed->text())));
 }
 
 void ProblemEditor::addStop(int i) {
   Lane& l = lanes_[static_cast<std::size_t>(i)];
-  const std::optional<Rational> k = readNumberText(str(l.stopMinutes->text()));
-  QString text = l.points->toPlainText();
-  const std::string line = k ? stopLine(str(text), *k) : "";
-  if (line.empty()) {
-    status_->setText(QStringLiteral("%1 人目：止まる分を数で書き、その前に点を書いてください").arg(i + 1));
+  showShortcut(i, ichi::addStop(form(), static_cast<std::size_t>(i), str(l.stopMinutes->text())));
+}
+
+void ProblemEditor::showShortcut(int i, const Shortcut& s) {
+  if (!s.error.empty()) {
+    status_->setText(qs(s.error));
+    status_->setStyleSheet(QStringLiteral("color: #C00000;"));
     return;
   }
-  if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-  l.points->setPlainText(text + qs(line));
+  lanes_[static_cast<std::size_t>(i)].points->setPlainText(qs(s.points));
 }
 
 bool ProblemEditor::saveTo(const QString& path) {
@@ -233,6 +267,7 @@ bool ProblemEditor::saveTo(const QString& path) {
 void ProblemEditor::askWhereToSave() {
   // Not modal and no event loop of its own: the answer comes as a signal.
   if (!saveDialog_) {
+    useQtJapanese();
     saveDialog_ = new QFileDialog(this, QStringLiteral("問題を保存"), QString(), QStringLiteral("問題ファイル (*.json)"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setDefaultSuffix(QStringLiteral("json"));

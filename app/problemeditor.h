@@ -25,7 +25,8 @@ class Form1;
 // marker's colour, minutes across and metres up.
 class ProblemPreview : public QWidget {
  public:
-  explicit ProblemPreview(QWidget* parent);
+  // `size` px square: the panel's 400 and a margin unless told.
+  explicit ProblemPreview(QWidget* parent, int size = 424);
   void setProblem(const std::optional<Problem>& p);
   const std::optional<Problem>& problem() const { return problem_; }
 
@@ -49,6 +50,12 @@ class ProblemEditor : public QWidget {
   QLineEdit* titleEdit() const { return title_; }
   QLineEdit* roadEdit() const { return road_; }
   QLineEdit* minutesEdit() const { return minutes_; }
+  QLineEdit* topEdit() const { return top_; }
+  QLineEdit* bottomEdit() const { return bottom_; }
+  QLineEdit* clockEdit() const { return clock_; }
+  QPlainTextEdit* textEdit() const { return text_; }
+  // The statement as the worksheet and the help will print it.
+  QLabel* statement() const { return statement_; }
   QLineEdit* nameEdit(int i) const { return lanes_[i].name; }
   QPlainTextEdit* pointsEdit(int i) const { return lanes_[i].points; }
   QLineEdit* setOffEdit(int i) const { return lanes_[i].setOff; }
@@ -67,10 +74,13 @@ class ProblemEditor : public QWidget {
   void changed();  // read what is typed, say what is wrong, redraw the preview
   void addWalk(int i);
   void addStop(int i);
+  void showShortcut(int i, const Shortcut& s);
   void askWhereToSave();
 
   Form1* window_;
-  QLineEdit *title_, *road_, *minutes_;
+  QLineEdit *title_, *road_, *minutes_, *top_, *bottom_, *clock_;
+  QPlainTextEdit* text_;
+  QLabel* statement_;
   struct Lane {
     QLineEdit* name;
     QPlainTextEdit* points;

@@ -24,7 +24,10 @@
 #include "app/help.h"
 #include "app/gamen.h"
 #include "app/printsupport.h"
+#include "app/qttranslation.h"
 #include "core/captions.h"
+#include "core/statement.h"
+#include "core/worksheet.h"
 
 namespace ichi {
 namespace {
@@ -99,6 +102,8 @@ void Form1::act(menu::Item item) {
     case menu::Item::Save: askSave(); return;
     case menu::Item::Print: askPrint(false); return;
     case menu::Item::PrintBlank: askPrint(true); return;
+    case menu::Item::PrintWorksheet: askPrintWorksheet(false); return;
+    case menu::Item::PrintAnswerKey: askPrintWorksheet(true); return;
     case menu::Item::Back: program_.stepBack(); break;
     case menu::Item::Pause: program_.togglePause(); break;
     case menu::Item::Colour: v.colour = !v.colour; break;
@@ -183,6 +188,7 @@ bool Form1::saveGraph(const QString& path) const {
 }
 
 void Form1::askSave() {
+  useQtJapanese();
   auto* dialog = new QFileDialog(this, QStringLiteral("グラフを保存"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setObjectName(QStringLiteral("saveDialog"));
@@ -196,6 +202,7 @@ void Form1::askSave() {
     if (saveGraph(path)) return;
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("保存"),
                                 QStringLiteral("グラフを保存できませんでした。\n%1").arg(path), QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);  // a file's name, never markup
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   });
@@ -233,13 +240,31 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(QPointF(0, 0), QSizeF(gamen_->innerSize())));
+  // Below the graph, the problem's text.
+  p.setPen(Qt::black);
+  p.setFont(japaneseFont(10));
+  double y = gamen_->innerSize().height() + 14;
+  for (const std::string& para : statementParagraphs(program_.problem())) {
+    const QRectF box(0, y, gamen_->innerSize().width(), 400);
+    const QRectF used = p.boundingRect(box, Qt::AlignLeft | Qt::TextWordWrap, qs(para));
+    // The page is 560 × 792 units; what would run past its foot is left off.
+    if (kPageGraphTop + y + used.height() > 792 - 8) break;
+    p.drawText(box, Qt::AlignLeft | Qt::TextWordWrap, qs(para));
+    y += used.height() + 3;
+  }
   p.restore();
 }
 
 void Form1::askPrint(bool blank) {
   const QString title = blank ? QStringLiteral("白紙のグラフを印刷") : QStringLiteral("印刷");
+  useQtJapanese();
   if (ichi::askPrint(this, title, [this, blank](QPagedPaintDevice& printer) { printGraph(printer, blank); })) return;
+  showPrintError(title);
+}
+
+void Form1::showPrintError(const QString& title) {
   auto* box = new QMessageBox(QMessageBox::Warning, title, printSupportError(), QMessageBox::Ok, this);
+  box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }

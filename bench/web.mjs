@@ -280,7 +280,8 @@ for (const engine of engines) {
           t = performance.now();
           IchiExport.svgText();
           svg.push(performance.now() - t);
-          // the browser's own encoder, as the page used it before
+          // the yardstick: the browser's own encoder, which the page uses
+          // only where CompressionStream is missing
           t = performance.now();
           const c = IchiExport.canvasOf(IchiExport.exportRatio());
           browserBytes = (await new Promise((res) => c.toBlob(res, 'image/png'))).size;
@@ -293,6 +294,23 @@ for (const engine of engines) {
       info(`${name}: the same by the browser's toBlob, median of 15`, median(r.browser), 'ms');
       info(`${name}: the browser's PNG's size`, r.browserBytes / 1024, 'KB');
       figure(`${name}: the graph as SVG (save), median of 15`, median(r.svg), 'ms', 50);
+      // The worksheet's answer key built as the print view (the core's layout
+      // and the boxes placed), beside the graph's own print view.
+      const sheet = await page.evaluate(() => {
+        const box = document.createElement('section');
+        const key = [], graph = [];
+        for (let i = 0; i < 15; i++) {
+          let t = performance.now();
+          window.ichiTest.buildWorksheet(box, true);
+          key.push(performance.now() - t);
+          t = performance.now();
+          IchiExport.preparePrint();
+          graph.push(performance.now() - t);
+        }
+        return { key, graph };
+      });
+      figure(`${name}: the worksheet's key as the print view, median of 15`, median(sheet.key), 'ms', 100);
+      info(`${name}: yardstick: the graph's print view, median of 15`, median(sheet.graph), 'ms');
       await page.close();
 
       // A step back in a manual run, with the teacher's views or without:

@@ -113,14 +113,16 @@ time, so a presenter remote's PageDown can step them.")
 # The Japanese face is a dependency, not a recommendation: without it every
 # caption turns into boxes.
 set(ICHI_FONT_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+# Qt's own Japanese texts, for its file and print dialogs (app/qttranslation.cpp).
+set(ICHI_QT_JAPANESE_DEPENDS "qt6-translations-l10n")
 find_program(ICHI_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ICHI_DPKG_SHLIBDEPS)
   # Exact library versions from the libraries the program was linked with.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${ICHI_FONT_DEPENDS})
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ICHI_FONT_DEPENDS}, ${ICHI_QT_JAPANESE_DEPENDS}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, ${ICHI_FONT_DEPENDS}")
+      "libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libstdc++6, libc6, ${ICHI_FONT_DEPENDS}, ${ICHI_QT_JAPANESE_DEPENDS}")
 endif()
 
 include(CPack)

@@ -1,45 +1,100 @@
 #include "core/answers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+
+#include "core/exact.h"
 
 namespace ichi::answers {
 namespace {
 
-Rational at(const Piece& p, Rational x) {
+Exact at(const Piece& p, Exact x) {
   if (p.x1 == p.x0) return p.y0;
-  return p.y0 + (p.y1 - p.y0) * (x - p.x0) / (p.x1 - p.x0);
+  return Exact(p.y0) + (Exact(p.y1) - p.y0) * (x - p.x0) / (Exact(p.x1) - p.x0);
 }
+
+long double approx(Rational r) { return static_cast<long double>(r.num()) / static_cast<long double>(r.den()); }
+
+long double atApprox(const Piece& p, long double x) {
+  if (p.x1 == p.x0) return approx(p.y0);
+  return approx(p.y0) + (approx(p.y1) - approx(p.y0)) * (x - approx(p.x0)) / (approx(p.x1) - approx(p.x0));
+}
+
+// A value worked out only approximately, to a millionth.
+Rational nearest(long double v) { return Rational(static_cast<std::int64_t>(std::llround(v * 1000000)), 1000000); }
 
 struct Meeting {
   Rational x0, y0, x1, y1;
+  bool approximate = false;
 };
 
-// Where two pieces meet, if they do: a point, or a stretch they share.
-std::optional<Meeting> meet(const Piece& p, const Piece& q) {
+// Where two pieces meet, exactly: a point, or a stretch they share; none
+// when they do not meet. Nothing at all when a fraction on the way does not
+// fit: then meetApprox tells.
+std::optional<std::optional<Meeting>> meetExactly(const Piece& p, const Piece& q) {
+  using Found = std::optional<Meeting>;
   const Rational lo = std::max(p.x0, q.x0), hi = std::min(p.x1, q.x1);
-  if (lo > hi) return std::nullopt;
+  if (lo > hi) return Found{};
   if (lo == hi) {
     // One x only: a piece may be upright there, so compare the ranges of y.
-    auto range = [&](const Piece& s) {
+    auto range = [&](const Piece& s) -> std::optional<std::pair<Rational, Rational>> {
       if (s.x0 == s.x1) return std::pair{std::min(s.y0, s.y1), std::max(s.y0, s.y1)};
-      const Rational y = at(s, lo);
-      return std::pair{y, y};
+      const std::optional<Rational> y = at(s, lo).rational();
+      if (!y) return std::nullopt;
+      return std::pair{*y, *y};
     };
-    const auto [pa, pb] = range(p);
-    const auto [qa, qb] = range(q);
-    const Rational a = std::max(pa, qa), b = std::min(pb, qb);
-    if (a > b) return std::nullopt;
-    return Meeting{lo, a, lo, a};
+    const auto rp = range(p), rq = range(q);
+    if (!rp || !rq) return std::nullopt;
+    const Rational a = std::max(rp->first, rq->first), b = std::min(rp->second, rq->second);
+    if (a > b) return Found{};
+    return Found{Meeting{lo, a, lo, a}};
   }
-  const Rational dlo = at(p, lo) - at(q, lo), dhi = at(p, hi) - at(q, hi);
-  if (dlo == 0 && dhi == 0) return Meeting{lo, at(p, lo), hi, at(p, hi)};
-  if (dlo == 0) return Meeting{lo, at(p, lo), lo, at(p, lo)};
-  if (dhi == 0) return Meeting{hi, at(p, hi), hi, at(p, hi)};
+  const Exact yplo = at(p, lo), yphi = at(p, hi);
+  const Exact dlo = yplo - at(q, lo), dhi = yphi - at(q, hi);
+  if (!dlo.ok() || !dhi.ok()) return std::nullopt;
+  const auto point = [](Rational x, Exact y) -> std::optional<Found> {
+    const std::optional<Rational> r = y.rational();
+    if (!r) return std::nullopt;
+    return Found{Meeting{x, *r, x, *r}};
+  };
+  if (dlo.sign() == 0 && dhi.sign() == 0) {
+    const std::optional<Rational> a = yplo.rational(), b = yphi.rational();
+    if (!a || !b) return std::nullopt;
+    return Found{Meeting{lo, *a, hi, *b}};
+  }
+  if (dlo.sign() == 0) return point(lo, yplo);
+  if (dhi.sign() == 0) return point(hi, yphi);
+  if ((dlo.sign() > 0) == (dhi.sign() > 0)) return Found{};
+  const std::optional<Rational> x = (Exact(lo) + dlo * (Exact(hi) - lo) / (dlo - dhi)).rational();
+  if (!x) return std::nullopt;
+  return point(*x, at(p, *x));
+}
+
+// The same in long doubles, for pieces whose fractions are too fine: what
+// it finds is marked approximate, to a millionth.
+std::optional<Meeting> meetApprox(const Piece& p, const Piece& q) {
+  const Rational lo = std::max(p.x0, q.x0), hi = std::min(p.x1, q.x1);
+  if (lo > hi) return std::nullopt;
+  const long double l = approx(lo), h = approx(hi);
+  const long double plo = atApprox(p, l), phi = atApprox(p, h), dlo = plo - atApprox(q, l), dhi = phi - atApprox(q, h);
+  const long double near = 1e-9L * (1 + std::fabs(plo) + std::fabs(phi));
+  const auto found = [](long double x0, long double y0, long double x1, long double y1) {
+    return Meeting{nearest(x0), nearest(y0), nearest(x1), nearest(y1), true};
+  };
+  const bool zeroLo = std::fabs(dlo) <= near, zeroHi = std::fabs(dhi) <= near;
+  if (lo == hi) return zeroLo ? std::optional{found(l, plo, l, plo)} : std::nullopt;
+  if (zeroLo && zeroHi) return found(l, plo, h, phi);
+  if (zeroLo) return found(l, plo, l, plo);
+  if (zeroHi) return found(h, phi, h, phi);
   if ((dlo > 0) == (dhi > 0)) return std::nullopt;
-  const Rational x = lo + dlo * (hi - lo) / (dlo - dhi);
-  const Rational y = at(p, x);
-  return Meeting{x, y, x, y};
+  const long double x = l + dlo * (h - l) / (dlo - dhi), y = atApprox(p, x);
+  return found(x, y, x, y);
+}
+
+std::optional<Meeting> meet(const Piece& p, const Piece& q) {
+  if (const auto exactly = meetExactly(p, q)) return *exactly;
+  return meetApprox(p, q);
 }
 
 std::string whole(std::int64_t n) {
@@ -84,7 +139,8 @@ std::vector<Crossing> crossings(std::span<const Line> lines) {
       if (a.traveller >= b.traveller) continue;
       for (const Piece& p : a.pieces)
         for (const Piece& q : b.pieces)
-          if (const auto m = meet(p, q)) found.push_back({a.traveller, b.traveller, m->x0, m->y0, m->x1, m->y1});
+          if (const auto m = meet(p, q))
+            found.push_back({a.traveller, b.traveller, m->x0, m->y0, m->x1, m->y1, m->approximate});
     }
   std::sort(found.begin(), found.end(), [](const Crossing& x, const Crossing& y) {
     if (x.first != y.first || x.second != y.second) return std::pair{x.first, x.second} < std::pair{y.first, y.second};
@@ -106,6 +162,7 @@ std::vector<Crossing> crossings(std::span<const Line> lines) {
           last.untilMinute = c.untilMinute;
           last.untilMetres = c.untilMetres;
         }
+        last.approximate |= c.approximate;
         continue;
       }
     }
@@ -124,16 +181,147 @@ std::vector<Equation> equations(const Line& line) {
       continues = false;
       continue;
     }
-    const Rational slope = (p.y1 - p.y0) / (p.x1 - p.x0);
-    const Rational intercept = p.y0 - slope * p.x0;
-    if (continues && endX == p.x0 && endY == p.y0 && out.back().slope == slope)
+    const Exact exactSlope = (Exact(p.y1) - p.y0) / (Exact(p.x1) - p.x0);
+    const std::optional<Rational> slope = exactSlope.rational(), intercept = (Exact(p.y0) - exactSlope * p.x0).rational();
+    if (!slope || !intercept) {
+      // A piece whose equation's fractions would not fit has none.
+      continues = false;
+      continue;
+    }
+    if (continues && endX == p.x0 && endY == p.y0 && out.back().slope == *slope)
       out.back().to = p.x1;
     else
-      out.push_back({line.traveller, p.x0, p.x1, slope, intercept});
+      out.push_back({line.traveller, p.x0, p.x1, *slope, *intercept});
     continues = true;
     endX = p.x1;
     endY = p.y1;
   }
+  return out;
+}
+
+void Minutes::add(Rational a, Rational b) {
+  if (b < a) std::swap(a, b);
+  // The intervals that [a, b] overlaps or touches, merged with it: a run
+  // adds on at the end, so this is mostly the last interval alone.
+  auto first = std::lower_bound(spans_.begin(), spans_.end(), a, [](const Span& s, Rational x) { return s.to < x; });
+  auto last = std::upper_bound(first, spans_.end(), b, [](Rational x, const Span& s) { return x < s.from; });
+  if (first == last) {
+    spans_.insert(first, Span{a, b});
+    return;
+  }
+  const Span merged{std::min(a, first->from), std::max(b, (last - 1)->to)};
+  *first = merged;
+  spans_.erase(first + 1, last);
+}
+
+Answers workOut(const std::array<Line, 3>& lines) {
+  Answers a;
+  a.lines = lines;
+  for (std::size_t i = 0; i < lines.size(); ++i) a.equations[i] = equations(lines[i]);
+  a.crossings = crossings(lines);
+  return a;
+}
+
+Answers ofRuns(const plan::Plans& plans) {
+  std::array<Line, 3> lines;
+  for (int i = 0; i < 3; ++i)
+    lines[static_cast<std::size_t>(i)] = {i, timetablePieces(plans.path(static_cast<plan::Who>(i)), 0, plans.scale().span())};
+  return workOut(lines);
+}
+
+namespace {
+
+// The parts of [from, to] that lie in `m`, each with its ends.
+template <class F>
+void within(const Minutes& m, Rational from, Rational to, F&& f) {
+  const std::vector<Span>& s = m.spans();
+  for (auto it = std::lower_bound(s.begin(), s.end(), from, [](const Span& x, Rational v) { return x.to < v; });
+       it != s.end() && it->from <= to; ++it)
+    f(std::max(from, it->from), std::min(to, it->to));
+}
+
+// Where a line is at minute x: on the piece that starts there or runs
+// through it (where the line jumps, the piece it lands on).
+// Marks `approximate` when the fraction would not fit.
+Rational metresOn(const Line& line, Rational x, bool& approximate) {
+  const std::vector<Piece>& ps = line.pieces;
+  auto it = std::upper_bound(ps.begin(), ps.end(), x, [](Rational v, const Piece& p) { return v < p.x0; });
+  if (it != ps.begin()) --it;
+  if (const std::optional<Rational> y = at(*it, x).rational()) return *y;
+  approximate = true;
+  return nearest(atApprox(*it, approx(x)));
+}
+
+}  // namespace
+
+Shown cut(const Answers& all, const std::array<Minutes, 3>& drawn) {
+  Shown out;
+  for (std::size_t t = 0; t < drawn.size(); ++t) {
+    const std::vector<Equation>& eqs = all.equations[t];
+    for (const Span& s : drawn[t].spans()) {
+      auto e = std::upper_bound(eqs.begin(), eqs.end(), s.from, [](Rational v, const Equation& q) { return v < q.to; });
+      for (; e != eqs.end() && e->from < s.to; ++e) {
+        Equation part = *e;
+        part.from = std::max(e->from, s.from);
+        part.to = std::min(e->to, s.to);
+        if (part.from < part.to) out.equations.push_back(part);
+      }
+    }
+  }
+  // Only crossings up to the last minute drawn can show.
+  Rational end;
+  bool any = false;
+  for (const Minutes& m : drawn)
+    if (!m.empty() && (!any || m.spans().back().to > end)) {
+      end = m.spans().back().to;
+      any = true;
+    }
+  if (!any) return out;
+  bool split = false;
+  const auto last = std::upper_bound(all.crossings.begin(), all.crossings.end(), end,
+                                     [](Rational v, const Crossing& c) { return v < c.minute; });
+  for (auto c = all.crossings.begin(); c != last; ++c) {
+    const Line& line = all.lines[static_cast<std::size_t>(c->first)];
+    std::size_t parts = 0;
+    within(drawn[static_cast<std::size_t>(c->first)], c->minute, c->untilMinute, [&](Rational a, Rational b) {
+      within(drawn[static_cast<std::size_t>(c->second)], a, b, [&](Rational u, Rational v) {
+        Crossing part = *c;
+        part.minute = u;
+        part.untilMinute = v;
+        if (u != c->minute) part.metres = metresOn(line, u, part.approximate);
+        if (v != c->untilMinute) part.untilMetres = metresOn(line, v, part.approximate);
+        if (u == v) part.untilMetres = part.metres;
+        out.crossings.push_back(part);
+        ++parts;
+      });
+    });
+    split |= parts > 1;
+  }
+  // The later parts of a stretch cut in two go among the crossings after it.
+  if (split)
+    std::stable_sort(out.crossings.begin(), out.crossings.end(),
+                     [](const Crossing& x, const Crossing& y) { return x.minute < y.minute; });
+  return out;
+}
+
+std::pair<Rational, Rational> pointOn(const Equation& e, Rational f) {
+  const Exact x = Exact(e.from) + (Exact(e.to) - e.from) * f;
+  const Exact y = Exact(e.slope) * x + e.intercept;
+  if (x.rational() && y.rational()) return {*x.rational(), *y.rational()};
+  const long double ax = approx(e.from) + (approx(e.to) - approx(e.from)) * approx(f);
+  return {nearest(ax), nearest(approx(e.slope) * ax + approx(e.intercept))};
+}
+
+std::array<Minutes, 3> drawnBy(const plan::Plans& plans, Scenario s) {
+  std::array<Minutes, 3> out;
+  for (const plan::Phase& phase : plans.of(s).phases)
+    for (const plan::Step& step : phase.steps) {
+      if (step.op != plan::Op::Plot) continue;
+      const int last = std::min(step.to, phase.last);
+      if (std::max(step.from, phase.first) > last) continue;
+      // The run's first piece starts where the traveller sets off.
+      out[static_cast<std::size_t>(step.who)].add(plans.walk(step.who).setOff, last);
+    }
   return out;
 }
 
@@ -142,12 +330,43 @@ std::string numberText(Rational r) {
   return whole(r.num()) + "/" + std::to_string(r.den());
 }
 
+namespace {
+
+// To one decimal, halves away from zero, worked out exactly: "14.3".
+std::string decimalText(Rational r) {
+  const bool negative = r < 0;
+  const __int128 n = negative ? -static_cast<__int128>(r.num()) : r.num();
+  const auto tenths = static_cast<std::int64_t>((20 * n + r.den()) / (2 * static_cast<__int128>(r.den())));
+  const std::string s = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+  return negative && tenths != 0 ? "−" + s : s;
+}
+
+std::string approxText(Rational r, std::string_view unit) { return "約 " + decimalText(r) + " " + std::string(unit); }
+
+std::string minutesText(Rational from, Rational to) {
+  if (from.isWhole() && to.isWhole()) return numberText(from) + "〜" + numberText(to) + " 分";
+  return valueText(from, "分") + "〜" + valueText(to, "分");
+}
+
+}  // namespace
+
+std::string valueText(Rational r, std::string_view unit) {
+  std::string s = numberText(r) + " " + std::string(unit);
+  if (r.isWhole()) return s;
+  const bool exact = 10 % r.den() == 0;  // in tenths
+  return s + "（" + (exact ? "" : "約 ") + decimalText(r) + " " + std::string(unit) + "）";
+}
+
 std::string crossingText(const Crossing& c) {
-  if (!c.together()) return numberText(c.minute) + " 分・" + numberText(c.metres) + " m";
-  if (c.metres == c.untilMetres)
-    return numberText(c.minute) + "〜" + numberText(c.untilMinute) + " 分・" + numberText(c.metres) + " m";
-  return numberText(c.minute) + " 分・" + numberText(c.metres) + " m〜" + numberText(c.untilMinute) + " 分・" +
-         numberText(c.untilMetres) + " m";
+  if (c.approximate) {
+    if (!c.together()) return approxText(c.minute, "分") + "・" + approxText(c.metres, "m");
+    return approxText(c.minute, "分") + "・" + approxText(c.metres, "m") + "〜" + approxText(c.untilMinute, "分") + "・" +
+           approxText(c.untilMetres, "m");
+  }
+  if (!c.together()) return valueText(c.minute, "分") + "・" + valueText(c.metres, "m");
+  if (c.metres == c.untilMetres) return minutesText(c.minute, c.untilMinute) + "・" + valueText(c.metres, "m");
+  return valueText(c.minute, "分") + "・" + valueText(c.metres, "m") + "〜" + valueText(c.untilMinute, "分") + "・" +
+         valueText(c.untilMetres, "m");
 }
 
 std::string equationText(const Equation& e) {

@@ -1,8 +1,11 @@
 #include "core/captions.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/answers.h"
 #include "core/problemfile.h"
+#include "core/worksheet.h"
 
 namespace ichi {
 namespace {
@@ -34,6 +37,46 @@ constexpr std::string_view kLaneCells[3][3] = {
     {"Label13", "Label18", ""},
 };
 
+const layout::LabelRow& row(std::string_view name) {
+  for (const layout::LabelRow& r : layout::labels())
+    if (r.name == name) return r;
+  return layout::labels().front();
+}
+
+// How wide the name is at the label's size, in window px: its ems (as the
+// worksheet counts them, never fewer than a face draws) at 4/3 px a point.
+int widthOf(std::string_view text, double points) {
+  const double ems = sheet::textWidth(text, 72 / 25.4);
+  return static_cast<int>(std::ceil(ems * std::round(points * 4 / 3)));
+}
+
+// The top end grows to the right, over the park's lawn and the green up to
+// the clock's caption; the bottom end, when its name is longer than 「駅」,
+// moves to the building's left, ending before the first lane's name.
+constexpr int kTopRightmost = 436;
+constexpr int kBottomRight = 231, kBottomLeftmost = 100;
+
+Captions::PlaceText topLabel(const Problem& p) {
+  const layout::LabelRow& r = row("Label8");
+  const std::string name = topPlace(p);
+  layout::Rect at = r.at;
+  const int w = widthOf(name, r.font.points);
+  if (w > at.w) at.w = std::min(w, kTopRightmost - at.x);
+  return {r.name, name, at};
+}
+
+Captions::PlaceText bottomLabel(const Problem& p) {
+  const layout::LabelRow& r = row("Label12");
+  const std::string name = bottomPlace(p);
+  layout::Rect at = r.at;
+  const int w = widthOf(name, r.font.points);
+  if (w > at.w) {
+    at.w = std::min(w, kBottomRight - kBottomLeftmost);
+    at.x = kBottomRight - at.w;
+  }
+  return {r.name, name, at};
+}
+
 }  // namespace
 
 Captions captionsFor(const Problem& p) {
@@ -55,7 +98,8 @@ Captions captionsFor(const Problem& p) {
     c.buttons.push_back({r.autoId, r.caption, r.spoken + " 自動"});
     c.buttons.push_back({r.manualId, r.caption, r.spoken + " 手動"});
   }
-  c.clock = a + "が出発してからの時間";
+  c.clock = clockCaption(p);
+  c.places = {topLabel(p), bottomLabel(p)};
   for (int lane = 0; lane < 3; ++lane) {
     const std::vector<std::string> cs = characters(p.travellers[lane].name);
     std::size_t cells = 0;
@@ -75,7 +119,7 @@ PrintedHeader printedHeader(const Problem& p, std::string_view shownCaption, boo
   PrintedHeader h;
   h.title = p.title.empty() ? "１次関数の利用" : "１次関数の利用　" + p.title;
   h.shows = blank ? "予想のグラフ　　名前（　　　　　　　　　　）" : "グラフ：" + std::string(shownCaption);
-  h.axes = "縦軸：駅からの道のり（m）　横軸：" + captionsFor(p).clock + "（分）";
+  h.axes = sheet::axesCaption(p);
   return h;
 }
 
@@ -84,37 +128,73 @@ std::string windowCaption(const Problem& p) {
   return p.title + " - " + std::string(layout::kCaption);
 }
 
-std::vector<std::string> timetableSentences(const Problem& p) {
-  const auto place = [&](Rational m) {
-    if (m == 0) return std::string("駅");
-    if (m == p.road) return std::string("公園");
-    return "駅から " + fractionText(m) + " m の所";
+namespace {
+
+// A quantity and the word after it: a blank between them, none after a
+// closing bracket (「50 m で」, 「196/3 m（約 65.3 m）で」).
+std::string joined(const std::string& value, std::string_view word) {
+  return value + (value.ends_with("）") ? "" : " ") + std::string(word);
+}
+
+}  // namespace
+
+std::string placeText(const Problem& p, Rational metres) {
+  if (metres == 0) return bottomPlace(p);
+  if (metres == p.road) return topPlace(p);
+  return bottomPlace(p) + "から " + joined(answers::valueText(metres, "m"), "の所");
+}
+
+std::vector<std::string> timetableSentences(const Problem& p, bool arrivals) {
+  // The journey as legs: stops, and moves at one velocity, each as long as
+  // it lasts (points on one straight stretch make one leg).
+  struct Leg {
+    Rational from, to, metresFrom, metresTo;
+    bool moves() const { return metresFrom != metresTo; }
+    Rational velocity() const { return (metresTo - metresFrom) / (to - from); }
   };
-  const auto minutes = [](Rational from, Rational to) {
-    return fractionText(from) + " 分から " + fractionText(to) + " 分まで、";
-  };
+  const auto minutes = [](Rational m) { return answers::valueText(m, "分"); };
   std::vector<std::string> out;
   for (const Traveller& t : p.travellers) {
+    std::vector<Leg> legs;
     const std::vector<TimePoint>& pts = t.points;
-    std::string s = t.name + "：";
-    if (pts.empty()) {
-      out.push_back(s);
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      const Leg leg{pts[i - 1].minute, pts[i].minute, pts[i - 1].metres, pts[i].metres};
+      if (!legs.empty() && legs.back().moves() == leg.moves() && (!leg.moves() || legs.back().velocity() == leg.velocity())) {
+        legs.back().to = leg.to;
+        legs.back().metresTo = leg.metresTo;
+      } else {
+        legs.push_back(leg);
+      }
+    }
+    // Standing still before the first point and after the last add nothing
+    // to tell: the journey starts with its first move.
+    std::size_t k = 0;
+    while (k < legs.size() && !legs[k].moves()) ++k;
+    if (pts.empty() || k == legs.size()) {
+      out.push_back("ずっと" + placeText(p, pts.empty() ? Rational(0) : pts.front().metres) + "で止まっています。");
       continue;
     }
-    if (pts.front().minute > 0) s += minutes(0, pts.front().minute) + place(pts.front().metres) + "で止まる。";
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-      const TimePoint &a = pts[i - 1], &b = pts[i];
-      s += minutes(a.minute, b.minute);
-      if (a.metres == b.metres) {
-        s += place(a.metres) + "で止まる。";
-        continue;
+    std::string s;
+    const Leg* before = nullptr;  // the move before this one
+    for (; k < legs.size(); ++k) {
+      const Leg& leg = legs[k];
+      if (!leg.moves()) continue;
+      const Leg* stop = k > 0 && !legs[k - 1].moves() && before ? &legs[k - 1] : nullptr;
+      if (!before) {
+        s += minutes(leg.from) + "に" + placeText(p, leg.metresFrom) + "を出発し、";
+      } else if (stop) {
+        s += placeText(p, leg.metresFrom) + "で " + minutes(stop->to - stop->from) + "止まったあと、";
+      } else if ((leg.velocity() > 0) == (before->velocity() > 0)) {
+        s += placeText(p, leg.metresFrom) + "からは";
+      } else {
+        s += placeText(p, leg.metresFrom) + "で折り返し、";
       }
-      Rational speed = (b.metres - a.metres) / (b.minute - a.minute);
-      if (speed < 0) speed = -speed;
-      s += place(a.metres) + "から" + place(b.metres) + "へ、分速 " + fractionText(speed) + " m。";
+      const Rational v = leg.velocity() < 0 ? -leg.velocity() : leg.velocity();
+      s += "分速 " + joined(answers::valueText(v, "m"), "で") + placeText(p, leg.metresTo) + "へ向かい";
+      s += arrivals ? "、" + minutes(leg.to) + "に着きます。" : "ます。";
+      before = &leg;
     }
-    if (pts.size() == 1 && pts.front().minute == 0) s += place(pts.front().metres) + "で止まっている。";
-    if (pts.back().minute < p.minutes) s += fractionText(pts.back().minute) + " 分からあとは" + place(pts.back().metres) + "で止まる。";
+    if (before->to < p.minutes) s += "そのあとは" + placeText(p, before->metresTo) + "で止まっています。";
     out.push_back(s);
   }
   return out;

@@ -25,6 +25,16 @@ struct Captions {
   std::vector<ButtonText> buttons;  // the ten scenario buttons
   std::string clock;                // Label1, after the first traveller
   std::vector<LabelText> lanes;     // one vertical cell per row, top down
+  // The map's two ends, Label8 (the top, 「公園」) and Label12 (the bottom,
+  // 「駅」), each in a box that holds its name: the row's own box while the
+  // name fits it, else one widened beside the drawing, never over the road
+  // or the lanes' names. A front end narrows a text its face draws wider.
+  struct PlaceText {
+    std::string_view name;
+    std::string text;
+    layout::Rect at;
+  };
+  std::vector<PlaceText> places;
 };
 
 // A two-character name alone on a button is spaced with U+3000 (「バ　ス」);
@@ -34,9 +44,8 @@ Captions captionsFor(const Problem& p);
 
 // The printed page's header, for both screens, and the title and caption
 // of a saved picture: 「１次関数の利用　公園と駅」, 「グラフ：Ａさん 手動　12 分」
-// (or a line for a pupil's name on a blank graph), and the axes with the
-// problem's first traveller: 「縦軸：駅からの道のり（m）　横軸：Ａさんが出発し
-// てからの時間（分）」.
+// (or a line for a pupil's name on a blank graph), and the axes as the
+// worksheet says them (sheet::axesCaption: the problem's clock and places).
 struct PrintedHeader {
   std::string title, shows, axes;
 };
@@ -46,8 +55,14 @@ PrintedHeader printedHeader(const Problem& p, std::string_view shownCaption, boo
 // problem.
 std::string windowCaption(const Problem& p);
 
-// Each traveller's timetable in words, for the help: "Ｂさん：0 分から 10 分
-// まで、公園で止まる。10 分から 190/3 分まで、公園から駅へ、分速 75 m。"
-std::vector<std::string> timetableSentences(const Problem& p);
+// Each traveller's journey in words, for the help, after its name and 「は」:
+// 「10 分に公園を出発し、分速 75 m で駅へ向かいます。そのあとは駅で止まっ
+// ています。」 The minutes it arrives are told only with `arrivals`
+// (「…駅へ向かい、190/3 分（約 63.3 分）に着きます。」): they are answers.
+std::vector<std::string> timetableSentences(const Problem& p, bool arrivals);
+
+// A place on the road, by the problem's names of its ends: 「駅」, 「公園」,
+// 「駅から 2000 m の所」.
+std::string placeText(const Problem& p, Rational metres);
 
 }  // namespace ichi

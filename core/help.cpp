@@ -1,8 +1,10 @@
 #include "core/help.h"
 
+#include "core/answers.h"
 #include "core/captions.h"
 #include "core/menu.h"
 #include "core/problemfile.h"
+#include "core/statement.h"
 
 namespace ichi {
 namespace {
@@ -92,14 +94,62 @@ std::string escaped(std::string_view t) {
 }
 
 // Another problem: its own numbers and names, sentence by sentence from its
-// timetables.
-std::string problemSection(const Problem& p) {
-  std::string s = "\n<h3>問題</h3>\n<p>";
+// timetables; the minutes of arrival only with the answers. A problem with a
+// text of its own tells it first, as the teacher wrote it.
+std::string problemSection(const Problem& p, bool showAnswers) {
+  std::string s = "\n<h3>問題</h3>\n";
+  if (!p.text.empty())
+    for (const std::string& para : statementParagraphs(p)) s += "<p>" + escaped(para) + "</p>\n";
+  s += "<p>";
   if (!p.title.empty()) s += escaped(p.title) + "：";
-  s += "公園と駅を結ぶ " + escaped(fractionText(p.road)) + " m のまっすぐな道を、" + escaped(fractionText(p.minutes)) +
-       " 分の間に動きます。</p>\n<ul>\n";
-  for (const std::string& line : timetableSentences(p)) s += "<li>" + escaped(line) + "</li>\n";
+  s += escaped(topPlace(p)) + "と" + escaped(bottomPlace(p)) + "を結ぶ " + escaped(answers::valueText(p.road, "m")) +
+       " のまっすぐな道を、" + escaped(answers::valueText(p.minutes, "分")) + "の間に動きます。</p>\n<ul>\n";
+  const std::vector<std::string> lines = timetableSentences(p, showAnswers);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // A blank before a number, as the window's own problem writes 「は 0 分に」.
+    const bool number = !lines[i].empty() && lines[i][0] >= '0' && lines[i][0] <= '9';
+    s += "<li><b>" + escaped(p.travellers[i].name) + "</b>は" + (number ? " " : "") + escaped(lines[i]) + "</li>\n";
+  }
   return s + "</ul>\n\n";
+}
+
+// Where the lines of each pair's run cross, as the answers view shows them
+// once the run is over.
+std::string crossingsOf(const Problem& p) {
+  const plan::Plans plans(p);
+  const answers::Answers all = answers::ofRuns(plans);
+  const auto time = [](Rational m) { return answers::valueText(m, "分"); };
+  std::string s;
+  for (const Scenario pair : {Scenario::ab1, Scenario::abus1}) {
+    const answers::Shown shown = answers::cut(all, answers::drawnBy(plans, pair));
+    const Traveller& a = p.travellers[0];
+    const Traveller& b = p.travellers[pair == Scenario::ab1 ? 1 : 2];
+    const std::string names = escaped(a.name) + "と" + escaped(b.name) + "の線";
+    if (shown.crossings.empty()) {
+      s += "<li>" + names + "は交わりません。</li>\n";
+      continue;
+    }
+    bool together = false;
+    std::string where;
+    for (const answers::Crossing& c : shown.crossings) {
+      if (!where.empty()) where += "と、";
+      if (!c.together()) {
+        where += time(c.minute) + "・" + placeText(p, c.metres);
+      } else if (c.metres == c.untilMetres) {
+        const bool whole = c.minute.isWhole() && c.untilMinute.isWhole();
+        where += (whole ? answers::numberText(c.minute) + "〜" + answers::numberText(c.untilMinute) + " 分"
+                        : time(c.minute) + "〜" + time(c.untilMinute)) +
+                 "・" + placeText(p, c.metres);
+      } else {
+        where += time(c.minute) + "・" + placeText(p, c.metres) + "〜" + time(c.untilMinute) + "・" +
+                 placeText(p, c.untilMetres);
+      }
+      together |= c.together();
+    }
+    s += "<li>" + names + (together ? "が交わったり重なったりする" : "が交わる") + "のは、" + escaped(where) +
+         "です。</li>\n";
+  }
+  return s;
 }
 
 std::string buttonsOf(const Problem& p) {
@@ -130,11 +180,14 @@ std::string_view whatItDoes(menu::Item id) {
     case I::Save: return "グラフを画像（PNG）か図（SVG）のファイルに保存します。";
     case I::Print: return "グラフを白い紙に印刷します。どの場面の何分かも印刷されます。";
     case I::PrintBlank: return "線のないグラフ（目もりだけ）を印刷します。予想を書き込むのに使えます。";
+    case I::PrintWorksheet: return "問題文、目もりだけのグラフ、問い、答えを書く線と名前の欄を、A4 の紙 1 枚に印刷します。";
+    case I::PrintAnswerKey: return "同じワークシートに、答えを書きこんで印刷します。";
     case I::Back: return "手動で「次」を待っているとき、1 分前の画面にもどります。";
     case I::Pause: return "動いているものをその場で止め、もう一度押すと続きから動きます。";
     case I::Colour: return "人やバスごとに線の色を変え、色の見本を表示します。";
     case I::Answers: return "線が交わる点に印と時間・道のりを、線ごとに式を表示します。この使い方にも答えがのります。";
     case I::FineGrid: return "5 分ごと、500 m ごとのうすい目もりを加えます。";
+    case I::Shelf: return "用意してある問題（追いつく、出会う、往復する、とちゅうで休む など）から選んで始めます。";
     case I::OpenProblem: return "先生が作った問題のファイル（.json）を開きます。";
     case I::MakeProblem: return "道のり、時間、3 つの時刻表を入力して、自分の問題を作ります。";
     case I::HandOut: return "この問題の入ったページのファイルを保存します。生徒はそのファイルを開くだけで始められます。";
@@ -162,6 +215,20 @@ std::string menuSection() {
   return s + "</ul>\n";
 }
 
+// The help's fixed words of the graph's metres, from the problem's bottom end.
+std::string fromBottom(std::string_view text, const Problem& p) {
+  const std::string_view usual = "駅からの道のり";
+  const std::string named = escaped(bottomPlace(p)) + "からの道のり";
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = text.find(usual, at);
+    out += text.substr(at, next - at);
+    if (next == std::string_view::npos) return out;
+    out += named;
+    at = next + usual.size();
+  }
+}
+
 }  // namespace
 
 std::string helpText(bool showAnswers) { return helpText(defaultProblem(), showAnswers); }
@@ -176,14 +243,15 @@ std::string helpText(const Problem& p, bool showAnswers) {
     s += kButtonsIntro;
     s += kOwnButtons;
   } else {
-    s += problemSection(p);
+    s += problemSection(p, showAnswers);
     s += kButtonsIntro;
     s += buttonsOf(p);
   }
-  s += kButtonsEnd;
-  // The answers written out hold for the window's own numbers only.
-  s += own && showAnswers ? kAnswers : kNoAnswers;
-  s += kAfterAnswers;
+  s += fromBottom(kButtonsEnd, p);
+  if (!showAnswers) s += kNoAnswers;
+  else if (own) s += kAnswers;
+  else s += crossingsOf(p);
+  s += fromBottom(kAfterAnswers, p);
   s += menuSection();
   return s;
 }

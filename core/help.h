@@ -16,8 +16,9 @@ std::string_view helpTitle();
 // included. The minutes at which the lines cross are the lesson's answers:
 // they are in the text only when `showAnswers` is true.
 std::string helpText(bool showAnswers);
-// The help of another problem: its road, span, timetables in words and its
-// names; the written-out answers belong to the window's own problem alone.
+// The help of another problem: its road, span, journeys in words and its
+// names; the minutes of arrival and where each pair's lines cross only when
+// `showAnswers` is true.
 std::string helpText(const Problem& p, bool showAnswers);
 
 }  // namespace ichi

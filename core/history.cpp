@@ -19,6 +19,7 @@ void eachField(Snapshot& s, F&& f) {
     f(p.x);
     f(p.y);
   }
+  for (std::int64_t& m : s.prevMinute) f(m);
   f(s.minute);
   f(s.phase);
   f(s.marks);

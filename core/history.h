@@ -20,6 +20,7 @@ struct Snapshot {
   std::array<std::string, 4> text;             // by TextBox
   std::array<std::array<int, 2>, 4> place{};   // left, top, by TextBox
   std::array<Point, 3> prev{};                 // the run's previous graph points, by Object
+  std::array<std::int64_t, 3> prevMinute{};    // and their minutes
   std::int64_t minute = 0;
   std::int64_t phase = 0;
   std::int64_t marks = 0;                      // how many panel marks

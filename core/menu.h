@@ -13,6 +13,8 @@ enum class Item {
   Save,        // the graph panel as PNG or SVG
   Print,       // the graph on white on one A4 page
   PrintBlank,  // the grid alone, for predictions
+  PrintWorksheet,  // the problem's text, the blank graph and questions, on one A4 page
+  PrintAnswerKey,  // the same page with the answers filled in
   Back,        // a manual run back to its minute before
   Pause,       // every run holds; again: goes on
   Colour,      // a colour for each traveller's line, with a key (a switch)
@@ -20,6 +22,7 @@ enum class Item {
   FineGrid,    // lighter lines between the grid's (a switch)
   OpenProblem,     // a problem file, as the command line opens it
   MakeProblem,     // the problem editor
+  Shelf,           // one of the program's ready problems
   HandOut,         // the page: a copy of itself that starts in this problem
   CopyLink,        // the page: its address with this problem in it
   DefaultProblem,  // back to the window's own problem

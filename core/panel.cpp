@@ -12,13 +12,6 @@ namespace {
 // a 5-px pen take 2.5 px off each gap.
 constexpr double kDashOn = 12, kDashOff = 12;
 
-// The travellers a key names, one bit each.
-unsigned keyOf(const std::vector<answers::Line>& lines) {
-  unsigned bits = 0;
-  for (const answers::Line& l : lines) bits |= 1u << l.traveller;
-  return bits;
-}
-
 // About how wide a text is at a size, to keep labels inside the graph.
 double roughWidth(std::string_view s, double points) {
   const double em = points * 4 / 3;
@@ -120,6 +113,7 @@ std::vector<PictureItem> Panel::fineItems() {
 void Panel::clear() {
   marks_.clear();
   shown_.clear();
+  for (answers::Minutes& m : drawn_) m.clear();
   keyed_ = 0;
   resetStyle();
   picture_.clear();
@@ -155,19 +149,43 @@ void Panel::setFontSize(double points) {
   board_.setPanelFontSize(points);
 }
 
-void Panel::line(Point from, Point to, std::optional<Rgb> colour, int who) {
-  marks_.push_back(lineMark(from, to, colour, width_, who));
-  const PanelMark m = marks_.back();
-  if (m.who < 0) {
-    toPicture(Layer::Grid, m);
-    if (plots()) plot(m);
-  } else {
-    for (const PanelMark& piece : styled(m)) {
-      toPicture(Layer::Lines, piece);
-      if (plots()) plot(piece);
-    }
+void Panel::line(Point from, Point to, std::optional<Rgb> colour) {
+  marks_.push_back(lineMark(from, to, colour, width_));
+  toPicture(Layer::Grid, marks_.back());
+  if (plots()) plot(marks_.back());
+  notify();
+}
+
+void Panel::travellerLine(int who, int fromMinute, Point from, int toMinute, Point to) {
+  PanelMark m = lineMark(from, to, std::nullopt, width_, who);
+  m.fromMinute = fromMinute;
+  m.toMinute = toMinute;
+  marks_.push_back(m);
+  drawn_[static_cast<std::size_t>(who)].add(fromMinute, toMinute);
+  for (const PanelMark& piece : styled(m)) {
+    toPicture(Layer::Lines, piece);
+    if (plots()) plot(piece);
   }
   notify();
+}
+
+void Panel::setAnswers(answers::Answers all, const Scale& scale) {
+  answers_ = std::move(all);
+  scale_ = scale;
+  placings_.clear();
+}
+
+unsigned Panel::drawnBits() const {
+  unsigned bits = 0;
+  for (std::size_t i = 0; i < drawn_.size(); ++i)
+    if (!drawn_[i].empty()) bits |= 1u << i;
+  return bits;
+}
+
+void Panel::drawnAgain() {
+  for (answers::Minutes& m : drawn_) m.clear();
+  for (const PanelMark& m : marks_)
+    if (m.who >= 0) drawn_[static_cast<std::size_t>(m.who)].add(m.fromMinute, m.toMinute);
 }
 
 void Panel::print(std::string_view text) {
@@ -243,34 +261,99 @@ std::vector<PanelMark> Panel::styled(const PanelMark& m) {
   return out;
 }
 
-std::vector<answers::Line> Panel::drawnLines() const {
-  std::vector<answers::Line> lines;
-  for (const PanelMark& m : marks_) {
-    if (m.kind != PanelMark::Kind::Line || m.who < 0) continue;
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const answers::Line& l) { return l.traveller == m.who; });
-    if (it == lines.end()) {
-      lines.push_back({m.who, {}});
-      it = lines.end() - 1;
+namespace {
+
+// A label's box where it would stand, kept inside the graph.
+LabelBox placeLabel(Point at, double points, const std::string& text) {
+  constexpr double kRight = 515;
+  const double w = roughWidth(text, points), h = points * 4 / 3;
+  const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
+  return LabelBox{p.x, p.y, p.x + w, p.y + h};
+}
+
+void put(std::array<std::int64_t, 12>& key, std::size_t& i, Rational r) {
+  key[i++] = r.num();
+  key[i++] = r.den();
+}
+
+}  // namespace
+
+// The labels placed so far, found by the cells of the panel they cover.
+void Panel::Taken::add(const LabelBox& b) {
+  boxes.push_back(b);
+  each(b, [&](std::vector<std::size_t>& cell) {
+    cell.push_back(boxes.size() - 1);
+    return true;
+  });
+}
+
+bool Panel::Taken::free(const LabelBox& b) {
+  return each(b, [&](std::vector<std::size_t>& cell) {
+    for (const std::size_t i : cell) {
+      const LabelBox& t = boxes[i];
+      if (b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1) return false;
     }
-    answers::Piece piece{scale_.minuteAt(m.from.x), scale_.metresAt(m.from.y), scale_.minuteAt(m.to.x),
-                         scale_.metresAt(m.to.y)};
-    if (piece.x1 < piece.x0) piece = {piece.x1, piece.y1, piece.x0, piece.y0};
-    it->pieces.push_back(piece);
+    return true;
+  });
+}
+
+Panel::Placing& Panel::placingOf(std::int64_t kind, std::int64_t who, std::array<Rational, 4> parts, bool& made) {
+  std::array<std::int64_t, 12> key{kind, who};
+  std::size_t i = 4;
+  for (Rational r : parts) put(key, i, r);
+  auto [it, fresh] = placings_.try_emplace(key);
+  made = fresh;
+  it->second.used = true;
+  return it->second;
+}
+
+const Panel::Placing& Panel::placing(const answers::Crossing& c) {
+  bool made = false;
+  Placing& pl = placingOf(c.approximate ? 3 : 1, c.first * 4 + c.second, {c.minute, c.metres, c.untilMinute, c.untilMetres}, made);
+  if (made) {
+    pl.text = answers::crossingText(c);
+    const Point p = scale_.at(c.minute, c.metres);
+    pl.places = {placeLabel({p.x + 9, p.y + 6}, 10, pl.text)};
+    pl.mark = {p, scale_.at(c.untilMinute, c.untilMetres)};
   }
-  std::sort(lines.begin(), lines.end(), [](const answers::Line& a, const answers::Line& b) { return a.traveller < b.traveller; });
-  return lines;
+  return pl;
+}
+
+const Panel::Placing& Panel::placing(const answers::Equation& e) {
+  bool made = false;
+  Placing& pl = placingOf(2, e.traveller, {e.from, e.to, e.slope, e.intercept}, made);
+  if (made) {
+    pl.text = answers::equationText(e);
+    // Along the stretch, a different first place for each traveller, so
+    // that lines crossing at their middles start apart; above the line,
+    // then below.
+    const int first = e.traveller % 3;
+    const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
+                              Rational(7, 8), Rational(1, 8)};
+    for (int k = 0; k < 7; ++k) {
+      const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
+      const Point at = scale_.at(x, y);
+      for (double dy : {-22.0, 8.0}) pl.places.push_back(placeLabel({at.x + 8, at.y + dy}, 9, pl.text));
+    }
+    // The last resort, over other labels: above the stretch's middle.
+    const auto [x, y] = answers::pointOn(e, Rational(1, 2));
+    const Point at = scale_.at(x, y);
+    pl.places.push_back(placeLabel({at.x + 8, at.y - 22}, 9, pl.text));
+  }
+  return pl;
 }
 
 std::vector<PanelMark> Panel::overlays() {
   std::vector<PanelMark> out;
-  const std::vector<answers::Line> lines = drawnLines();
-  keyed_ = view_.colour ? keyOf(lines) : 0;
+  const unsigned drawn = drawnBits();
+  keyed_ = view_.colour ? drawn : 0;
   if (view_.colour) {
     // The key in one row under the time axis's numbers, clear of the graph.
     constexpr double kTop = 482, kSample = 26;
     double x = 110;
-    for (const answers::Line& l : lines) {
-      const LineStyle style = travellerStyle(l.traveller);
+    for (int t = 0; t < 3; ++t) {
+      if (!(drawn & (1u << t))) continue;
+      const LineStyle style = travellerStyle(t);
       const double mid = kTop + 8;
       if (style.dashed) {
         out.push_back(lineMark({x, mid}, {x + 8, mid}, style.colour, 5));
@@ -278,77 +361,66 @@ std::vector<PanelMark> Panel::overlays() {
       } else {
         out.push_back(lineMark({x, mid}, {x + kSample, mid}, style.colour, 5));
       }
-      const std::string& name = names_[static_cast<std::size_t>(l.traveller)];
+      const std::string& name = names_[static_cast<std::size_t>(t)];
       out.push_back(textMark({x + kSample + 8, kTop - 1}, 11, name));
       // The name's cells, or as wide as the screen's face sets it if wider:
       // the key stands alike on every screen, and no name runs into the next
       // entry.
       double w = roughWidth(name, 11);
-      if (const double set = setter().set(name, 0, panelPixels(11), 1e9).end; measures_) w = std::max(w, set);
+      if (measures_) w = std::max(w, setter().set(name, 0, panelPixels(11), 1e9).end);
       x += kSample + 8 + w + 24;
     }
   }
   if (!view_.answers) return out;
   // Each label on a strip of paper, so that it reads over the grid and
   // lines, and where no label is yet: the crossings first, then each
-  // stretch's equation at the first place along it that is free.
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  std::vector<Box> taken;
-  auto place = [&](Point at, double points, const std::string& text) {
-    constexpr double kRight = 515;
-    const double w = roughWidth(text, points), h = points * 4 / 3;
-    const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
-    return Box{p.x, p.y, p.x + w, p.y + h};
-  };
-  auto free = [&](const Box& b) {
-    for (const Box& t : taken)
-      if (b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1) return false;
-    return true;
-  };
-  auto label = [&](const Box& b, double points, const std::string& text) {
-    taken.push_back(b);
+  // stretch's equation at the first place along it that is free. A label
+  // with no free place stands over the others at its last resort (a
+  // crossing's own place, an equation's middle), unless another label
+  // already stands over the others there: then it is left out (its
+  // crossing's mark stays, and the help tells every answer). Labels never
+  // lie more than two deep, so that they read, and a crowded graph costs no
+  // more to paint as the run goes on.
+  // Where a label would go depends only on its answer: worked out once for
+  // each answer shown, and again only for the stretches still growing.
+  for (auto& [key, placing] : placings_) placing.used = false;
+  Taken taken, over;
+  auto label = [&](const LabelBox& b, double points, const std::string& text) {
+    taken.add(b);
     const double h = b.y1 - b.y0;
     out.push_back(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
     out.push_back(textMark({b.x0, b.y0}, points, text));
   };
-  const std::vector<answers::Crossing> crossings = answers::crossings(lines);
-  for (const answers::Crossing& c : crossings) {
-    const Point p = scale_.at(c.minute, c.metres);
-    label(place({p.x + 9, p.y + 6}, 10, answers::crossingText(c)), 10, answers::crossingText(c));
+  const answers::Shown shown = answers::cut(answers_, drawn_);
+  auto lastResort = [&](const LabelBox& b, double points, const std::string& text) {
+    if (!over.free(b)) return;
+    over.add(b);
+    label(b, points, text);
+  };
+  for (const answers::Crossing& c : shown.crossings) {
+    const Placing& pl = placing(c);
+    if (taken.free(pl.places.front()))
+      label(pl.places.front(), 10, pl.text);
+    else
+      lastResort(pl.places.front(), 10, pl.text);
   }
-  for (const answers::Line& l : lines)
-    for (const answers::Equation& e : answers::equations(l)) {
-      const std::string text = answers::equationText(e);
-      // A different first place for each traveller, so that lines crossing
-      // at their middles start apart.
-      const int first = l.traveller % 3;
-      const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
-                                Rational(7, 8), Rational(1, 8)};
-      std::optional<Box> chosen;
-      for (int k = 0; k < 7 && !chosen; ++k) {
-        const Rational f = along[k == 0 ? first : (k <= first ? k - 1 : k)];
-        const Rational x = e.from + (e.to - e.from) * f;
-        const Point at = scale_.at(x, e.slope * x + e.intercept);
-        for (double dy : {-22.0, 8.0}) {
-          const Box b = place({at.x + 8, at.y + dy}, 9, text);
-          if (free(b)) {
-            chosen = b;
-            break;
-          }
-        }
+  for (const answers::Equation& e : shown.equations) {
+    const Placing& pl = placing(e);
+    bool placed = false;
+    for (std::size_t k = 0; k + 1 < pl.places.size(); ++k)
+      if (taken.free(pl.places[k])) {
+        label(pl.places[k], 9, pl.text);
+        placed = true;
+        break;
       }
-      if (!chosen) {
-        const Rational x = (e.from + e.to) / 2;
-        const Point at = scale_.at(x, e.slope * x + e.intercept);
-        chosen = place({at.x + 8, at.y - 22}, 9, text);
-      }
-      label(*chosen, 9, text);
-    }
+    if (!placed) lastResort(pl.places.back(), 9, pl.text);
+  }
+  std::erase_if(placings_, [](const auto& kv) { return !kv.second.used; });
   // The dots last, over the labels' paper.
-  for (const answers::Crossing& c : crossings)
-    out.push_back(lineMark(scale_.at(c.minute, c.metres), scale_.at(c.untilMinute, c.untilMetres), kAnswerColour, 9));
+  for (const answers::Crossing& c : shown.crossings) {
+    const Placing& pl = placing(c);
+    out.push_back(lineMark(pl.mark[0], pl.mark[1], kAnswerColour, 9));
+  }
   return out;
 }
 
@@ -400,6 +472,7 @@ void Panel::truncate(std::size_t n) {
   std::size_t grid = 0;
   for (const PanelMark& m : marks_) grid += m.who < 0;
   marks_.resize(n);
+  drawnAgain();
   std::size_t gridLeft = 0;
   for (const PanelMark& m : marks_) gridLeft += m.who < 0;
   if (gridLeft != grid) {
@@ -428,7 +501,7 @@ void Panel::setView(const PanelView& v) {
 }
 
 void Panel::linesAdded() {
-  if (view_.answers || (view_.colour && keyed_ != keyOf(drawnLines()))) {
+  if (view_.answers || (view_.colour && keyed_ != drawnBits())) {
     // The answers follow the lines; a traveller joins the key.
     const std::vector<PanelMark> o = overlays();
     refreshOverlays(o);

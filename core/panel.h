@@ -7,7 +7,9 @@
 // every export paint: a new mark changes only its own area, a change of
 // view or a step back only the items that differ.
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +33,7 @@ struct PanelMark {
   double points = 9;           // a text's size
   std::string text;
   std::int8_t who = -1;        // a traveller's graph line: 0, 1 or 2
+  std::int32_t fromMinute = 0, toMinute = 0;  // and the minutes it joins
   friend bool operator==(const PanelMark&, const PanelMark&) = default;
 };
 
@@ -54,18 +57,25 @@ inline constexpr Rgb kFineGridColour = 0x9CCF9C;  // the grid's green, washed ou
 inline constexpr Rgb kAnswerColour = 0x000000;
 inline constexpr Rgb kPaperColour = 0xFFFFC0;  // under the answers' labels
 
+// Where an answer's label would stand on the panel.
+struct LabelBox {
+  double x0, y0, x1, y1;
+};
+
 class Panel {
  public:
   explicit Panel(Board& board);
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
-  // The drawing, kept as marks. `who` names the traveller whose graph line
-  // a line is.
+  // The drawing, kept as marks.
   void clear();
   void setWidth(int px);
   int width() const { return width_; }
-  void line(Point from, Point to, std::optional<Rgb> colour, int who = -1);
+  void line(Point from, Point to, std::optional<Rgb> colour);
+  // A traveller's graph line (0, 1 or 2), from its point at one minute to
+  // its point at another: the answers show what lies between the minutes.
+  void travellerLine(int who, int fromMinute, Point from, int toMinute, Point to);
   void setTextPos(Point at);
   void setFontSize(double points);
   void print(std::string_view text);
@@ -96,9 +106,13 @@ class Panel {
   void setScale(const Scale& s) { scale_ = s; }
   const Scale& scale() const { return scale_; }
 
-  // The travellers' drawn lines, in minutes and metres, and what the
-  // answers view shows of them.
-  std::vector<answers::Line> drawnLines() const;
+  // The problem's answers, worked out once when it is set, and where its
+  // graph lies on the panel.
+  void setAnswers(answers::Answers all, const Scale& scale);
+  // Each traveller's minutes drawn since the last clear, and what the
+  // answers view shows: the answers cut to them.
+  const std::array<answers::Minutes, 3>& drawn() const { return drawn_; }
+  answers::Shown shownAnswers() const { return answers::cut(answers_, drawn_); }
 
   // The grid with no line drawn, for a blank graph to predict on: the marks
   // of the last clear's grid (the first marks before any traveller's line),
@@ -107,6 +121,8 @@ class Panel {
 
  private:
   bool plots() const { return board_.plotsPanel(); }
+  unsigned drawnBits() const;  // the travellers with a line, one bit each
+  void drawnAgain();           // drawn_ from the marks
   void notify();
   TextSetter& setter();
   // The pieces a mark is drawn as, with the views' style: a dashed line's
@@ -114,6 +130,31 @@ class Panel {
   std::vector<PanelMark> styled(const PanelMark& m);
   void resetStyle();
   std::vector<PanelMark> overlays();  // the key and the answers
+  // An answer's label: its text and the places it may take, in order.
+  struct Placing {
+    std::string text;
+    std::vector<LabelBox> places;
+    std::array<Point, 2> mark{};  // a crossing's: where it is, or the stretch run together
+    bool used = false;            // by the labels shown now
+  };
+  Placing& placingOf(std::int64_t kind, std::int64_t who, std::array<Rational, 4> parts, bool& made);
+  const Placing& placing(const answers::Crossing& c);
+  const Placing& placing(const answers::Equation& e);
+  struct Taken {
+    std::vector<LabelBox> boxes;
+    std::array<std::vector<std::size_t>, 16 * 16> cells;  // 33 px square each
+    // f on each cell the box covers, until it says to stop; whether it went through.
+    template <class F>
+    bool each(const LabelBox& b, F&& f) {
+      const auto cell = [](double v) { return std::clamp(static_cast<int>(v / 33), 0, 15); };
+      for (int y = cell(b.y0); y <= cell(b.y1); ++y)
+        for (int x = cell(b.x0); x <= cell(b.x1); ++x)
+          if (!f(cells[static_cast<std::size_t>(y * 16 + x)])) return false;
+      return true;
+    }
+    void add(const LabelBox& b);
+    bool free(const LabelBox& b);
+  };
   void toPicture(Layer l, const PanelMark& m);
   PictureItem itemOf(Layer l, const PanelMark& m);
   void restyleLines();                                 // the travellers' layer afresh
@@ -129,7 +170,9 @@ class Panel {
   std::vector<PanelMark> shown_;
   PanelView view_;
   std::array<std::string, 3> names_;
+  answers::Answers answers_;
   Scale scale_;
+  std::array<answers::Minutes, 3> drawn_;
   Picture picture_;
   TextSetter setter_;
   bool asked_ = false;     // the board asked for its metrics
@@ -145,6 +188,7 @@ class Panel {
   std::array<double, 3> dashPhase_{};
   std::array<std::optional<Point>, 3> dashEnd_;
   unsigned keyed_ = 0;  // the travellers the key shown names
+  std::map<std::array<std::int64_t, 12>, Placing> placings_;  // by the answer
 };
 
 }  // namespace ichi

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 
 namespace ichi {
 namespace {
@@ -118,21 +117,22 @@ Area Picture::strokeBounds(Point from, Point to, double width) {
 }
 
 std::vector<Area> Picture::takeChanged() {
-  std::vector<Area> out;
-  out.swap(changed_);
-  for (std::vector<Area>* more : {&overlaysChanged_, &guidesChanged_}) {
-    for (const Area& a : *more) addArea(out, a);
-    more->clear();
-  }
+  Changes c = takeChanges();
+  std::vector<Area> out = std::move(c.drawing);
+  const std::size_t drawn = out.size();
+  for (const auto* list : {&c.overlays, &c.guides})
+    for (const Area& a : *list)
+      if (std::none_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(drawn), [&](const Area& e) { return e.contains(a); }))
+        out.push_back(a);
   return out;
 }
 
-Picture::ChangedAreas Picture::takeChangedApart() {
-  ChangedAreas out;
-  out.lines.swap(changed_);
-  out.overlays.swap(overlaysChanged_);
-  out.guides.swap(guidesChanged_);
-  return out;
+Picture::Changes Picture::takeChanges() {
+  Changes c;
+  c.drawing.swap(changed_[0]);
+  c.overlays.swap(changed_[1]);
+  c.guides.swap(changed_[2]);
+  return c;
 }
 
 void Picture::changed(Layer l, const Area& a) {
@@ -142,7 +142,7 @@ void Picture::changed(Layer l, const Area& a) {
   const Area c{std::max(a.left, whole.left), std::max(a.top, whole.top), std::min(a.right, whole.right),
                std::min(a.bottom, whole.bottom)};
   if (c.empty()) return;
-  addArea(l == Layer::Guides ? guidesChanged_ : l == Layer::Overlays ? overlaysChanged_ : changed_, c);
+  addArea(changed_[l == Layer::Guides ? 2 : l == Layer::Overlays ? 1 : 0], c);
 }
 
 void Picture::clear() {
@@ -153,6 +153,7 @@ void Picture::clear() {
   }
   chains_.clear();
   firstPiece_ = nextPiece_;
+  pens_.clear();
   ++clears_;
 }
 
@@ -222,15 +223,24 @@ bool Picture::retrace(PictureItem& path, Point pen, Point to) const {
 void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, int who, bool paper) {
   const bool slanted = from.x != to.x && from.y != to.y;
   if (l == Layer::Lines && slanted) {
-    for (std::size_t i = chains_.size(); i-- > 0;) {
+    // The chains whose pens stand where the piece starts, the newest first.
+    std::vector<std::size_t> near;
+    const std::int64_t kx = penCell(from.x), ky = penCell(from.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        if (auto it = pens_.find(penKey(kx + dx, ky + dy)); it != pens_.end())
+          for (const std::size_t i : it->second)
+            if (samePoint(chains_[i].pen, from)) near.push_back(i);
+    std::sort(near.begin(), near.end(), std::greater<>());
+    for (const std::size_t i : near) {
       Chain& c = chains_[i];
       PictureItem& path = lines()[c.item];
-      if (!samePoint(c.pen, from) || path.colour != colour || path.width != width) continue;
+      if (path.colour != colour || path.width != width) continue;
       const bool back = retrace(path, c.pen, to);
       if (!back && !samePoint(path.points.back(), c.pen)) break;  // the path does not end where the line goes on
       if (!back) path.points.push_back(to);
       path.version = ++stamp_;
-      c.pen = to;
+      movePen(i, to);
       path.pieces.push_back({from, to, static_cast<std::int8_t>(who), nextPiece_++, static_cast<std::uint32_t>(path.points.size())});
       const Area piece = strokeBounds(from, to, width);
       path.bounds = path.bounds | piece;
@@ -241,7 +251,8 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
     p.kind = PictureItem::Kind::Path;
     p.who = static_cast<std::int8_t>(who);
     p.pieces = {{from, to, p.who, nextPiece_++, 2}};
-    chains_.push_back({lines().size(), to});
+    chains_.push_back({lines().size(), from});
+    movePen(chains_.size() - 1, to);
     add(std::move(p));
     return;
   }
@@ -251,15 +262,39 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
   add(std::move(s));
 }
 
+std::int64_t Picture::penCell(double v) {
+  // Far off the panel (a walk carried far back) every point shares a cell.
+  return static_cast<std::int64_t>(std::llround(std::clamp(v * 1024, -1e15, 1e15)));
+}
+
+std::size_t Picture::penKey(std::int64_t x, std::int64_t y) {
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(y));
+}
+
+void Picture::movePen(std::size_t chain, Point to) {
+  Chain& c = chains_[chain];
+  const auto key = [](Point p) { return penKey(penCell(p.x), penCell(p.y)); };
+  if (auto it = pens_.find(key(c.pen)); it != pens_.end()) {
+    std::erase(it->second, chain);
+    if (it->second.empty()) pens_.erase(it);
+  }
+  c.pen = to;
+  pens_[key(to)].push_back(chain);
+}
+
 void Picture::replaceLayer(Layer l, std::vector<PictureItem> items) {
   std::vector<PictureItem>& layer = layers_[static_cast<std::size_t>(l)];
   std::vector<PictureItem> before = std::move(layer);
   layer.clear();
   // Items painted as before, in the same order among themselves, keep their
   // ids; an item found out of that order counts as gone and come again.
-  std::unordered_map<std::size_t, std::vector<std::size_t>> at;
-  for (std::size_t j = 0; j < before.size(); ++j) at[hashOf(before[j])].push_back(j);
-  std::unordered_map<std::size_t, std::size_t> taken;  // per hash, how many of its places are used
+  // The old items by their hash, each hash's in order, with how far each
+  // hash's are used.
+  std::vector<std::pair<std::size_t, std::size_t>> at;
+  at.reserve(before.size());
+  for (std::size_t j = 0; j < before.size(); ++j) at.push_back({hashOf(before[j]), j});
+  std::sort(at.begin(), at.end());
+  std::vector<std::size_t> used(at.size());  // at a hash's first place: how many of its places are used
   std::vector<bool> kept(before.size(), false);
   std::size_t next = 0;  // the old items before this are passed
   bool any = false;
@@ -267,11 +302,15 @@ void Picture::replaceLayer(Layer l, std::vector<PictureItem> items) {
     it.layer = l;
     const std::size_t h = hashOf(it);
     bool matched = false;
-    if (auto found = at.find(h); found != at.end()) {
-      std::size_t& used = taken[h];
-      while (used < found->second.size() && found->second[used] < next) ++used;
-      if (used < found->second.size() && before[found->second[used]].samePaint(it)) {
-        const std::size_t j = found->second[used++];
+    const auto first = std::lower_bound(at.begin(), at.end(), std::pair<std::size_t, std::size_t>(h, 0));
+    if (first != at.end() && first->first == h) {
+      const auto start = static_cast<std::size_t>(first - at.begin());
+      std::size_t& u = used[start];
+      const auto place = [&](std::size_t k) { return start + k; };
+      const auto within = [&](std::size_t k) { return place(k) < at.size() && at[place(k)].first == h; };
+      while (within(u) && at[place(u)].second < next) ++u;
+      if (within(u) && before[at[place(u)].second].samePaint(it)) {
+        const std::size_t j = at[place(u++)].second;
         it.id = before[j].id;
         it.version = before[j].version;
         kept[j] = true;

@@ -20,19 +20,25 @@
 //      Path    `points` stroked as one path, `width` px, round joins and
 //              caps, smoothed. Never stroke its segments one by one: their
 //              smoothed edges would blend twice where they meet. For a part
-//              of the panel, stroking only the run of segments that reach
-//              the part gives the same pixels there.
+//              of the panel, stroking each run of segments that reaches the
+//              part as one path gives the same pixels there.
 //      Text    in the panel's foreground, the face at `pixels` px: for each
 //              run, a frame moved to (run.x, top) and scaled by run.scale
 //              across, run.text drawn with its left end at run.dx and its
-//              baseline at the face's ascent.
+//              baseline at the face's ascent. A run whose place (run.left to
+//              run.right, and a quarter em for a glyph's overhang) does not
+//              reach the part may be left out.
 //      Guide   a line control: the device rectangles pixels::lineControl
 //              gives for its two points, `width` and the device ratio.
 //    An item marked `paper` is painted in the paper's colour, not its own.
 //  - When the board hears panelChanged(), takeChanged() gives the areas
 //    that differ from what was painted before; the rest of the screen is
 //    still right. A new minute changes only its new piece of line; a step
-//    back or a view switched on or off only what differs.
+//    back or a view switched on or off only what differs. takeChanges()
+//    gives the same apart: a screen that keeps the drawing (the grids and
+//    the lines) and lays the overlays and guide lines over it paints only
+//    them again where only they moved, every minute, over lines that grow
+//    denser as a run goes on.
 //  - Items keep their id while they live; a path keeps its id as it grows,
 //    and its version tells that it grew.
 //  - Texts are set by the core from what the board's panelMetrics() says
@@ -45,6 +51,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/board.h"
@@ -135,16 +142,14 @@ class Picture {
 
   // The areas changed since the last call, and whether there are any.
   std::vector<Area> takeChanged();
-  bool hasChanges() const { return !changed_.empty() || !overlaysChanged_.empty() || !guidesChanged_.empty(); }
-  // The same areas by the layers they changed in: for a screen that keeps
-  // the layers up to the travellers' lines apart from what lies over them
-  // (the overlays, the guide lines), and paints those again over it.
-  struct ChangedAreas {
-    std::vector<Area> lines;     // the layers up to the travellers' lines
-    std::vector<Area> overlays;  // the overlays
-    std::vector<Area> guides;    // where a guide line was or now is
+  bool hasChanges() const { return !changed_[0].empty() || !changed_[1].empty() || !changed_[2].empty(); }
+  // The same, apart: what changed in the drawing (the grids and the lines,
+  // which a screen may keep and lay the rest over), in the overlays, and
+  // where the guide lines were or now are.
+  struct Changes {
+    std::vector<Area> drawing, overlays, guides;
   };
-  ChangedAreas takeChangedApart();
+  Changes takeChanges();
   // Counts up at every change of a layer, so a reader can tell what moved.
   std::uint64_t revision(Layer l) const { return revisions_[static_cast<std::size_t>(l)]; }
   // Counts up at every item made or changed: a reader that keeps its own
@@ -179,6 +184,7 @@ class Picture {
     std::vector<PictureItem> before = std::move(lines());
     lines().clear();
     chains_.clear();
+    pens_.clear();
     quiet_ = true;
     nextPiece_ = firstPiece_;  // drawn as before, the pieces keep their places in the order
     draw();
@@ -209,7 +215,13 @@ class Picture {
   std::array<std::vector<PictureItem>, kLayers> layers_;
   std::array<std::uint64_t, kLayers> revisions_{};
   std::vector<Chain> chains_;
-  std::vector<Area> changed_, overlaysChanged_, guidesChanged_;
+  // The chains by where their pens stand, to a 1024th of a pixel: a piece
+  // finds the line it goes on from without looking at every dash before it.
+  std::unordered_map<std::size_t, std::vector<std::size_t>> pens_;
+  static std::int64_t penCell(double v);
+  static std::size_t penKey(std::int64_t x, std::int64_t y);
+  void movePen(std::size_t chain, Point to);
+  std::array<std::vector<Area>, 3> changed_;  // the drawing, the overlays, the guide lines
   std::uint32_t nextId_ = 1;
   std::uint64_t stamp_ = 0;
   std::uint32_t nextPiece_ = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "core/exact.h"
 
 #include "core/numbertext.h"
 
@@ -153,6 +156,25 @@ Position Plans::position(Who who, int m, bool standing) const {
   // stretch may leave the road by more than an int holds.
   const std::int64_t metres = std::clamp<std::int64_t>((d + Rational(1, 2)).floor(), -1000000000, 1000000000);
   return Position{top, scale_.y(d), static_cast<int>(metres)};
+}
+
+std::vector<TimePoint> Plans::path(Who who) const {
+  const int i = static_cast<int>(who == Who::Nobody ? Who::WalkerA : who);
+  const std::vector<TimePoint>& pts = problem_.travellers[i].points;
+  const Walk& w = walks_[i];
+  if (!w.moves || w.setOff <= 0) return pts;
+  const TimePoint &a = w.lineFrom, &b = w.lineTo;
+  const auto along = [&](Rational m) {
+    return (Exact(a.metres) + (Exact(b.metres) - a.metres) * (Exact(m) - a.minute) / (Exact(b.minute) - a.minute)).rational();
+  };
+  const std::optional<Rational> start = along(0), setOff = along(w.setOff);
+  if (!start || !setOff) return pts;  // too fine a walk to carry back exactly
+  std::vector<TimePoint> out{{0, *start}, {w.setOff, *setOff}};
+  const Rational standing = metresAt(pts, w.setOff);
+  if (standing != out.back().metres) out.push_back({w.setOff, standing});
+  for (const TimePoint& p : pts)
+    if (p.minute > w.setOff) out.push_back(p);
+  return out;
 }
 
 Point Plans::start(Who who) const {

@@ -91,6 +91,10 @@ class Plans {
   Position position(Who who, int m, bool standing = false) const;
   // The graph point a traveller's line starts from: where it sets off.
   Point start(Who who) const;
+  // The line position() follows, as timetable points from minute 0: before
+  // the minute it sets off, the line of its first stretch carried back; a
+  // jump there (two points at one minute) where it sets off between minutes.
+  std::vector<TimePoint> path(Who who) const;
   const Scale& scale() const { return scale_; }
 
   // The timetable read as the runs use it.

@@ -15,6 +15,12 @@ Rational metresAt(const std::vector<TimePoint>& points, Rational t) {
   return points.back().metres;
 }
 
+std::string topPlace(const Problem& p) { return p.top.empty() ? "公園" : p.top; }
+std::string bottomPlace(const Problem& p) { return p.bottom.empty() ? "駅" : p.bottom; }
+std::string clockCaption(const Problem& p) {
+  return p.clock.empty() ? p.travellers[0].name + "が出発してからの時間" : p.clock;
+}
+
 const Problem& defaultProblem() {
   static const Problem p{
       "公園と駅",
@@ -25,6 +31,10 @@ const Problem& defaultProblem() {
           {"Ｂさん", {{0, 4000}, {10, 4000}, {Rational(190, 3), 0}}},
           {"バス", {{0, 0}, {20, 4000}, {30, 4000}, {50, 0}, {60, 0}, {80, 4000}}},
       }},
+      "",
+      "",
+      "",
+      "",
   };
   return p;
 }

@@ -31,8 +31,21 @@ struct Problem {
   // The three lanes of the road map, left to right as the window has them:
   // index 0 is the first traveller (A), 1 the second (B), 2 the third (the bus).
   std::array<Traveller, 3> travellers;
+  // Optional, each "" when the file has none: the problem's statement as the
+  // teacher wrote it (plain text), the names of the map's two ends and the
+  // clock's caption.
+  std::string text;
+  std::string top, bottom;
+  std::string clock;
   friend bool operator==(const Problem&, const Problem&) = default;
 };
+
+// The map's top end (metres == road) and bottom end (metres == 0): the
+// problem's names, or 「公園」 and 「駅」.
+std::string topPlace(const Problem& p);
+std::string bottomPlace(const Problem& p);
+// What the clock counts: the problem's caption, or 「(first traveller)が出発してからの時間」.
+std::string clockCaption(const Problem& p);
 
 // Where a timetable puts its traveller at minute t: exact.
 Rational metresAt(const std::vector<TimePoint>& points, Rational t);

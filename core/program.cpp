@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/answers.h"
 #include "core/captions.h"
 #include "core/numbertext.h"
 #include "core/problemfile.h"
@@ -31,6 +32,7 @@ int travellerOf(Object o) {
 }  // namespace
 
 Program::Program(Board& board) : board_(board), problem_(defaultProblem()), plans_(problem_), panel_(board) {
+  panel_.setAnswers(answers::ofRuns(plans_), plans_.scale());
   for (const layout::MarkerRow& m : layout::markers()) shown_.top[static_cast<int>(m.object)] = m.at.y;
   for (const layout::GuideRow& g : layout::guides()) shown_.guide[static_cast<int>(g.id)] = {g.x1, g.x2, g.y1, g.y2};
   for (const layout::TextRow& t : layout::texts()) {
@@ -50,7 +52,7 @@ void Program::setProblem(const Problem& p) {
   runs_.clear();
   problem_ = p;
   plans_ = plan::Plans(problem_);
-  panel_.setScale(plans_.scale());
+  panel_.setAnswers(answers::ofRuns(plans_), plans_.scale());
   panel_.setNames({p.travellers[0].name, p.travellers[1].name, p.travellers[2].name});
   lastScenario_.reset();
   // Nothing of the last problem's run stays: every value box goes back to
@@ -198,8 +200,10 @@ void Program::stop() {
 void Program::startRun(Scenario s) {
   Run r;
   r.scenario = s;
-  for (const plan::Who w : {plan::Who::WalkerA, plan::Who::WalkerB, plan::Who::Bus})
+  for (const plan::Who w : {plan::Who::WalkerA, plan::Who::WalkerB, plan::Who::Bus}) {
     r.prev[static_cast<int>(plan::objectOf(w))] = plans_.start(w);
+    r.prevMinute[static_cast<int>(plan::objectOf(w))] = plans_.walk(w).setOff;
+  }
   runs_.push_back(r);
   lastScenario_ = s;
   forget();
@@ -307,12 +311,14 @@ void Program::doMinute(Run& r, const plan::Phase& phase) {
       case plan::Op::Plot: {
         setTop(o, p.top);
         Point& prev = r.prev[static_cast<int>(o)];
+        int& prevMinute = r.prevMinute[static_cast<int>(o)];
         const Point now{x, p.y};
         if (board_.isChecked(CheckBox::GraphLine)) {
-          panel_.line(prev, now, std::nullopt, travellerOf(o));
+          panel_.travellerLine(travellerOf(o), prevMinute, prev, m, now);
           drew = true;
         }
         prev = now;
+        prevMinute = m;
         break;
       }
       case plan::Op::Guides:
@@ -365,7 +371,10 @@ void Program::togglePause() {
 
 Snapshot Program::snapshot(const Run& r) const {
   Snapshot s = shown_;
-  for (int i = 0; i < 3; ++i) s.prev[static_cast<std::size_t>(i)] = r.prev[i];
+  for (int i = 0; i < 3; ++i) {
+    s.prev[static_cast<std::size_t>(i)] = r.prev[i];
+    s.prevMinute[static_cast<std::size_t>(i)] = r.prevMinute[i];
+  }
   s.minute = minute_;
   s.phase = r.phase;
   s.marks = static_cast<std::int64_t>(panel_.marks().size());
@@ -415,7 +424,10 @@ void Program::restore(const Snapshot& s) {
   }
   panel_.truncate(static_cast<std::size_t>(s.marks));
   Run& r = runs_.back();
-  for (int i = 0; i < 3; ++i) r.prev[i] = s.prev[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 3; ++i) {
+    r.prev[i] = s.prev[static_cast<std::size_t>(i)];
+    r.prevMinute[i] = static_cast<int>(s.prevMinute[static_cast<std::size_t>(i)]);
+  }
   r.phase = static_cast<std::uint8_t>(s.phase);
   r.at = Run::At::Stepping;
   minute_ = static_cast<std::int16_t>(s.minute);

@@ -115,6 +115,7 @@ class Program {
     std::uint8_t phase = 0;
     std::uint32_t pauseStart = 0, pauseMs = 0;
     Point prev[3] = {};  // each object's previous graph point, by Object
+    int prevMinute[3] = {};  // and its minute
   };
 
  private:

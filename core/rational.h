@@ -10,6 +10,19 @@
 
 namespace ichi {
 
+// The greatest common divisor of two 128-bit integers, never negative; 0
+// for two zeros.
+constexpr __int128 gcdWide(__int128 a, __int128 b) {
+  if (a < 0) a = -a;
+  if (b < 0) b = -b;
+  while (b != 0) {
+    const __int128 t = a % b;
+    a = b;
+    b = t;
+  }
+  return a;
+}
+
 class Rational {
  public:
   constexpr Rational() = default;
@@ -48,16 +61,6 @@ class Rational {
   // they are narrowed, so a chain of steps (a place between two points)
   // keeps exact while its result is small.
   using Wide = __int128;
-  static constexpr Wide gcdWide(Wide a, Wide b) {
-    if (a < 0) a = -a;
-    if (b < 0) b = -b;
-    while (b != 0) {
-      const Wide t = a % b;
-      a = b;
-      b = t;
-    }
-    return a;
-  }
   static constexpr Rational make(Wide num, Wide den) {
     if (den < 0) {
       num = -num;

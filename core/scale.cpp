@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "core/exact.h"
 
 namespace ichi {
 namespace {
@@ -33,9 +36,29 @@ Scale::Scale(Rational road, Rational span)
 Rational Scale::xExact(Rational minute) const { return Rational(kLeft) + Rational(kWidth) * minute / span_; }
 Rational Scale::yExact(Rational metres) const { return Rational(kBottom) - Rational(kHeight) * metres / road_; }
 
-double Scale::top(Rational metres) const {
-  return (Rational(kMarkerPark) + Rational(kMarkerStation - kMarkerPark) * (road_ - metres) / road_).toDouble();
+namespace {
+
+using Wide = __int128;
+
+// base + k * (a/b) / (p/q), to the nearest double: one division of whole
+// numbers that doubles hold exactly is rounded once, as the fraction's own
+// value would be. Fractions too fine for that take the checked way.
+double along(int base, int k, Rational v, Rational extent) {
+  const Wide b = v.den(), p = extent.num();
+  const Wide n = Wide(base) * b * p + Wide(k) * v.num() * extent.den(), d = b * p;
+  constexpr Wide kExact = Wide(1) << 53;
+  if (n > -kExact && n < kExact && d > 0 && d < kExact) return static_cast<double>(n) / static_cast<double>(d);
+  const std::optional<Rational> r = (Exact(base) + Exact(k) * v / extent).rational();
+  return r ? r->toDouble() : base + k * v.toDouble() / extent.toDouble();
 }
+
+}  // namespace
+
+// Exactly, when the fractions fit on the way; a crossing of two fine
+// timetables may not, and is placed to a double's precision instead.
+double Scale::x(Rational minute) const { return along(kLeft, kWidth, minute, span_); }
+double Scale::y(Rational metres) const { return along(kBottom, -kHeight, metres, road_); }
+double Scale::top(Rational metres) const { return along(kMarkerStation, -(kMarkerStation - kMarkerPark), metres, road_); }
 
 Rational Scale::minuteAt(double px) const {
   const Rational m = (thousandths(px) - kLeft) * span_ / kWidth;

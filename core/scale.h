@@ -41,12 +41,14 @@ class Scale {
   Rational road() const { return road_; }
   Rational span() const { return span_; }
 
-  // Exact, as fractions of a pixel.
+  // Exact, as fractions of a pixel (for minutes and metres whose fractions
+  // fit: a timetable's, a run's).
   Rational xExact(Rational minute) const;
   Rational yExact(Rational metres) const;
-  // As drawn: the fractions above, to the nearest double.
-  double x(Rational minute) const { return xExact(minute).toDouble(); }
-  double y(Rational metres) const { return yExact(metres).toDouble(); }
+  // As drawn: the fractions above, to the nearest double, for any minute
+  // and distance (a crossing of two fine timetables too).
+  double x(Rational minute) const;
+  double y(Rational metres) const;
   Point at(Rational minute, Rational metres) const { return {x(minute), y(metres)}; }
   double top(Rational metres) const;  // a marker's top on the road map
 

@@ -70,7 +70,7 @@ SetText TextSetter::set(std::string_view text, double x, int pixels, double righ
       ++i;
     } else if (isDigit(c)) {
       const GlyphInk& ink = d.ink[c - '0'];
-      out.runs.push_back({std::string(1, c), x + cell / 2, -(ink.left + ink.right()) / 2, digitScale});
+      out.runs.push_back({std::string(1, c), x + cell / 2, -(ink.left + ink.right()) / 2, digitScale, x, x + cell});
       x += cell;
       ++i;
     } else {
@@ -81,7 +81,7 @@ SetText TextSetter::set(std::string_view text, double x, int pixels, double righ
       const std::string_view run = text.substr(i, j - i);
       const double a = advance(run, pixels);
       const double scale = x + a > limit && limit > x ? (limit - x) / a : 1.0;
-      out.runs.push_back({std::string(run), x, 0, scale});
+      out.runs.push_back({std::string(run), x, 0, scale, x, x + a * scale});
       x += a * scale;
       i = j;
     }

@@ -47,10 +47,13 @@ int panelPixels(double points);
 
 // One piece of a text as painted: in a frame moved to (x, the text's top)
 // and scaled by `scale` across, `text` with its left end at `dx` and its
-// baseline at the face's ascent.
+// baseline at the face's ascent. It takes the place from `left` to `right`
+// across (a digit its cell), so that a screen painting part of the panel
+// can leave out the pieces that do not reach it.
 struct TextRun {
   std::string text;
   double x = 0, dx = 0, scale = 1;
+  double left = 0, right = 0;
   friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 

@@ -2,17 +2,22 @@
 # Makes sure the Debian packages a make target needs are installed.
 #   tools/deps.sh SET...   installs the union of the sets, in one apt-get run
 # Sets:
-#   build       compiler, CMake, Qt 6 (with Qt SVG), fontconfig's headers, the
-#               Japanese font, GoogleTest (the tree does not configure without
+#   build       compiler, CMake and Ninja, Qt 6 (with Qt SVG and Qt's own
+#               Japanese translations, for its print and file dialogs),
+#               fontconfig's headers, the Japanese font, GoogleTest (the tree does not configure without
 #               it) and rsvg-convert (the PNG icons are rendered during the build)
-#   web         Debian's emscripten, terser for the page's script, fonttools and brotli for the embedded
+#   web         Debian's emscripten, terser for the page's script, rcssmin for its style, fonttools and brotli for the embedded
 #               font subset, the Noto Sans CJK JP face it is cut from, and
 #               g++ (a small native program prints the layout for the page)
-#   test        build + web, plus what the tests drive and check: Xvfb,
-#               xdotool, xclip, ImageMagick, the packaging tools, the three
-#               browser engines (Chromium, Firefox ESR, WebKitGTK's WebDriver
-#               and MiniBrowser), Node.js and npm (the browser tests install
-#               puppeteer-core with npm)
+#   test        build + web, plus everything any test uses, so that none
+#               skips (under CI=true a skip fails): Xvfb, xdotool, xclip,
+#               ImageMagick, poppler-utils (the worksheet PDF read back), the
+#               packaging tools with lintian and man, the three browser
+#               engines (Chromium, Firefox ESR, WebKitGTK's WebDriver and
+#               MiniBrowser), Node.js and npm (the browser tests install
+#               puppeteer-core with npm), and the de_DE.UTF-8 locale (locales,
+#               generated here when missing) whose decimal comma the speed
+#               text is tested under
 #   package     build, plus dpkg-dev and desktop-file-utils
 #   screenshot  build, plus Xvfb, xdotool and ImageMagick
 #   fuzz        clang and its libFuzzer runtime
@@ -30,14 +35,15 @@ set -euo pipefail
 
 need=()
 want_node=0
+want_locale=0
 for set in "$@"; do
   case $set in
     build | package | screenshot | test)
-      need+=(g++ cmake make qt6-base-dev qt6-svg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev zlib1g-dev librsvg2-bin) ;;&
+      need+=(g++ cmake make ninja-build qt6-base-dev qt6-svg-dev qt6-translations-l10n libfontconfig-dev fonts-ipafont-gothic libgtest-dev librsvg2-bin) ;;&
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
-    test) need+=(xclip) ;;&
-    web | test) need+=(g++ emscripten node-terser zopfli python3-fonttools python3-brotli fonts-noto-cjk) ;;&
+    test) need+=(xclip poppler-utils lintian man-db locales); want_locale=1 ;;&
+    web | test) need+=(g++ emscripten node-terser zopfli python3-fonttools python3-brotli python3-rcssmin fonts-noto-cjk) ;;&
     test) need+=(chromium firefox-esr webkit2gtk-driver); want_node=1 ;;
     build | package | screenshot | web) ;;
     fuzz) need+=(clang libclang-rt-14-dev) ;;
@@ -87,10 +93,17 @@ for p in "${need[@]}"; do
   fi
   missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+locale=de_DE.UTF-8
+has_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }
+no_locale=0
+if [ "$want_locale" = 1 ] && ! has_locale; then no_locale=1; fi
+[ ${#missing[@]} -eq 0 ] && [ "$no_locale" = 0 ] && exit 0
 
 if [ -n "${ICHI_NO_APT:-}" ] && [ "${ICHI_NO_APT}" != 0 ]; then
-  echo "tools/deps.sh: ICHI_NO_APT is set, so nothing is installed; not found as Debian packages: ${missing[*]}" >&2
+  [ ${#missing[@]} -eq 0 ] ||
+    echo "tools/deps.sh: ICHI_NO_APT is set, so nothing is installed; not found as Debian packages: ${missing[*]}" >&2
+  [ "$no_locale" = 0 ] || echo "tools/deps.sh: ICHI_NO_APT is set; the $locale locale is not generated" >&2
   exit 0
 fi
 
@@ -98,6 +111,10 @@ if [ "$(id -u)" = 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
   sudo=(sudo)
+elif [ ${#missing[@]} -eq 0 ]; then
+  # The locale alone: the test builds one of its own where it cannot be had.
+  echo "tools/deps.sh: no $locale locale; as root: localedef -i de_DE -f UTF-8 $locale" >&2
+  exit 0
 else
   {
     echo "Missing Debian packages: ${missing[*]}"
@@ -111,6 +128,15 @@ fi
 # Waits for the dpkg lock instead of failing when another apt (an automatic
 # update, say) holds it.
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-echo "Installing: ${missing[*]}"
-"${apt[@]}" update -qq
-"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${apt[@]}" update -qq
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+# Listed in /etc/locale.gen too, so that a later locale-gen keeps it.
+if [ "$no_locale" = 1 ]; then
+  echo "Generating the $locale locale"
+  "${sudo[@]}" sed -i "s/^# *\($locale UTF-8\)\$/\1/" /etc/locale.gen
+  grep -qx "$locale UTF-8" /etc/locale.gen || echo "$locale UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" localedef -i de_DE -f UTF-8 "$locale"
+fi

@@ -13,7 +13,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 page=$2
 kept=$root/docs/index.html
 if [ ! -f "$page" ]; then
-  [ "$1" = check ] && { echo "SKIP: no page at $page; build it with make web"; exit 77; }
+  if [ "$1" = check ]; then
+    . "$root/tests/support/skip.bash"
+    skip "no page at $page; build it with make web"
+  fi
   echo "tools/docs-page.sh: no page at $page; build it with make web" >&2
   exit 1
 fi

@@ -44,7 +44,12 @@ seed_problemfile() {
   printf '{%s,\n "travellers": [%s, %s, %s]}' "$head" "$a" "$b" "$bus" > "$1/seed-default"
   printf '{"road": 3000, "minutes": 60, "travellers": [{"name": "兄", "points": [[0, 0], [60, 3000]]}, {"name": "弟", "points": [[0, 0], [12.5, 0], ["45/2", 1500], [60, 1500]]}, {"name": "犬", "points": [[0, 3000]]}]}' > "$1/seed-pair"
   printf '{"road": 0, "minutes": 80, "travellers": []}' > "$1/seed-zero"
+  printf '{"road": 1800, "minutes": 40, "places": {"top": "家", "bottom": "学校"}, "clock": "7 時 30 分からの時間", "text": "一行目\\n二行目", "travellers": [{"name": "あや", "points": [[0, 1800], [30, 0]]}, {"name": "りな", "points": [[0, 1800], [5, 1800], ["55/2", 0]]}, {"name": "こうじ", "points": [[0, 0], [40, 1800]]}]}' > "$1/seed-places"
   printf '{"road": "1e3", "minutes": 1000, "travellers": [{"name": "\\u3042", "points": [[0, 1]]}, 1, null]}' > "$1/seed-odd"
+  # A teacher's typing: full-width numbers, a name that would not show, a
+  # misspelt key; and the editor's form (fields between U+001F).
+  printf '{"raod": "４０００", "minutes": ８０, "travellers": [{"name": "\xe2\x80\x8b", "points": [[０, "－３／４"]]}]}' > "$1/seed-wide"
+  printf '題\x1f３０００\x1f６０\x1f兄\x1f弟\x1f犬\x1f０，０\n６０、３０００\x1f0 3000\n12.5 0\x1f0, 0\x1f１０\x1f２００' > "$1/seed-form"
 }
 
 mkdir -p "$out"
@@ -52,7 +57,9 @@ status=0
 for t in $targets; do
   case $t in
     speedtext) build speedtext core/speedtext.cpp; dict=fuzz/speedtext.dict; len=4096 ;;
-    problemfile) build problemfile core/problemfile.cpp core/problem.cpp core/plans.cpp core/captions.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
+    problemfile) build problemfile core/problemfile.cpp core/problemedit.cpp core/problem.cpp core/plans.cpp core/scale.cpp \
+       core/numbertext.cpp core/captions.cpp core/answers.cpp core/help.cpp core/menu.cpp core/statement.cpp core/worksheet.cpp \
+       core/layout.cpp core/pixels.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
     *) echo "tools/fuzz.sh: no target $t" >&2; exit 1 ;;
   esac
   corpus=$out/corpus-$t

@@ -11,8 +11,9 @@ if [ $# -ne 1 ]; then
   exit 2
 fi
 page=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-[ -f "$page" ] || { echo "SKIP: no page at $1; build it with make web"; exit 77; }
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/support/skip.bash"
+[ -f "$page" ] || skip "no page at $1; build it with make web"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ichi-repro.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 

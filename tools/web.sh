@@ -38,26 +38,28 @@ for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts
   [ -r "$f" ] || { echo "tools/web.sh: $f missing (Debian package: fonts-noto-cjk)" >&2; exit 1; }
 done
 "$py" -c 'import fontTools' 2>/dev/null || { echo "tools/web.sh: fontTools missing (Debian package: python3-fonttools)" >&2; exit 1; }
+"$py" -c 'import rcssmin' 2>/dev/null || { echo "tools/web.sh: rcssmin missing (Debian package: python3-rcssmin)" >&2; exit 1; }
 
 cores=("$root"/core/*.cpp)
 # Smallest code, optimised across units at the link: the module is most of the page.
 flags=(-std=c++20 -Oz -flto -Wall -Wextra -I"$root")
 
-# The layout tables, read natively, tell which glyphs the font must hold.
-c++ -std=c++20 -O1 -I"$root" "${cores[@]}" "$root/web/layout_json.cpp" -o "$work/layout_json"
-"$work/layout_json" >"$work/layout.json"
-"$work/layout_json" --help-text >"$work/help.html"
+# The layout tables, read natively, tell which glyphs the font must hold
+# (the program that prints them is compiled beside the units below).
+c++ -std=c++20 -O1 -I"$root" "${cores[@]}" "$root/web/layout_json.cpp" -o "$work/layout_json" &
+pids=($!)
 
 # Compile each unit in parallel, then link.
 objs=()
-pids=()
-for src in "${cores[@]}" "$root/web/main.cpp" "$root/web/png.cpp"; do
+for src in "${cores[@]}" "$root/web/main.cpp"; do
   obj=$work/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o
   objs+=("$obj")
   em++ "${flags[@]}" -c "$src" -o "$obj" &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p"; done
+"$work/layout_json" >"$work/layout.json"
+"$work/layout_json" --help-text >"$work/help.html"
 
 em++ -Oz -flto "${objs[@]}" -o "$work/ichi.js" \
   -sSINGLE_FILE=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc \

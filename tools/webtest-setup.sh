@@ -12,11 +12,11 @@ if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: tools/webtest-setup.sh DIR [PAGE]" >&2
   exit 2
 fi
-if [ $# -eq 2 ] && [ ! -f "$2" ]; then
-  echo "SKIP: no page at $2; build it with make web"
-  exit 77
-fi
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/support/skip.bash"
+if [ $# -eq 2 ] && [ ! -f "$2" ]; then
+  skip "no page at $2; build it with make web"
+fi
 dir=$1
 mkdir -p "$dir"
 

@@ -9,6 +9,7 @@ licence.
 
 import argparse
 import base64
+import hashlib
 import html
 import json
 import os
@@ -29,7 +30,7 @@ COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
 # file defines one name that the files after it use; page.js, which wires
 # them together and starts the program, comes last.
 SCRIPTS = ("draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
-           "menu.js", "export.js", "editor.js", "problem.js", "page.js")
+           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "page.js")
 
 
 def texts_of(value):
@@ -60,6 +61,39 @@ def characters(layout, sources):
     return "".join(sorted(chars))
 
 
+def bold_characters(layout, shelf):
+    """What the window sets in its bold face: the captions and labels the
+    layout makes bold, the ？ beside the title, and printable ASCII; and what
+    the shelf's problems put on those bold buttons and labels, their
+    travellers' names and their places. Bold text elsewhere on the page (the
+    help's and the dialogs' headings, the worksheet's title) is the regular
+    face made bold by the browser, so that the bold face, which is as large
+    as the regular one, holds a few dozen glyphs, not all of them."""
+    chars = set("？一時停止中")  # the ？ beside the title; what P shows beside the clock
+    chars.update(chr(c) for c in range(0x20, 0x7F))
+
+    def walk(value):
+        if isinstance(value, dict):
+            font = value.get("font") if isinstance(value.get("font"), dict) else {}
+            if value.get("bold") or font.get("bold"):
+                for key in ("caption", "text"):
+                    if isinstance(value.get(key), str):
+                        chars.update(value[key])
+            for v in value.values():
+                walk(v)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+
+    walk(layout)
+    for text in shelf:
+        problem = json.loads(text)
+        for t in problem.get("travellers", []):
+            chars.update(t.get("name", ""))
+        chars.update("".join(problem.get("places", {}).values()))
+    return "".join(sorted(chars))
+
+
 def minify_js(text):
     """The script through terser (web/minify.cjs): under half its bytes. The
     same input gives the same output, so the page stays reproducible."""
@@ -74,9 +108,10 @@ def minify_js(text):
 
 
 def compact_css(text):
-    """The style sheets without comments, indentation and blank lines."""
-    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
-    return "\n".join(line.strip() for line in text.split("\n") if line.strip())
+    """The style sheets minified by rcssmin (Debian's python3-rcssmin)."""
+    import rcssmin
+
+    return rcssmin.cssmin(text)
 
 
 def deflate(data, work):
@@ -103,6 +138,27 @@ def deflate_module(glue, work):
     end = glue.index('"', start)
     packed = base64.b64encode(deflate(base64.b64decode(glue[start:end]), work)).decode("ascii")
     return glue[:start] + packed + glue[end:]
+
+
+def policy(page):
+    """The page's Content-Security-Policy: nothing from anywhere, and of its
+    own inline scripts and style sheets only these, by the sha256 of each as
+    it stands in the page; WebAssembly may compile the module. A script put
+    into a copy of the page does not run. The hashes are over the finished
+    page, so they are right by construction; a handed-out copy keeps the
+    same script and style texts and so the same hashes."""
+
+    def hashes(tag):
+        bodies = re.findall(r"<%s>(.*?)</%s>" % (tag, tag), page, flags=re.S)
+        if not bodies:
+            sys.exit(f"assemble.py: the page has no <{tag}>")
+        return " ".join("'sha256-%s'" % base64.b64encode(hashlib.sha256(b.encode("utf-8")).digest()).decode("ascii")
+                        for b in bodies)
+
+    markup = re.sub(r"<(script|style)>.*?</\1>", "", page, flags=re.S)
+    if re.search(r"<(script|style)\s[^>]*>", markup) or re.search(r"\son[a-z]+=", markup) or " style=" in markup:
+        sys.exit("assemble.py: an inline script, style or handler the policy does not cover")
+    return "default-src 'none'; script-src %s 'wasm-unsafe-eval'; style-src %s" % (hashes("script"), hashes("style"))
 
 
 def face_index(path):
@@ -249,7 +305,18 @@ def main():
         layout = json.load(f)
     page = read("page.html")
     css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
-    script = "(function () {\n'use strict';\n" + "\n".join(read(n) for n in SCRIPTS) + "\n})();\n"
+    # The shelf's problem files, the same the desktop carries, in their names'
+    # order; deflated (zlib), as the module is: the page inflates them when
+    # the shelf first opens.
+    shelf_dir = os.path.join(os.path.dirname(os.path.abspath(a.web)), "data", "problems")
+    shelf = []
+    for name in sorted(os.listdir(shelf_dir)):
+        if name.endswith(".json"):
+            with open(os.path.join(shelf_dir, name), encoding="utf-8") as f:
+                shelf.append(f.read())
+    packed_shelf = base64.b64encode(zlib.compress(json.dumps(shelf, ensure_ascii=False).encode("utf-8"), 9)).decode("ascii")
+    script = ("(function () {\n'use strict';\nconst ICHI_SHELF = '" + packed_shelf + "';\n" +
+              "\n".join(read(n) for n in SCRIPTS) + "\n})();\n")
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
 
@@ -266,10 +333,11 @@ def main():
         if name.endswith((".cpp", ".h")):
             with open(os.path.join(core, name), encoding="utf-8") as f:
                 literals += re.findall(r"\"(?:[^\"\\\n]|\\.)*\"", f.read())
-    text = characters(layout, [page, css, licence, help_text] + literals)
+    text = characters(layout, [page, css, licence, help_text] + literals + shelf)
+    cuts = {"normal": text, "bold": bold_characters(layout, shelf)}
     faces = []
     for weight, name in FACES.items():
-        data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), text, os.path.join(a.work, f"face-{weight}"))
+        data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), cuts[weight], os.path.join(a.work, f"face-{weight}"))
         b64 = base64.b64encode(data).decode("ascii")
         faces.append({"weight": weight, "format": fmt, "chars": covered, "data": b64})
 
@@ -295,11 +363,16 @@ def main():
         "@GLUE@": glue,
     }
     out = re.sub("|".join(re.escape(k) for k in parts), lambda m: parts[m.group(0)], page)
+    # The HTML parser reads a carriage return as a line feed: the hashes are
+    # over what the browser holds.
+    if "\r" in out:
+        sys.exit("assemble.py: a carriage return in the page")
+    out = out.replace("@POLICY@", policy(out), 1)
     tmp = a.out + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(out)
     os.replace(tmp, a.out)
-    print(f"{a.out}: {os.path.getsize(a.out) // 1024} KB, {len(text)} glyphs")
+    print(f"{a.out}: {os.path.getsize(a.out) // 1024} KB, {len(text)} glyphs, {len(cuts['bold'])} of them bold")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@
 //                                       ended: the program has just ended (終了)
 //   call(f), arm(), tickCount()
 //   forTests: {tickCount, timerArmed, held, lastWait, holdAt(minute),
-//              release(next), setTickOffset(ms), freezeTick(t), measure(on)}
+//              release(next), setTickOffset(ms), freezeTick(t),
+//              virtualClock(on), wake(), measure(on)}
 const IchiDriver = (function () {
   let M = null;
   let hooks = null;
@@ -13,12 +14,14 @@ const IchiDriver = (function () {
   let owed = false; // drawn since the last frame
   let tickOffset = 0; // tests move the tick count near its 32-bit wrap
   let frozenTick = null; // or hold it still, to read a pause's exact length
+  let virtualNow = null; // or a clock that moves only when a test wakes the program (forTests.wake)
   let holdAt = null, held = false; // tests hold a run at a minute to look at it
   let callTick = 0, lastWait = null; // the last deadline, when it was asked for and armed, for tests
   const wakeTimes = [];
   let measuring = false;
 
   function tickCount() {
+    if (virtualNow !== null) return virtualNow >>> 0;
     if (frozenTick !== null) return frozenTick >>> 0;
     return (Math.floor(performance.now()) + tickOffset) >>> 0;
   }
@@ -56,6 +59,7 @@ const IchiDriver = (function () {
       held = true;
       return;
     }
+    if (virtualNow !== null) return; // the test moves the clock
     const wake = () => {
       timer = null;
       call(() => M._ichi_wake());
@@ -111,6 +115,22 @@ const IchiDriver = (function () {
       },
       freezeTick(t = null) {
         frozenTick = t;
+      },
+      // A virtual clock, as the desktop's tests have: it stands still, and
+      // wake() moves it to the deadline the program waits for and wakes the
+      // program there, so that a run at any speed takes no time.
+      virtualClock(on) {
+        disarm();
+        virtualNow = on ? tickCount() : null;
+        if (M && !M._ichi_ended()) arm();
+      },
+      // Whether the program waited for a time and was woken.
+      wake() {
+        if (virtualNow === null || !M || M._ichi_ended() || M._ichi_wait_kind() !== 1) return false;
+        const at = M._ichi_wait_at() >>> 0;
+        if (((at - virtualNow) | 0) > 0) virtualNow = at;
+        call(() => M._ichi_wake());
+        return true;
       },
       measure(on) {
         measuring = on;

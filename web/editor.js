@@ -5,7 +5,9 @@
 // this only shows the form and passes its text.
 const IchiEditor = (function () {
   const SIZE = 400; // the graph panel's own 400 × 400
-  const FIELDS = 9; // title, road, minutes, three names, three travellers' points
+  // Between the form's fields as the core takes them (title, road, minutes,
+  // three names, three travellers' points, then the optional text, top and
+  // bottom places and clock caption).
   const US = '\u001f';
 
   let api = null; // {module(), colours(), apply(fileText) -> why, opened()}
@@ -16,16 +18,18 @@ const IchiEditor = (function () {
 
   const M = () => api.module();
 
-  function withText(s, f) {
-    const n = M().lengthBytesUTF8(s) + 1;
-    const p = M()._malloc(n);
-    M().stringToUTF8(s, p, n);
+  // `s` as a C string in module `m` while `f` runs with its address.
+  function textIn(m, s, f) {
+    const n = m.lengthBytesUTF8(s) + 1;
+    const p = m._malloc(n);
+    m.stringToUTF8(s, p, n);
     try {
       return f(p);
     } finally {
-      M()._free(p);
+      m._free(p);
     }
   }
+  const withText = (s, f) => textIn(M(), s, f);
 
   const make = (tag, props, ...kids) => {
     const n = document.createElement(tag);
@@ -44,7 +48,23 @@ const IchiEditor = (function () {
     el.title = make('input', { id: 'editor-title', type: 'text' });
     el.road = make('input', { id: 'editor-road', type: 'text', inputMode: 'decimal' });
     el.minutes = make('input', { id: 'editor-minutes', type: 'text', inputMode: 'decimal' });
-    const head = make('div', { className: 'head' }, field('題', el.title), field('道のり（m）', el.road), field('時間（分）', el.minutes));
+    el.top = make('input', { id: 'editor-top', type: 'text', placeholder: '公園' });
+    el.bottom = make('input', { id: 'editor-bottom', type: 'text', placeholder: '駅' });
+    el.clock = make('input', { id: 'editor-clock', type: 'text', placeholder: '（1 人目）が出発してからの時間' });
+    el.text = make('textarea', { id: 'editor-text', rows: 3, placeholder: '空のときは、時刻表から問題文を作ります' });
+    el.statement = make('div', { id: 'editor-statement' });
+    const head = make(
+      'div',
+      { className: 'head' },
+      field('題', el.title),
+      field('道のり（m）', el.road),
+      field('時間（分）', el.minutes),
+      field('上の場所', el.top),
+      field('下の場所（0 m）', el.bottom),
+      field('時計の見出し', el.clock),
+      field('問題文', el.text),
+      el.statement,
+    );
     el.lanes = [];
     const lanes = make('div', { className: 'lanes' });
     for (let i = 0; i < 3; i++) {
@@ -99,7 +119,17 @@ const IchiEditor = (function () {
     document.body.append(box);
   }
 
-  const inputs = () => [el.title, el.road, el.minutes, ...el.lanes.map((l) => l.name), ...el.lanes.map((l) => l.points)];
+  const inputs = () => [
+    el.title,
+    el.road,
+    el.minutes,
+    ...el.lanes.map((l) => l.name),
+    ...el.lanes.map((l) => l.points),
+    el.text,
+    el.top,
+    el.bottom,
+    el.clock,
+  ];
 
   function setFields(values) {
     inputs().forEach((n, i) => {
@@ -119,12 +149,21 @@ const IchiEditor = (function () {
     el.status.classList.toggle('bad', !!r.error);
     el.apply.disabled = !file;
     el.save.disabled = !file;
-    drawPreview(r.preview || null);
+    paintPreview(el.preview, r.preview || null, SIZE, api.colours());
+    // The statement as the worksheet and the help will show it, as plain text.
+    el.statement.replaceChildren(...(r.statement || []).map((s) => make('p', {}, s)));
+    // The shortcuts name the ends as the problem does.
+    for (const l of el.lanes) {
+      l.from.options[0].textContent = (el.top.value.trim() || '公園') + 'から';
+      l.from.options[1].textContent = (el.bottom.value.trim() || '駅') + 'から';
+    }
   }
 
-  function drawPreview(v) {
+  // A problem's small graph on `c`, `size` px square: the grid's round
+  // steps dotted, each traveller's line in its marker's colour.
+  function paintPreview(c, v, size, colours) {
+    const SIZE = size;
     const ratio = window.devicePixelRatio || 1;
-    const c = el.preview;
     c.width = Math.round(SIZE * ratio);
     c.height = Math.round(SIZE * ratio);
     c.style.width = SIZE + 'px';
@@ -151,7 +190,6 @@ const IchiEditor = (function () {
     ctx.setLineDash([]);
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
-    const colours = api.colours();
     v.lines.forEach((flat, i) => {
       if (flat.length < 2) return;
       const path = () => {
@@ -171,27 +209,26 @@ const IchiEditor = (function () {
     });
   }
 
-  // The shortcuts append their points, worked out exactly by the core.
-  function append(i, lines) {
-    const t = el.lanes[i].points;
-    t.value = (t.value && !t.value.endsWith('\n') ? t.value + '\n' : t.value) + lines;
+  // The shortcuts: the core works out the points exactly, and adds none
+  // that is there already.
+  function shortcut(i, json) {
+    const r = JSON.parse(json);
+    if (r.error) return say(r.error);
+    el.lanes[i].points.value = r.points;
     changed();
   }
 
+  const joined = (extra) => fields().concat(extra.map((s) => s.split(US).join(' '))).join(US);
+
   function addWalk(i) {
     const l = el.lanes[i];
-    const text = [l.setOff.value, l.speed.value, el.road.value].map((s) => s.split(US).join(' ')).join(US);
-    const lines = withText(text, (p) => M().UTF8ToString(M()._ichi_walk_lines(p, l.from.value === 'park' ? 1 : 0)));
-    if (lines) append(i, lines);
-    else say(i + 1 + ' 人目：出発の分、分速、道のりを数で書いてください');
+    const text = joined([l.setOff.value, l.speed.value]);
+    shortcut(i, withText(text, (p) => M().UTF8ToString(M()._ichi_add_walk(p, i, l.from.value === 'park' ? 1 : 0))));
   }
 
   function addStop(i) {
-    const l = el.lanes[i];
-    const text = [l.points.value, l.stopMinutes.value].map((s) => s.split(US).join(' ')).join(US);
-    const line = withText(text, (p) => M().UTF8ToString(M()._ichi_stop_line(p)));
-    if (line) append(i, line);
-    else say(i + 1 + ' 人目：止まる分を数で書き、その前に点を書いてください');
+    const text = joined([el.lanes[i].stopMinutes.value]);
+    shortcut(i, withText(text, (p) => M().UTF8ToString(M()._ichi_add_stop(p, i))));
   }
 
   function say(text) {
@@ -225,14 +262,15 @@ const IchiEditor = (function () {
     apply();
   }
 
-  function onKey(e) {
+  // A dialog's keys: Esc closes it, Tab goes round its controls, and no key
+  // reaches the window behind it.
+  function dialogKey(e, dialog, closeIt) {
     e.stopPropagation();
     if (e.key === 'Escape') {
       e.preventDefault();
-      close();
+      closeIt();
     } else if (e.key === 'Tab') {
-      // The focus goes round the dialog.
-      const all = [...box.querySelectorAll('input, textarea, select, button')].filter((n) => !n.disabled);
+      const all = [...dialog.querySelectorAll('input, textarea, select, button')].filter((n) => !n.disabled);
       const at = all.indexOf(document.activeElement);
       if (e.shiftKey && at <= 0) {
         e.preventDefault();
@@ -243,6 +281,7 @@ const IchiEditor = (function () {
       }
     }
   }
+  const onKey = (e) => dialogKey(e, box, close);
 
   // Opens on the program's problem as it stands.
   function open() {
@@ -253,13 +292,15 @@ const IchiEditor = (function () {
     el.title.focus();
   }
 
-  function close() {
-    if (!box || box.hidden) return;
-    box.hidden = true;
-    // Back where the focus was, unless that was the menu, closed by now.
+  // A dialog put away: the focus back where it was (`opener`), unless that
+  // was the menu, closed by now.
+  function hideDialog(dialog, opener) {
+    if (!dialog || dialog.hidden) return;
+    dialog.hidden = true;
     if (opener && opener.isConnected && opener.offsetParent !== null) opener.focus();
-    else if (box.contains(document.activeElement)) document.activeElement.blur();
+    else if (dialog.contains(document.activeElement)) document.activeElement.blur();
   }
+  const close = () => hideDialog(box, opener);
 
   const isOpen = () => !!box && !box.hidden;
 
@@ -267,5 +308,5 @@ const IchiEditor = (function () {
     api = hooks;
   }
 
-  return { install, open, close, isOpen };
+  return { install, open, close, isOpen, paintPreview, dialogKey, hideDialog, textIn, make };
 })();

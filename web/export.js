@@ -11,6 +11,7 @@ const IchiExport = (function () {
   let status = null, statusTimer = null;
   let printBox = null;
   let blankNext = false; // the next print is the blank graph
+  let fillNext = null; // or another page (the worksheet), filled into the print box
 
   function size() {
     const p = view.layout().panel;
@@ -66,26 +67,12 @@ const IchiExport = (function () {
 
   const browserPng = (canvas) => new Promise((resolve, reject) => canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('toBlob'))), 'image/png'));
 
-  // The canvas as a PNG file, by the module's encoder in every engine: some
-  // browsers' own takes longer than a copy may. Theirs only where the module
-  // is not there or cannot make it.
+  // The canvas as a PNG file, by the page's encoder (png.js) where the
+  // browser has CompressionStream: smaller files than its own toBlob's.
   function pngOf(canvas) {
-    const M = view.module();
-    if (!M) return browserPng(canvas);
+    if (!IchiPng.available()) return browserPng(canvas);
     const img = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const p = M._malloc(img.data.length);
-    if (!p) return browserPng(canvas);
-    let out = 0;
-    try {
-      M.HEAPU8.set(img.data, p);
-      out = M._ichi_png(p, img.width, img.height);
-    } finally {
-      M._free(p);
-    }
-    if (!out) return browserPng(canvas);
-    const bytes = M.HEAPU8.slice(out, out + M._ichi_png_size());
-    M._free(out);
-    return Promise.resolve(new Blob([bytes], { type: 'image/png' }));
+    return IchiPng.encode(img.data, img.width, img.height).catch(() => browserPng(canvas));
   }
 
   // What a copy or a save of the graph as PNG delivers.
@@ -214,16 +201,26 @@ const IchiExport = (function () {
 
   // ---- printing ---------------------------------------------------------------
 
-  // What the printed page shows; filled just before the browser prints.
-  function preparePrint() {
-    const blank = blankNext;
-    blankNext = false;
+  function printSection() {
     if (!printBox) {
       printBox = document.createElement('section');
       printBox.id = 'print';
       printBox.setAttribute('aria-hidden', 'true');
       document.body.appendChild(printBox);
     }
+    return printBox;
+  }
+
+  // What the printed page shows; filled just before the browser prints.
+  function preparePrint() {
+    if (fillNext) {
+      fillNext(printSection());
+      return;
+    }
+    const blank = blankNext;
+    blankNext = false;
+    printSection();
+    delete printBox.dataset.sheet;
     const header = view.header(blank);
     const h = document.createElement('h2');
     h.textContent = header.title;
@@ -234,14 +231,30 @@ const IchiExport = (function () {
     axes.className = 'axes';
     axes.textContent = header.axes;
     const c = canvasOf(PRINT_RATIO, { paper: '#FFFFFF', blank });
-    printBox.replaceChildren(h, what, axes, c);
+    // Under the graph, the problem's text.
+    const statement = view.statement().map((t) => {
+      const n = document.createElement('p');
+      n.className = 'statement';
+      n.textContent = t;
+      return n;
+    });
+    printBox.replaceChildren(h, what, axes, c, ...statement);
     printBox.dataset.blank = blank ? '1' : '0';
   }
 
   function print(blank) {
+    fillNext = null;
     blankNext = !!blank;
     preparePrint();
     blankNext = !!blank; // beforeprint fills it again, the same way
+    window.print();
+  }
+
+  // Another page through the same print box: `fill(box)` puts it in, now
+  // and again when the browser asks, until the print is over.
+  function printWith(fill) {
+    fillNext = fill;
+    fill(printSection());
     window.print();
   }
 
@@ -251,8 +264,9 @@ const IchiExport = (function () {
     window.addEventListener('beforeprint', preparePrint);
     window.addEventListener('afterprint', () => {
       blankNext = false;
+      fillNext = null;
     });
   }
 
-  return { install, copy, savePng, saveSvg, print, svgText, canvasOf, exportRatio, pngBlob, preparePrint, tell };
+  return { install, copy, savePng, saveSvg, print, printWith, svgText, canvasOf, exportRatio, pngBlob, preparePrint, tell };
 })();

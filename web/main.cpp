@@ -27,8 +27,9 @@
 #include "core/problemedit.h"
 #include "core/problemfile.h"
 #include "core/program.h"
+#include "core/statement.h"
 #include "core/textruns.h"
-#include "web/png.h"
+#include "core/worksheet.h"
 
 namespace {
 
@@ -129,9 +130,9 @@ class PictureFeed {
     if (all) reset();
     out_.clear();
     text_.clear();
-    ichi::Picture::ChangedAreas changed = p.takeChangedApart();
+    ichi::Picture::Changes changed = p.takeChanges();
     if (all) changed = {{ichi::Picture::panelArea()}, {ichi::Picture::panelArea()}, {}};
-    for (const std::vector<ichi::Area>* areas : {&changed.lines, &changed.overlays}) {
+    for (const std::vector<ichi::Area>* areas : {&changed.drawing, &changed.overlays}) {
       put(static_cast<double>(areas->size()));
       for (const ichi::Area& a : *areas) put({a.left, a.top, a.right, a.bottom});
     }
@@ -251,7 +252,6 @@ WebBoard board;
 std::unique_ptr<ichi::Program> program;
 PictureFeed feed;
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
-std::size_t pngSize = 0;                 // the bytes of the last PNG made
 
 
 // A JSON string; a control character becomes a blank.
@@ -277,6 +277,9 @@ const char* itemName(ichi::menu::Item id) {
     case I::Save: return "save";
     case I::Print: return "print";
     case I::PrintBlank: return "printBlank";
+    case I::PrintWorksheet: return "printWorksheet";
+    case I::PrintAnswerKey: return "printAnswerKey";
+    case I::Shelf: return "shelf";
     case I::Back: return "back";
     case I::Pause: return "pause";
     case I::Colour: return "colour";
@@ -332,17 +335,60 @@ std::string numberArray(const std::vector<double>& v) {
   return j + "]";
 }
 
+// The problem's small graph on `size` px: {"lines": [[x, y, ...] ×3], "columns", "rows"}.
+std::string previewJson(const ichi::Problem& problem, double size) {
+  const ichi::Preview p = ichi::previewOf(problem, size);
+  std::string json = "{\"lines\": [";
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::vector<double> flat;
+    for (const auto& [x, y] : p.lines[i]) {
+      flat.push_back(x);
+      flat.push_back(y);
+    }
+    json += (i ? "," : "") + numberArray(flat);
+  }
+  return json + "], \"columns\": " + numberArray(p.columns) + ", \"rows\": " + numberArray(p.rows) + "}";
+}
+
+// The problem's statement as the worksheet prints it: ["…", …].
+std::string paragraphsJson(const ichi::Problem& p) {
+  std::string j = "[";
+  for (const std::string& para : ichi::statementParagraphs(p)) {
+    if (j.size() > 1) j += ", ";
+    appendJsonText(j, para);
+  }
+  return j + "]";
+}
+
 const char* formJson(const ichi::ProblemForm& f) {
   static std::string json;
   json = "{\"fields\": [";
-  const std::string* all[] = {&f.title, &f.road, &f.minutes, &f.names[0], &f.names[1], &f.names[2],
-                              &f.points[0], &f.points[1], &f.points[2]};
+  const std::string* all[] = {&f.title,     &f.road,      &f.minutes,   &f.names[0], &f.names[1],
+                              &f.names[2],  &f.points[0], &f.points[1], &f.points[2], &f.text,
+                              &f.top,       &f.bottom,    &f.clock};
   for (const std::string* s : all) {
     if (json.back() != '[') json += ", ";
     appendJsonText(json, *s);
   }
   json += "]}";
   return json.c_str();
+}
+
+const char* shortcutJson(const ichi::Shortcut& s) {
+  static std::string json;
+  json = "{\"points\": ";
+  appendJsonText(json, s.points);
+  json += ", \"error\": ";
+  appendJsonText(json, s.error);
+  json += "}";
+  return json.c_str();
+}
+
+// The form's fields, in formJson's order; what follows them is the caller's.
+constexpr std::size_t kFormFields = 13;
+std::optional<ichi::ProblemForm> formOfFields(const std::vector<std::string>& v) {
+  if (v.size() < kFormFields) return std::nullopt;
+  return ichi::ProblemForm{v[0], v[1], v[2], {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, v[9], v[10], v[11], v[12]};
 }
 
 }  // namespace
@@ -390,9 +436,10 @@ EMSCRIPTEN_KEEPALIVE void ichi_start() {
 
 // ---- the problem editor ----------------------------------------------------
 // A form travels as its fields joined by U+001F: title, road, minutes, the
-// three names, the three travellers' points (one "minute, metres" a line).
+// three names, the three travellers' points (one "minute, metres" a line),
+// then the optional text, top and bottom places and clock caption.
 
-// The program's problem as the form shows it: {"fields": [9 strings]}.
+// The program's problem as the form shows it: {"fields": [13 strings]}.
 EMSCRIPTEN_KEEPALIVE const char* ichi_problem_form() {
   return formJson(ichi::formOf(program ? program->problem() : ichi::defaultProblem()));
 }
@@ -406,14 +453,14 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_default_form() { return formJson(ichi::for
 EMSCRIPTEN_KEEPALIVE const char* ichi_read_form(const char* text, double size) {
   static std::string json;
   const std::vector<std::string> v = unitFields(text ? text : "");
+  const std::optional<ichi::ProblemForm> f = formOfFields(v);
   json = "{\"error\": ";
-  if (v.size() != 9) {
+  if (!f || v.size() != kFormFields) {
     appendJsonText(json, "書き込み欄がそろっていません");
     json += ", \"file\": \"\"}";
     return json.c_str();
   }
-  const ichi::ProblemForm f{v[0], v[1], v[2], {v[3], v[4], v[5]}, {v[6], v[7], v[8]}};
-  const ichi::ProblemOrError r = ichi::readForm(f);
+  const ichi::ProblemOrError r = ichi::readForm(*f);
   appendJsonText(json, r.error);
   json += ", \"file\": ";
   if (!r.problem) {
@@ -421,44 +468,26 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_read_form(const char* text, double size) {
     return json.c_str();
   }
   appendJsonText(json, ichi::writeProblem(*r.problem));
-  const ichi::Preview p = ichi::previewOf(*r.problem, size);
-  json += ", \"preview\": {\"lines\": [";
-  for (std::size_t i = 0; i < 3; ++i) {
-    std::vector<double> flat;
-    for (const auto& [x, y] : p.lines[i]) {
-      flat.push_back(x);
-      flat.push_back(y);
-    }
-    json += (i ? "," : "") + numberArray(flat);
-  }
-  json += "], \"columns\": " + numberArray(p.columns) + ", \"rows\": " + numberArray(p.rows) + "}}";
+  json += ", \"preview\": " + previewJson(*r.problem, size) + ", \"statement\": " + paragraphsJson(*r.problem) + "}";
   return json.c_str();
 }
 
-// The shortcut of a walk: set-off minute, speed and road as typed (U+001F
-// between), from the park when `fromPark`; the two form lines, or "" when a
-// number is missing.
-EMSCRIPTEN_KEEPALIVE const char* ichi_walk_lines(const char* text, int fromPark) {
-  static std::string out;
+// The shortcuts: the form's fields, then what is typed beside the
+// button (the set-off minute and the speed of a walk; the minutes of a
+// stop), U+001F between. {"points": traveller `lane`'s points with the
+// walk or stop added, "error": ""}, or {"points": "", "error": why}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_add_walk(const char* text, int lane, int fromPark) {
   const std::vector<std::string> v = unitFields(text ? text : "");
-  out.clear();
-  if (v.size() != 3) return out.c_str();
-  const std::optional<ichi::Rational> t = ichi::readNumberText(v[0]), speed = ichi::readNumberText(v[1]),
-                                      road = ichi::readNumberText(v[2]);
-  if (t && speed && road) out = ichi::walkLines(*t, fromPark != 0, *speed, *road);
-  return out.c_str();
+  const std::optional<ichi::ProblemForm> f = formOfFields(v);
+  if (!f || v.size() != kFormFields + 2 || lane < 0 || lane > 2) return shortcutJson({"", "書き込み欄がそろっていません"});
+  return shortcutJson(ichi::addWalk(*f, static_cast<std::size_t>(lane), v[kFormFields], fromPark != 0, v[kFormFields + 1]));
 }
 
-// The shortcut of a stop: the points so far and the minutes (U+001F
-// between); the line to add, or "".
-EMSCRIPTEN_KEEPALIVE const char* ichi_stop_line(const char* text) {
-  static std::string out;
+EMSCRIPTEN_KEEPALIVE const char* ichi_add_stop(const char* text, int lane) {
   const std::vector<std::string> v = unitFields(text ? text : "");
-  out.clear();
-  if (v.size() != 2) return out.c_str();
-  const std::optional<ichi::Rational> k = ichi::readNumberText(v[1]);
-  if (k) out = ichi::stopLine(v[0], *k);
-  return out.c_str();
+  const std::optional<ichi::ProblemForm> f = formOfFields(v);
+  if (!f || v.size() != kFormFields + 1 || lane < 0 || lane > 2) return shortcutJson({"", "書き込み欄がそろっていません"});
+  return shortcutJson(ichi::addStop(*f, static_cast<std::size_t>(lane), v[kFormFields]));
 }
 
 // The window's own problem as a file: 元の問題に戻す.
@@ -488,10 +517,22 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_open_problem(const char* bytes, int size) 
 
 // What the reader says of a problem of `bytes` bytes when that is more than
 // it takes, else "": the page refuses a larger link or file before it
-// decodes or reads it.
-EMSCRIPTEN_KEEPALIVE const char* ichi_oversized(double bytes) {
+// decodes or reads it (`kind` 0: a file, 1: a link, 2: the page's own).
+EMSCRIPTEN_KEEPALIVE const char* ichi_oversized(double bytes, int kind) {
   static std::string message;
-  message = bytes > static_cast<double>(ichi::kMaxProblemBytes) ? ichi::oversizedMessage(static_cast<std::uint64_t>(bytes)) : "";
+  message = bytes <= static_cast<double>(ichi::kMaxProblemBytes) ? ""
+            : kind == 0 ? ichi::oversizedMessage(static_cast<std::uint64_t>(bytes))
+                        : ichi::oversizedLinkMessage(kind == 2);
+  return message.c_str();
+}
+
+// The problem in a link's text after "#problem=" (base64url), or in the
+// page's own <meta name="ichi-problem"> when `held`: as ichi_open_problem.
+EMSCRIPTEN_KEEPALIVE const char* ichi_open_link(const char* text, int held) {
+  static std::string message;
+  const ichi::ProblemOrError r = ichi::readProblemLink(text ? text : "", held != 0);
+  message = r.error;
+  if (r.problem && program) program->setProblem(*r.problem);
   return message.c_str();
 }
 
@@ -511,6 +552,21 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_captions() {
   }
   json += "], \"clock\": ";
   appendJsonString(json, c.clock);
+  json += ", \"places\": [";
+  for (std::size_t i = 0; i < c.places.size(); ++i) {
+    const ichi::Captions::PlaceText& t = c.places[i];
+    json += i ? ", {\"name\": " : "{\"name\": ";
+    appendJsonString(json, t.name);
+    json += ", \"text\": ";
+    appendJsonString(json, t.text);
+    json += ", \"x\": " + std::to_string(t.at.x) + ", \"y\": " + std::to_string(t.at.y) + ", \"w\": " +
+            std::to_string(t.at.w) + ", \"h\": " + std::to_string(t.at.h) + "}";
+  }
+  json += "], \"axes\": ";
+  appendJsonString(json, ichi::sheet::axesCaption(program ? program->problem() : ichi::defaultProblem()));
+  json += ", \"title\": ";
+  appendJsonString(json, (program ? program->problem() : ichi::defaultProblem()).title);
+  json += ", \"statement\": " + paragraphsJson(program ? program->problem() : ichi::defaultProblem());
   json += ", \"labels\": [";
   for (std::size_t i = 0; i < c.lanes.size(); ++i) {
     json += i ? ", " : "";
@@ -612,18 +668,45 @@ EMSCRIPTEN_KEEPALIVE const double* ichi_picture_changes(int all) {
 // The texts of the runs that call handed over.
 EMSCRIPTEN_KEEPALIVE const char* ichi_picture_text() { return feed.text(); }
 
-// A canvas's `width` x `height` RGBA pixels as a PNG file: ichi_png_size()
-// bytes that the page frees, or null when there is no picture to encode.
-EMSCRIPTEN_KEEPALIVE std::uint8_t* ichi_png(const std::uint8_t* rgba, int width, int height) {
-  pngSize = 0;
-  if (width <= 0) return nullptr;
-  const std::vector<std::uint8_t> png = ichi::png::encode(rgba, width, height, static_cast<std::size_t>(width) * 4);
-  auto* out = png.empty() ? nullptr : static_cast<std::uint8_t*>(std::malloc(png.size()));
-  if (!out) return nullptr;
-  std::copy(png.begin(), png.end(), out);
-  pngSize = png.size();
-  return out;
+// The worksheet of the program's problem as the core lays it out, on A4 in
+// mm: {"width", "height", "margin", "items": [{"kind": "text"|"rule"|"graph"|"box",
+// "x", "y", "w", "h", "points", "bold", "answer", "text"}]}; with
+// `answers`, the answer key.
+EMSCRIPTEN_KEEPALIVE const char* ichi_worksheet(int answers) {
+  static std::string json;
+  const ichi::sheet::Page page = ichi::sheet::worksheet(program ? program->problem() : ichi::defaultProblem(), answers != 0);
+  using K = ichi::sheet::Item::Kind;
+  json = "{\"width\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kWidth) +
+         ", \"height\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kHeight) +
+         ", \"margin\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kMargin) + ", \"items\": [";
+  for (std::size_t i = 0; i < page.items.size(); ++i) {
+    const ichi::sheet::Item& it = page.items[i];
+    json += i ? ", " : "";
+    json += "{\"kind\": \"";
+    json += it.kind == K::Text ? "text" : it.kind == K::Rule ? "rule" : it.kind == K::Graph ? "graph" : "box";
+    json += "\", \"x\": " + ichi::layout::jsonNumber(it.x) + ", \"y\": " + ichi::layout::jsonNumber(it.y) +
+            ", \"w\": " + ichi::layout::jsonNumber(it.w) + ", \"h\": " + ichi::layout::jsonNumber(it.h) +
+            ", \"points\": " + ichi::layout::jsonNumber(it.points) + (it.bold ? ", \"bold\": true" : ", \"bold\": false") +
+            (it.answer ? ", \"answer\": true" : ", \"answer\": false") + ", \"text\": ";
+    appendJsonText(json, it.text);
+    json += "}";
+  }
+  json += "]}";
+  return json.c_str();
 }
-EMSCRIPTEN_KEEPALIVE int ichi_png_size() { return static_cast<int>(pngSize); }
 
+// A shelf problem's file: {"error": "", "title", "statement": [...],
+// "preview": {"lines", "columns", "rows"}} on `size` px, or {"error": why}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_shelf_entry(const char* text, double size) {
+  static std::string json;
+  const ichi::ProblemOrError r = ichi::readProblem(text ? text : "");
+  json = "{\"error\": ";
+  appendJsonText(json, r.error);
+  if (!r.problem) return (json += "}").c_str();
+  json += ", \"title\": ";
+  appendJsonText(json, r.problem->title);
+  json += ", \"statement\": " + paragraphsJson(*r.problem);
+  json += ", \"preview\": " + previewJson(*r.problem, size) + "}";
+  return json.c_str();
+}
 }  // extern "C"

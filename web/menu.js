@@ -92,6 +92,10 @@ const IchiMenu = (function () {
     if (!isOpen()) return;
     box.hidden = true;
     if (restore && opener && opener.focus && document.contains(opener)) opener.focus();
+    // Nothing had the focus before (or it is not to come back): it leaves
+    // the hidden menu now, or the next key would go to the menu's item and
+    // be lost, until the browser moved the focus away by itself.
+    if (box.contains(document.activeElement)) document.activeElement.blur();
     opener = null;
   }
 

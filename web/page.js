@@ -5,6 +5,9 @@
 // each click and each minute does.
 
 const EMBEDDED_FACE = 'IchiGothic';
+// The regular face again, under a name with no bold face of its own: text
+// outside the window is set in it, and its bold is the browser's.
+const EMBEDDED_TEXT_FACE = 'IchiGothicText';
 const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4 };
 
 let M = null; // the module, once it runs
@@ -84,8 +87,8 @@ function start() {
 
 function onKey(e) {
   if (!M) return;
-  // The editor and the link box keep their keys.
-  if (IchiEditor.isOpen()) return;
+  // The editor, the shelf and the link box keep their keys.
+  if (IchiEditor.isOpen() || IchiShelf.isOpen()) return;
   if (!document.getElementById('link-box').hidden) {
     if (e.key === 'Escape') document.getElementById('link-box').hidden = true;
     return;
@@ -124,17 +127,22 @@ async function init() {
   IchiDraw.install(M, families);
   IchiPainter.install(M);
   document.documentElement.style.setProperty('--families', families);
+  document.documentElement.style.setProperty('--text-families', families.replace(EMBEDDED_FACE, EMBEDDED_TEXT_FACE));
   // Canvas text needs its face loaded before the first print.
   await loadFaces();
   document.getElementById('restart').addEventListener('click', start);
   document.getElementById('help-button').addEventListener('click', IchiHelp.open);
   document.getElementById('help-close').addEventListener('click', IchiHelp.close);
   for (const id of ['help', 'ended']) document.getElementById(id).addEventListener('keydown', IchiHelp.holdFocus);
-  IchiEditor.install({
+  // The editor and the shelf open a problem as a file opens.
+  const problemHooks = {
     module: () => M,
     colours: () => [1, 0, 2].map((i) => L.markers[i].fill),
     apply: (fileText) => IchiProblem.open(fileText),
-  });
+  };
+  IchiEditor.install(problemHooks);
+  IchiShelf.install(problemHooks);
+  IchiWorksheet.install(problemHooks);
   // The core's help, with the lesson's answers only once the teacher has
   // switched them on.
   IchiHelp.install({
@@ -170,10 +178,11 @@ async function init() {
 const panelView = {
   layout: () => L,
   ratio: IchiDraw.ratio,
-  module: () => M, // its PNG encoder
   // The printed page's header, as the core writes it for both screens:
   // {title, shows, axes}; `blank` for the blank graph.
   header: (blank) => JSON.parse(M.UTF8ToString(M._ichi_printed_header(blank ? 1 : 0))),
+  // The problem's text, a paragraph an item.
+  statement: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).statement,
   paint: IchiPainter.paint,
   items: IchiPainter.items,
   guides: IchiPainter.guides,
@@ -223,6 +232,9 @@ const menuHooks = {
     else if (id === 'saveSvg') IchiExport.saveSvg();
     else if (id === 'print') IchiExport.print(false);
     else if (id === 'printBlank') IchiExport.print(true);
+    else if (id === 'printWorksheet') IchiWorksheet.print(false);
+    else if (id === 'printAnswerKey') IchiWorksheet.print(true);
+    else if (id === 'shelf') IchiShelf.open();
     else if (id === 'back') {
       IchiDriver.call(() => {
         IchiPainter.steppingBack();
@@ -265,9 +277,14 @@ async function loadFaces() {
     const bin = atob(f.data);
     const bytes = new Uint8Array(bin.length);
     for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
-    const face = new FontFace(EMBEDDED_FACE, bytes, { weight: f.weight, style: 'normal' });
-    document.fonts.add(face);
-    return face.loaded;
+    const names = f.weight === 'normal' ? [EMBEDDED_FACE, EMBEDDED_TEXT_FACE] : [EMBEDDED_FACE];
+    return Promise.all(
+      names.map((name) => {
+        const face = new FontFace(name, bytes, { weight: f.weight, style: 'normal' });
+        document.fonts.add(face);
+        return face.loaded;
+      }),
+    );
   });
   try {
     await Promise.all(faces);
@@ -305,4 +322,12 @@ window.ichiTest = {
   printed: IchiPainter.printed,
   // How many problem links (or handed-out pages' problems) were decoded.
   decodes: IchiProblem.decodes,
+  // The teacher's menu opened where a right-click at (x, y) would open it.
+  openMenu: (x, y) => IchiMenu.open(x, y),
+  menuOpen: () => IchiMenu.isOpen(),
+  // The scene's labels as drawn: the map's ends, the lanes, the clock's caption.
+  labels: () => L.labels.map((r) => ({ name: r.name, text: r.text, bold: !!r.bold, x: r.x, y: r.y, w: r.w, h: r.h })),
+  // The worksheet (or its key, `answers`) built into `box` as the print view
+  // builds it, for the bench.
+  buildWorksheet: (box, answers) => IchiWorksheet.build(box, answers),
 };

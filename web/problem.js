@@ -18,8 +18,8 @@ const IchiProblem = (function () {
   let decodes = 0;
 
   // What the reader says of a problem of `bytes` bytes, more than it takes;
-  // '' for one it takes.
-  const tooBig = (bytes) => M.UTF8ToString(M._ichi_oversized(bytes));
+  // '' for one it takes. `kind`: 0 a file, 1 a link, 2 the page's own.
+  const tooBig = (bytes, kind = 0) => M.UTF8ToString(M._ichi_oversized(bytes, kind));
 
   // The problem's names on the window, and its title in the window's caption.
   function showCaptions() {
@@ -27,14 +27,18 @@ const IchiProblem = (function () {
     document.title = M.UTF8ToString(M._ichi_window_caption());
   }
 
-  function open(data) {
+  // A problem file's bytes (or its text), or a link's text after
+  // "#problem=" when `link` is 1 (2: the page's own held problem): '' once it
+  // is the program's problem, or why it is not, the problem staying as it was.
+  function open(data, link = 0) {
     if (!M || M._ichi_ended()) return 'プログラムは終了しています';
     const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
     const p = M._malloc(bytes.length + 1);
     M.HEAPU8.set(bytes, p);
+    M.HEAPU8[p + bytes.length] = 0;
     let why = '';
     IchiDriver.call(() => {
-      why = M.UTF8ToString(M._ichi_open_problem(p, bytes.length));
+      why = M.UTF8ToString(link ? M._ichi_open_link(p, link - 1) : M._ichi_open_problem(p, bytes.length));
     });
     M._free(p);
     if (!why) {
@@ -50,34 +54,24 @@ const IchiProblem = (function () {
     banner.hidden = false;
   }
 
-  // base64url (no padding) of bytes, and back: null when it is not.
+  // base64url (no padding) of bytes.
   function toBase64url(bytes) {
     let bin = '';
     for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
-  function fromBase64url(text) {
-    decodes++;
-    const b64 = text.replace(/-/g, '+').replace(/_/g, '/');
-    if (/[^A-Za-z0-9+/]/.test(b64) || b64.length % 4 === 1) return null;
-    try {
-      return Uint8Array.from(atob(b64 + '='.repeat((4 - (b64.length % 4)) % 4)), (ch) => ch.charCodeAt(0));
-    } catch (e) {
-      return null;
-    }
-  }
 
-  // The problem in base64url `text`, opened: '' or why not. Its size is
-  // known from its length: one larger than the reader takes is refused
-  // before it is decoded.
-  function openEncoded(text, notBase64) {
-    const why = tooBig(Math.floor((text.length * 3) / 4));
+  // The problem in base64url `text` (a link's, `held` 0, or the page's own,
+  // 1), opened: '' or why not. The core decodes it and says what is wrong;
+  // one larger than the reader takes is refused by its length before that.
+  function openEncoded(text, held) {
+    const why = tooBig(Math.floor((text.length * 3) / 4), held ? 2 : 1);
     if (why) return why;
-    const bytes = fromBase64url(text);
-    return bytes ? open(bytes) : notBase64;
+    decodes++;
+    return open(text, held ? 2 : 1);
   }
 
-  const openLink = (hash) => openEncoded(hash.slice(LINK.length), 'リンクの「#problem=」のあとが base64url ではありません');
+  const openLink = (hash) => openEncoded(hash.slice(LINK.length), 0);
 
   function fromLink() {
     const hash = location.hash;
@@ -87,7 +81,7 @@ const IchiProblem = (function () {
       const held = document.querySelector('meta[name="ichi-problem"]');
       const text = held ? held.getAttribute('content') || '' : '';
       if (!text) return;
-      why = openEncoded(text, 'このページに入っている問題が base64url ではありません');
+      why = openEncoded(text, 1);
     }
     if (why) showError(why);
   }

@@ -474,9 +474,12 @@ const IchiStage = (function () {
       n.textContent = wrapCaption(b.caption, row.points, row.bold, row.w - 6);
       n.setAttribute('aria-label', b.accessibleName);
     }
-    for (const l of c.labels.concat([{ name: 'Label1', text: c.clock }])) {
+    for (const l of c.labels.concat([{ name: 'Label1', text: c.clock }], c.places)) {
       const row = L.labels.find((r) => r.name === l.name);
-      if (row) row.text = l.text;
+      if (!row) continue;
+      row.text = l.text;
+      // The map's ends: a box that holds the name.
+      if (l.w) Object.assign(row, { x: l.x, y: l.y, w: l.w, h: l.h });
     }
     controls.texts[0].setAttribute('aria-label', c.clock + '（分）');
     IchiScene.draw();

@@ -1,7 +1,9 @@
 // The answers worked out from lines: crossings (between whole minutes too,
 // touching and running together) and each straight stretch's equation, on
-// the window's own problem and on small problems worked by hand; and the
-// same from the lines a run draws on the panel.
+// the window's own problem and on small problems worked by hand; their
+// texts; and what the panel writes as runs draw the lines of teachers'
+// problems, cut to the minutes drawn (gaps, 初期画面 during a run, runs
+// within runs, step back), every expected text worked out by hand.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +12,15 @@
 
 #include "core/answers.h"
 #include "core/problem.h"
+#include "core/problemfile.h"
 #include "harness.h"
+#include "problems.h"
 
 namespace {
 
 using namespace ichi;
 using namespace ichi::answers;
+using test::problem, test::kThreeKm, test::kFractions, test::kReturn, test::kEdges, test::kLargest;
 using R = Rational;
 
 answers::Line timetable(int traveller, R from, R to) {
@@ -63,7 +68,8 @@ const CrossRow kCross[] = {
     // Between whole minutes: 275x = 4750, 125x = 5250, 275x = 16750.
     {"BAndBus",
      {timetable(1, 10, 63), timetable(2, 0, 80)},
-     {"190/11 分・38000/11 m", "42 分・1600 m", "670/11 分・2000/11 m"}},
+     {"190/11 分（約 17.3 分）・38000/11 m（約 3454.5 m）", "42 分・1600 m",
+      "670/11 分（約 60.9 分）・2000/11 m（約 181.8 m）"}},
     // B's whole timetable: waiting at the park, B touches A where both
     // start; standing at the station, B is reached by A at the end.
     {"AAndBWholeTimetables",
@@ -71,9 +77,9 @@ const CrossRow kCross[] = {
      {"0 分・4000 m", "30 分・2500 m", "80 分・0 m"}},
     {"AllThree",
      {timetable(0, 0, 80), timetable(1, 10, 63), timetable(2, 0, 80)},
-     {"16 分・3200 m", "190/11 分・38000/11 m", "30 分・2500 m", "40 分・2000 m", "42 分・1600 m",
-      "670/11 分・2000/11 m", "64 分・800 m"}},
-    {"HalfAMinute", {through(0, {{0, 0}, {1, 1}}), through(1, {{0, 1}, {1, 0}})}, {"1/2 分・1/2 m"}},
+     {"16 分・3200 m", "190/11 分（約 17.3 分）・38000/11 m（約 3454.5 m）", "30 分・2500 m", "40 分・2000 m",
+      "42 分・1600 m", "670/11 分（約 60.9 分）・2000/11 m（約 181.8 m）", "64 分・800 m"}},
+    {"HalfAMinute", {through(0, {{0, 0}, {1, 1}}), through(1, {{0, 1}, {1, 0}})}, {"1/2 分（0.5 分）・1/2 m（0.5 m）"}},
     // Both bend at the same point: one crossing, not one per piece.
     {"BothBendThere",
      {through(0, {{0, 0}, {2, 2}, {4, 0}}), through(1, {{0, 4}, {2, 2}, {4, 4}})},
@@ -133,6 +139,12 @@ const EquationRow kEquations[] = {
      {"y = 200x（0 ≦ x ≦ 20）", "y = 4000（20 ≦ x ≦ 30）", "y = −200x + 10000（30 ≦ x ≦ 50）", "y = 0（50 ≦ x ≦ 60）",
       "y = 200x − 12000（60 ≦ x ≦ 80）"}},
     {"FractionSlope", through(0, {{0, 0}, {2, 3}}), {"y = (3/2)x（0 ≦ x ≦ 2）"}},
+    {"FractionSlopeDown", through(0, {{0, 2400}, {36, 48}}), {"y = −(196/3)x + 2400（0 ≦ x ≦ 36）"}},
+    // Back the way it came at the same speed: two stretches that touch.
+    {"TurnAtTheSameSpeed",
+     through(0, {{0, 0}, {10, 1000}, {20, 0}}),
+     {"y = 100x（0 ≦ x ≦ 10）", "y = −100x + 2000（10 ≦ x ≦ 20）"}},
+    {"PointsOnOneStraightLine", through(0, {{0, 0}, {5, 500}, {10, 1000}}), {"y = 100x（0 ≦ x ≦ 10）"}},
     {"MinusOne", through(0, {{1, 4}, {5, 0}}), {"y = −x + 5（1 ≦ x ≦ 5）"}},
     {"FractionIntercept", through(0, {{0, R(1, 3)}, {3, R(10, 3)}}), {"y = x + 1/3（0 ≦ x ≦ 3）"}},
     // A gap, or a jump, starts a new stretch even on the same slope.
@@ -156,45 +168,310 @@ TEST(TimetablePieces, ClippedToTheRangeAndStillBeforeAndAfter) {
   EXPECT_EQ(timetablePieces(b, 30, 30), (std::vector<Piece>{{30, 2500, 30, 2500}}));
 }
 
-// ---- from the lines a run draws --------------------------------------------
 
-struct DrawnRow {
-  Button run;
-  Strings crossings;
-  Strings equations;
-};
-
-class Drawn : public testing::TestWithParam<DrawnRow> {};
-
-TEST_P(Drawn, AnswersFromThePanelsLines) {
-  test::Harness h;
-  h.speed("0");
-  h.board.tick(CheckBox::GraphLine);
-  h.run(GetParam().run);
-  const std::vector<answers::Line> lines = h.program.panel().drawnLines();
-  EXPECT_EQ(texts(crossings(lines)), GetParam().crossings);
-  Strings eqs;
-  for (const answers::Line& l : lines)
-    for (const std::string& e : texts(equations(l))) eqs.push_back(e);
-  EXPECT_EQ(eqs, GetParam().equations);
+// Lines through points whose fractions have denominators in the hundreds:
+// where they cross, the exact fraction needs more than 64 bits (worked out
+// apart: x = 96154637408703952569703/193275458237969883973), so it is
+// given to one decimal, marked 約, rather than wrapped round into nonsense.
+TEST(Crossings, TooFineForExactFractions) {
+  const std::vector<TimePoint> a{{R(1, 997), 0}, {R(997001, 1000), 100000}};
+  const std::vector<TimePoint> b{{R(1, 991), 100000}, {R(993007, 1000), R(1, 983)}};
+  const std::vector<answers::Line> lines{{0, timetablePieces(a, 0, 1000)}, {1, timetablePieces(b, 0, 1000)}};
+  const std::vector<Crossing> cs = crossings(lines);
+  ASSERT_EQ(cs.size(), 1u);
+  EXPECT_TRUE(cs[0].approximate);
+  EXPECT_EQ(crossingText(cs[0]), "約 497.5 分・約 49899.6 m");
+  // Their equations still fit, exactly.
+  EXPECT_EQ(texts(equations(lines[1])),
+            (Strings{"y = 100000（0 ≦ x ≦ 1/991）",
+                     "y = −(97415299009000/967339765071)x + 96734074807099000/967339765071（1/991 ≦ x ≦ 993007/1000）",
+                     "y = 1/983（993007/1000 ≦ x ≦ 1000）"}));
 }
 
-const DrawnRow kDrawn[] = {
-    {Button::ab1, {"30 分・2500 m"}, {"y = −50x + 4000（0 ≦ x ≦ 80）", "y = −75x + 4750（10 ≦ x ≦ 63）"}},
-    {Button::abus2,
-     {"16 分・3200 m", "40 分・2000 m", "64 分・800 m"},
-     {"y = −50x + 4000（0 ≦ x ≦ 80）", "y = 200x（0 ≦ x ≦ 20）", "y = 4000（20 ≦ x ≦ 30）",
-      "y = −200x + 10000（30 ≦ x ≦ 50）", "y = 0（50 ≦ x ≦ 60）", "y = 200x − 12000（60 ≦ x ≦ 80）"}},
-    {Button::b1, {}, {"y = −75x + 4750（10 ≦ x ≦ 63）"}},
+// ---- minutes drawn ------------------------------------------------------------
+
+struct MinutesRow {
+  const char* name;
+  std::vector<std::pair<R, R>> added;
+  std::vector<Span> want;
 };
 
-INSTANTIATE_TEST_SUITE_P(Runs, Drawn, testing::ValuesIn(kDrawn));
+class MinutesUnion : public testing::TestWithParam<MinutesRow> {};
 
-TEST(Drawn, NothingWithoutTheGraphLine) {
+TEST_P(MinutesUnion, ClosedIntervalsInOrderApart) {
+  Minutes m;
+  for (const auto& [a, b] : GetParam().added) m.add(a, b);
+  EXPECT_EQ(m.spans(), GetParam().want);
+}
+
+const MinutesRow kMinutes[] = {
+    {"MinuteByMinute", {{0, 0}, {0, 1}, {1, 2}, {2, 3}}, {{0, 3}}},
+    {"AGap", {{0, 1}, {1, 2}, {5, 6}, {6, 7}}, {{0, 2}, {5, 7}}},
+    // 初期画面 during a run: the next piece goes back to minute 6.
+    {"BackToMinuteSix", {{0, 1}, {1, 30}, {30, 6}, {6, 7}, {7, 8}}, {{0, 30}}},
+    {"FillsAGap", {{0, 2}, {5, 7}, {2, 5}}, {{0, 7}}},
+    {"BeforeTheRest", {{10, 12}, {3, 4}}, {{3, 4}, {10, 12}}},
+    {"OverSeveral", {{1, 2}, {4, 5}, {7, 8}, {0, 10}}, {{0, 10}}},
+    {"APointInside", {{0, 5}, {3, 3}}, {{0, 5}}},
+    {"APointApart", {{0, 5}, {7, 7}}, {{0, 5}, {7, 7}}},
+    {"Fractions", {{R(1, 2), R(3, 2)}, {R(3, 2), 2}}, {{R(1, 2), 2}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Adds, MinutesUnion, testing::ValuesIn(kMinutes),
+                         [](const testing::TestParamInfo<MinutesRow>& i) { return std::string(i.param.name); });
+
+// ---- texts --------------------------------------------------------------------
+
+TEST(Texts, FractionsAsTheBookWritesThemWithTheirValue) {
+  EXPECT_EQ(valueText(30, "分"), "30 分");
+  EXPECT_EQ(valueText(R(100, 7), "分"), "100/7 分（約 14.3 分）");
+  EXPECT_EQ(valueText(R(25, 2), "分"), "25/2 分（12.5 分）");  // exact in tenths: no 約
+  EXPECT_EQ(valueText(R(4400, 3), "m"), "4400/3 m（約 1466.7 m）");
+  EXPECT_EQ(valueText(R(-4400, 3), "m"), "−4400/3 m（約 −1466.7 m）");
+  EXPECT_EQ(valueText(R(149, 20), "m"), "149/20 m（約 7.5 m）");  // 7.45: a half goes up
+  EXPECT_EQ(valueText(R(1, 20), "m"), "1/20 m（約 0.1 m）");
+  EXPECT_EQ(crossingText({0, 1, 30, 2500, 30, 2500}), "30 分・2500 m");
+  EXPECT_EQ(crossingText({0, 1, R(100, 7), R(4400, 3), R(100, 7), R(4400, 3)}),
+            "100/7 分（約 14.3 分）・4400/3 m（約 1466.7 m）");
+  EXPECT_EQ(crossingText({0, 2, 10, 4000, 20, 4000}), "10〜20 分・4000 m");
+  EXPECT_EQ(crossingText({0, 2, R(21, 2), 4000, 20, 4000}), "21/2 分（10.5 分）〜20 分・4000 m");
+  EXPECT_EQ(crossingText({0, 1, 0, 0, 10, 1000}), "0 分・0 m〜10 分・1000 m");
+}
+
+// ---- what the panel writes as runs draw the lines -------------------------------
+
+struct RunRow {
+  const char* name;
+  const char* problem;  // none: the window's own
+  Button run;
+  std::function<void(test::Harness&)> during;  // what the teacher does while it runs
+  Strings crossings, equations;
+};
+
+// The answers the panel wrote, in its order: crossings, then equations.
+std::pair<Strings, Strings> written(const test::RecordingBoard& b) {
+  Strings cs, es;
+  for (const test::Print& p : b.prints) {
+    if (p.text.rfind("y = ", 0) == 0) es.push_back(p.text);
+    else if (p.text.find("・") != std::string::npos) cs.push_back(p.text);
+  }
+  return {cs, es};
+}
+
+class Runs : public testing::TestWithParam<RunRow> {};
+
+TEST_P(Runs, ThePanelWritesTheAnswersOfTheLinesDrawn) {
+  const RunRow& row = GetParam();
   test::Harness h;
+  if (row.problem) h.program.setProblem(problem(row.problem));
+  h.speed("1");
+  h.board.tick(CheckBox::GraphLine);
+  h.program.setView({.answers = true});
+  if (row.during) row.during(h);
+  EXPECT_EQ(h.run(row.run), test::Harness::Stop::Idle);
+  const auto [cs, es] = written(h.board);
+  EXPECT_EQ(cs, row.crossings);
+  EXPECT_EQ(es, row.equations);
+}
+
+const Strings kOwnAAndBus = {"y = −50x + 4000（0 ≦ x ≦ 80）",     "y = 200x（0 ≦ x ≦ 20）",
+                             "y = 4000（20 ≦ x ≦ 30）",           "y = −200x + 10000（30 ≦ x ≦ 50）",
+                             "y = 0（50 ≦ x ≦ 60）",              "y = 200x − 12000（60 ≦ x ≦ 80）"};
+const Strings kOwnCrossings = {"16 分・3200 m", "40 分・2000 m", "64 分・800 m"};
+const Strings kSister = {"y = −100x + 2000（0 ≦ x ≦ 10）", "y = 1000（10 ≦ x ≦ 20）", "y = 100x − 1000（20 ≦ x ≦ 30）"};
+const Strings kEdgesBrother = {"y = 100x（0 ≦ x ≦ 10）", "y = −100x + 2000（10 ≦ x ≦ 20）"};
+const Strings kFractionsBrother = {"y = −(196/3)x + 2400（0 ≦ x ≦ 36）"};
+
+Strings operator+(Strings a, const Strings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const RunRow kRuns[] = {
+    {"OwnAAndB", nullptr, Button::ab1, {}, {"30 分・2500 m"},
+     {"y = −50x + 4000（0 ≦ x ≦ 80）", "y = −75x + 4750（10 ≦ x ≦ 63）"}},
+    {"OwnAAndBusByHand", nullptr, Button::abus2, {}, kOwnCrossings, kOwnAAndBus},
+    {"OwnBAlone", nullptr, Button::b1, {}, {}, {"y = −75x + 4750（10 ≦ x ≦ 63）"}},
+    // 弟 waits at the park till 10 (not drawn) and at the station from 50,
+    // where 兄 reaches him at 60.
+    {"ThreeKmBrothers", kThreeKm, Button::ab1, {}, {"30 分・1500 m", "60 分・0 m"},
+     {"y = −50x + 3000（0 ≦ x ≦ 60）", "y = −75x + 3750（10 ≦ x ≦ 50）", "y = 0（50 ≦ x ≦ 60）"}},
+    {"ThreeKmBus", kThreeKm, Button::abus1, {}, {"15 分・2250 m", "45 分・750 m", "60 分・0 m"},
+     {"y = −50x + 3000（0 ≦ x ≦ 60）", "y = 150x（0 ≦ x ≦ 20）", "y = 3000（20 ≦ x ≦ 30）",
+      "y = −150x + 7500（30 ≦ x ≦ 50）", "y = 0（50 ≦ x ≦ 60）"}},
+    // Each drawn to the last whole minute of its timetable (36 and 23).
+    {"FractionsBrothers", kFractions, Button::ab1, {}, {"100/7 分（約 14.3 分）・4400/3 m（約 1466.7 m）"},
+     kFractionsBrother + Strings{"y = (308/3)x（0 ≦ x ≦ 23）"}},
+    {"FractionsBus", kFractions, Button::abus1, {}, {"450/31 分（約 14.5 分）・45000/31 m（約 1451.6 m）"},
+     kFractionsBrother + Strings{"y = 100x（0 ≦ x ≦ 24）", "y = 2400（24 ≦ x ≦ 36）", "y = −(200/3)x + 4800（36 ≦ x ≦ 72）"}},
+    // They meet where both timetables have a point, and only touch there.
+    {"ReturnMeetAtAPoint", kReturn, Button::ab1, {}, {"10 分・1000 m"},
+     kSister + Strings{"y = 100x（0 ≦ x ≦ 10）", "y = −50x + 1500（10 ≦ x ≦ 30）"}},
+    {"ReturnStandTogether", kReturn, Button::abus1, {}, {"10〜15 分・1000 m"},
+     kSister + Strings{"y = 100x（0 ≦ x ≦ 10）", "y = 1000（10 ≦ x ≦ 15）", "y = −50x + 1750（15 ≦ x ≦ 35）"}},
+    {"EdgesGoTogether", kEdges, Button::ab1, {}, {"0 分・0 m〜10 分・1000 m"},
+     kEdgesBrother + Strings{"y = 100x（0 ≦ x ≦ 20）"}},
+    {"EdgesMeetWhereTheBusStops", kEdges, Button::abus1, {}, {"10 分・1000 m"},
+     kEdgesBrother + Strings{"y = −100x + 2000（0 ≦ x ≦ 10）", "y = 1000（10 ≦ x ≦ 15）", "y = 200x − 2000（15 ≦ x ≦ 20）"}},
+    // グラフ unticked after minute 20 and ticked again after 35: minutes
+    // 20 to 35 are not drawn, and the bus's stop at the park is not either.
+    {"AGap", nullptr, Button::abus1,
+     [](test::Harness& h) {
+       h.atMinute(20, [&h] { h.board.tick(CheckBox::GraphLine, false); });
+       h.atMinute(35, [&h] { h.board.tick(CheckBox::GraphLine, true); });
+     },
+     kOwnCrossings,
+     {"y = −50x + 4000（0 ≦ x ≦ 20）", "y = −50x + 4000（35 ≦ x ≦ 80）", "y = 200x（0 ≦ x ≦ 20）",
+      "y = −200x + 10000（35 ≦ x ≦ 50）", "y = 0（50 ≦ x ≦ 60）", "y = 200x − 12000（60 ≦ x ≦ 80）"}},
+    // 初期画面 at minute 30: the graph is cleared, the next piece goes from
+    // minute 30 back to 6, and the run goes on from there; the bus's piece
+    // from 30 to 6 is a chord, but minutes 6 to 30 are drawn again after it.
+    {"ResetDuringARun", nullptr, Button::abus1, [](test::Harness& h) { h.atMinute(30, [&h] { h.click(Button::syoki); }); },
+     kOwnCrossings,
+     {"y = −50x + 4000（6 ≦ x ≦ 80）", "y = 200x（6 ≦ x ≦ 20）", "y = 4000（20 ≦ x ≦ 30）",
+      "y = −200x + 10000（30 ≦ x ≦ 50）", "y = 0（50 ≦ x ≦ 60）", "y = 200x − 12000（60 ≦ x ≦ 80）"}},
+    // B alone, sent back to minute 6: before 10 its walk goes on along the
+    // line of its first stretch, above the park, and is drawn so.
+    {"WalkBackBeforeSettingOff", nullptr, Button::b1,
+     [](test::Harness& h) { h.atMinute(30, [&h] { h.click(Button::syoki); }); }, {},
+     {"y = −75x + 4750（6 ≦ x ≦ 63）"}},
+    // B's run inside A and the bus's at minute 30: B's line on a cleared
+    // graph, then A's and the bus's from minute 30 to 65 and on.
+    {"ARunWithinARun", nullptr, Button::abus1, [](test::Harness& h) { h.atMinute(30, [&h] { h.click(Button::b1); }); },
+     {"30 分・2500 m", "40 分・2000 m", "42 分・1600 m", "670/11 分（約 60.9 分）・2000/11 m（約 181.8 m）", "64 分・800 m"},
+     {"y = −50x + 4000（30 ≦ x ≦ 80）", "y = −75x + 4750（10 ≦ x ≦ 63）", "y = −200x + 10000（30 ≦ x ≦ 50）",
+      "y = 0（50 ≦ x ≦ 60）", "y = 200x − 12000（60 ≦ x ≦ 80）"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Problems, Runs, testing::ValuesIn(kRuns),
+                         [](const testing::TestParamInfo<RunRow>& i) { return std::string(i.param.name); });
+
+// The marks of the crossings: a dot at a point, a line over a stretch run
+// together, on the problem's own scale.
+TEST(Runs, TheMarksCoverWhereTheyMeet) {
+  struct Row {
+    const char* problem;
+    Button run;
+    std::vector<std::pair<Point, Point>> marks;
+  };
+  const Row rows[] = {
+      {kThreeKm, Button::ab1, {{{270, 240}, {270, 240}}, {{470, 440}, {470, 440}}}},
+      {kEdges, Button::ab1, {{{70, 440}, {270, 240}}}},
+      {kReturn, Button::abus1, {{{170, 240}, {220, 240}}}},
+  };
+  for (const Row& row : rows) {
+    test::Harness h;
+    h.program.setProblem(problem(row.problem));
+    h.speed("0");
+    h.board.tick(CheckBox::GraphLine);
+    h.program.setView({.answers = true});
+    h.run(row.run);
+    std::vector<std::pair<Point, Point>> got;
+    for (const test::Stroke& s : h.board.strokes)
+      if (s.width == 9 && s.colour == kAnswerColour) got.emplace_back(s.from, s.to);
+    EXPECT_EQ(got, row.marks) << row.problem;
+  }
+}
+
+// A bend between two whole minutes: the run draws a chord across it, the
+// answers show the bend where the timetable has it, and a step back takes
+// the part after it away again.
+TEST(Runs, ABendBetweenTwoMinutes) {
+  test::Harness h;
+  h.program.setProblem(test::problemText(R"({"road": 2000, "minutes": 20, "travellers": [
+    {"name": "兄", "points": [[0, 0], ["21/2", 1050], [20, 1050]]},
+    {"name": "弟", "points": [[0, 2000]]}, {"name": "バス", "points": [[0, 0]]}]})"));
   h.speed("0");
+  h.board.tick(CheckBox::GraphLine);
+  h.program.setView({.answers = true});
+  h.pressNext = false;
+  h.run(Button::a2);
+  while (h.program.minute() < 10) {
+    h.click(Button::tugihe);
+    h.pump();
+  }
+  EXPECT_EQ(written(h.board).second, (Strings{"y = 100x（0 ≦ x ≦ 10）"}));
+  h.click(Button::tugihe);
+  h.pump();
+  ASSERT_EQ(h.program.minute(), 11);
+  EXPECT_EQ(written(h.board).second, (Strings{"y = 100x（0 ≦ x ≦ 21/2）", "y = 1050（21/2 ≦ x ≦ 11）"}));
+  ASSERT_TRUE(h.program.stepBack());
+  EXPECT_EQ(written(h.board).second, (Strings{"y = 100x（0 ≦ x ≦ 10）"}));
+}
+
+// What the help says of a pair's run is what the run draws: the minutes of
+// each line a run draws, left alone, for every scenario.
+TEST(Runs, DrawnByARunIsWhatItDraws) {
+  for (const char* json : {kThreeKm, kFractions, kReturn, kEdges}) {
+    const Problem p = problem(json);
+    const plan::Plans plans(p);
+    for (int s = 0; s <= static_cast<int>(Scenario::abus2); ++s) {
+      test::Harness h;
+      h.program.setProblem(p);
+      h.speed("0");
+      h.board.tick(CheckBox::GraphLine);
+      h.run(static_cast<Button>(s));
+      const auto want = drawnBy(plans, static_cast<Scenario>(s));
+      for (std::size_t t = 0; t < 3; ++t)
+        EXPECT_EQ(h.program.panel().drawn()[t].spans(), want[t].spans()) << p.title << " scenario " << s << " traveller " << t;
+    }
+  }
+}
+
+// The largest problem there may be: 兄 and 弟 meet in the middle of each of
+// 兄's 99 stretches. Every crossing has its mark; of the labels, those that
+// fit, first the crossings, then each traveller's stretches in time order,
+// none more than two deep, all on the panel.
+TEST(Runs, TheLargestProblem) {
+  // How many strips of paper lie over each pixel, at most.
+  const auto deepest = [](const test::RecordingBoard& b) {
+    std::vector<int> depth(525 * 509, 0);
+    int most = 0;
+    for (const test::Stroke& s : b.strokes) {
+      if (s.colour != kPaperColour) continue;
+      const int x0 = static_cast<int>(std::min(s.from.x, s.to.x)), x1 = static_cast<int>(std::max(s.from.x, s.to.x));
+      const int y0 = static_cast<int>(s.from.y - s.width / 2.0), y1 = static_cast<int>(s.from.y + s.width / 2.0);
+      for (int y = std::max(0, y0 + 1); y < std::min(509, y1); ++y)
+        for (int x = std::max(0, x0 + 1); x < std::min(525, x1); ++x) most = std::max(most, ++depth[static_cast<std::size_t>(y * 525 + x)]);
+    }
+    return most;
+  };
+  const auto marks = [](const test::RecordingBoard& b) {
+    std::size_t n = 0;
+    for (const test::Stroke& s : b.strokes) n += s.width == 9 && s.colour == kAnswerColour;
+    return n;
+  };
+  test::Harness h;
+  h.program.setProblem(problem(kLargest));
+  h.speed("0");
+  h.board.tick(CheckBox::GraphLine);
+  h.program.setView({.answers = true});
+  h.run(Button::ab1);
+  const auto [cs, es] = written(h.board);
+  EXPECT_EQ(marks(h.board), 99u);
+  ASSERT_GE(cs.size(), 4u);
+  EXPECT_LT(cs.size(), 99u);
+  EXPECT_EQ(cs.front(), "5 分・50000 m");
+  ASSERT_GE(es.size(), 10u);
+  EXPECT_EQ(es[0], "y = −10000x + 100000（0 ≦ x ≦ 10）");
+  EXPECT_EQ(es[1], "y = 10000x − 100000（10 ≦ x ≦ 20）");
+  EXPECT_LE(deepest(h.board), 2);
+  // Each label's strip of paper lies inside the panel (525 × 509).
+  for (const test::Stroke& s : h.board.strokes)
+    if (s.colour == kPaperColour) {
+      EXPECT_GE(std::min(s.from.x, s.to.x), 0);
+      EXPECT_LE(std::max(s.from.x, s.to.x), 525);
+      EXPECT_GE(s.from.y - s.width / 2.0, 0);
+      EXPECT_LE(s.from.y + s.width / 2.0, 509);
+    }
+  // A and the bus, a quarter of the way through each other's stretches.
   h.run(Button::abus1);
-  EXPECT_TRUE(h.program.panel().drawnLines().empty());
+  const auto [bcs, bes] = written(h.board);
+  EXPECT_EQ(marks(h.board), 99u);
+  ASSERT_GE(bcs.size(), 2u);
+  EXPECT_EQ(bcs.front(), "15/2 分（7.5 分）・25000 m");
+  EXPECT_EQ(bcs[1], "35/2 分（17.5 分）・75000 m");
+  EXPECT_LE(deepest(h.board), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/help.h"
 #include "core/menu.h"
 #include "core/problem.h"
+#include "problems.h"
 
 namespace {
 
@@ -93,5 +94,113 @@ TEST(Help, AnotherProblemTellsItsOwnNumbers) {
   p.title = "<b>x</b>";
   EXPECT_TRUE(has(ichi::helpText(p, false), "&lt;b&gt;x&lt;/b&gt;"));
 }
+
+// A problem's own names of its ends and its own text: the help tells the
+// text first, as plain text, and names the ends as the problem does, in the
+// graph's words too.
+TEST(Help, ThePlacesAndTheTextOfTheProblem) {
+  ichi::Problem p = ichi::test::problem(ichi::test::kThreeKm);
+  p.top = "家";
+  p.bottom = "学校";
+  p.text = "一行目の<b>文</b>\n\n二行目";
+  const std::string t = ichi::helpText(p, true);
+  EXPECT_TRUE(has(t, "<h3>問題</h3>\n<p>一行目の&lt;b&gt;文&lt;/b&gt;</p>\n<p>二行目</p>\n<p>兄と弟：家と学校を結ぶ 3000 m")) << t;
+  EXPECT_TRUE(has(t, "<li><b>兄</b>は 0 分に家を出発し、分速 50 m で学校へ向かい、60 分に着きます。</li>")) << t;
+  EXPECT_TRUE(has(t, "横軸は時間（分）、縦軸は学校からの道のり（m）です。"));
+  EXPECT_TRUE(has(t, "<b>値</b>（位置の右）：学校からの道のり（m）を表示します。"));
+  for (std::string_view usual : {"駅から", "駅へ", "駅を", "駅で", "公園を", "公園へ", "公園で"}) EXPECT_FALSE(has(t, usual)) << usual;
+  // Without a text of its own, the timetables tell it alone.
+  p.text.clear();
+  EXPECT_TRUE(has(ichi::helpText(p, false), "<h3>問題</h3>\n<p>兄と弟：家と学校を結ぶ 3000 m"));
+}
+
+// A teacher's problem, as the help tells it: departures, speeds and stops
+// always; the minutes of arrival and where each pair's lines cross (as the
+// pair's run draws them) only with the answers, as for the window's own.
+struct ProblemHelpRow {
+  const char* name;
+  const char* problem;
+  std::vector<std::string_view> hidden, shown;  // items with the answers off and on
+  std::vector<std::string_view> answers;        // in neither when they are off
+};
+
+class ProblemHelp : public testing::TestWithParam<ProblemHelpRow> {};
+
+TEST_P(ProblemHelp, AnswersOnlyWhenShown) {
+  const ProblemHelpRow& row = GetParam();
+  const ichi::Problem p = row.problem ? ichi::test::problem(row.problem) : ichi::defaultProblem();
+  const std::string hidden = ichi::helpText(p, false), shown = ichi::helpText(p, true);
+  for (std::string_view item : row.hidden) EXPECT_TRUE(has(hidden, "<li>" + std::string(item) + "</li>")) << item;
+  for (std::string_view item : row.shown) EXPECT_TRUE(has(shown, "<li>" + std::string(item) + "</li>")) << item;
+  for (std::string_view a : row.answers) EXPECT_FALSE(has(hidden, a)) << a;
+  EXPECT_TRUE(has(hidden, "交わる点を横軸の目もりで読み取ります"));
+  for (const std::string& t : {hidden, shown}) {
+    EXPECT_FALSE(has(t, "駅から駅から"));
+    if (row.problem) {
+      EXPECT_FALSE(has(t, "追い越すのは 40 分"));  // the window's own answers
+    }
+  }
+}
+
+const ProblemHelpRow kProblemHelp[] = {
+    // The window's own: its statement says when A arrives (the end of the
+    // graph); the crossings come with the answers.
+    {"Own",
+     nullptr,
+     {"<b>Ａさん</b>は 0 分に公園を出発し、分速 50 m で駅へ歩きます（80 分で着きます）。",
+      "<b>Ｂさん</b>はＡさんより 10 分遅れて公園を出発し、分速 75 m でＡさんを追いかけます。"},
+     {"ＢさんがＡさんに追いつくのは 30 分（駅から 2500 m の所）です。",
+      "バスがＡさんと出会うのは 16 分と 64 分、バスがＡさんを追い越すのは 40 分です。"},
+     {"30 分", "2500 m", "16 分", "40 分", "64 分", "190/3"}},
+    {"ThreeKm",
+     ichi::test::kThreeKm,
+     {"<b>兄</b>は 0 分に公園を出発し、分速 50 m で駅へ向かいます。",
+      "<b>弟</b>は 10 分に公園を出発し、分速 75 m で駅へ向かいます。そのあとは駅で止まっています。",
+      "<b>バス</b>は 0 分に駅を出発し、分速 150 m で公園へ向かいます。公園で 10 分止まったあと、分速 150 m で駅へ向かいます。"
+      "そのあとは駅で止まっています。"},
+     {"<b>兄</b>は 0 分に公園を出発し、分速 50 m で駅へ向かい、60 分に着きます。",
+      "<b>弟</b>は 10 分に公園を出発し、分速 75 m で駅へ向かい、50 分に着きます。そのあとは駅で止まっています。",
+      "<b>バス</b>は 0 分に駅を出発し、分速 150 m で公園へ向かい、20 分に着きます。公園で 10 分止まったあと、"
+      "分速 150 m で駅へ向かい、50 分に着きます。そのあとは駅で止まっています。",
+      "兄と弟の線が交わるのは、30 分・駅から 1500 m の所と、60 分・駅です。",
+      "兄とバスの線が交わるのは、15 分・駅から 2250 m の所と、45 分・駅から 750 m の所と、60 分・駅です。"},
+     {"着きます", "30 分", "15 分", "45 分", "1500 m", "2250 m"}},
+    {"Fractions",
+     ichi::test::kFractions,
+     {"<b>兄</b>は 0 分に公園を出発し、分速 196/3 m（約 65.3 m）で駅へ向かいます。そのあとは駅で止まっています。",
+      "<b>弟</b>は 0 分に駅を出発し、分速 308/3 m（約 102.7 m）で公園へ向かいます。そのあとは公園で止まっています。",
+      "<b>バス</b>は 0 分に駅を出発し、分速 100 m で公園へ向かいます。公園で 12 分止まったあと、分速 200/3 m（約 66.7 m）で"
+      "駅へ向かいます。"},
+     {"<b>兄</b>は 0 分に公園を出発し、分速 196/3 m（約 65.3 m）で駅へ向かい、1800/49 分（約 36.7 分）に着きます。"
+      "そのあとは駅で止まっています。",
+      "<b>弟</b>は 0 分に駅を出発し、分速 308/3 m（約 102.7 m）で公園へ向かい、1800/77 分（約 23.4 分）に着きます。"
+      "そのあとは公園で止まっています。",
+      "<b>バス</b>は 0 分に駅を出発し、分速 100 m で公園へ向かい、24 分に着きます。公園で 12 分止まったあと、"
+      "分速 200/3 m（約 66.7 m）で駅へ向かい、72 分に着きます。",
+      "兄と弟の線が交わるのは、100/7 分（約 14.3 分）・駅から 4400/3 m（約 1466.7 m）の所です。",
+      "兄とバスの線が交わるのは、450/31 分（約 14.5 分）・駅から 45000/31 m（約 1451.6 m）の所です。"},
+     {"着きます", "1800/49", "1800/77", "100/7", "450/31", "24 分"}},
+    // Out to the middle of the road and back: named once, 「駅から 1000 m の所」.
+    {"ThereAndBack",
+     ichi::test::kReturn,
+     {"<b>姉</b>は 0 分に公園を出発し、分速 100 m で駅から 1000 m の所へ向かいます。駅から 1000 m の所で 10 分止まったあと、"
+      "分速 100 m で公園へ向かいます。そのあとは公園で止まっています。",
+      "<b>妹</b>は 0 分に駅を出発し、分速 100 m で駅から 1000 m の所へ向かいます。駅から 1000 m の所で折り返し、"
+      "分速 50 m で駅へ向かいます。そのあとは駅で止まっています。",
+      "<b>父</b>は 0 分に駅を出発し、分速 100 m で駅から 1000 m の所へ向かいます。駅から 1000 m の所で 5 分止まったあと、"
+      "分速 50 m で駅へ向かいます。そのあとは駅で止まっています。"},
+     {"<b>姉</b>は 0 分に公園を出発し、分速 100 m で駅から 1000 m の所へ向かい、10 分に着きます。駅から 1000 m の所で "
+      "10 分止まったあと、分速 100 m で公園へ向かい、30 分に着きます。そのあとは公園で止まっています。",
+      "<b>妹</b>は 0 分に駅を出発し、分速 100 m で駅から 1000 m の所へ向かい、10 分に着きます。駅から 1000 m の所で"
+      "折り返し、分速 50 m で駅へ向かい、30 分に着きます。そのあとは駅で止まっています。",
+      "<b>父</b>は 0 分に駅を出発し、分速 100 m で駅から 1000 m の所へ向かい、10 分に着きます。駅から 1000 m の所で "
+      "5 分止まったあと、分速 50 m で駅へ向かい、35 分に着きます。そのあとは駅で止まっています。",
+      "姉と妹の線が交わるのは、10 分・駅から 1000 m の所です。",
+      "姉と父の線が交わったり重なったりするのは、10〜15 分・駅から 1000 m の所です。"},
+     {"着きます", "30 分", "35 分", "10〜15 分"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Problems, ProblemHelp, testing::ValuesIn(kProblemHelp),
+                         [](const testing::TestParamInfo<ProblemHelpRow>& i) { return std::string(i.param.name); });
 
 }  // namespace

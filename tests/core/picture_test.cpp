@@ -18,21 +18,13 @@
 #include "core/picture.h"
 #include "core/textruns.h"
 #include "harness.h"
+#include "support/picturecheck.h"
 
 namespace {
 
 using namespace ichi;
 using namespace ichi::test;
 using Kind = PictureItem::Kind;
-
-std::string describe(const PictureItem& it) {
-  std::ostringstream o;
-  o << "#" << it.id << " kind " << int(it.kind) << " layer " << int(it.layer) << " colour " << std::hex << it.colour
-    << std::dec << " width " << it.width;
-  for (const Point& p : it.points) o << " (" << p.x << "," << p.y << ")";
-  if (it.kind == Kind::Text) o << " '" << it.text << "' at (" << it.at.x << "," << it.at.y << ")";
-  return o.str();
-}
 
 // ---- the table of states ----------------------------------------------------------
 
@@ -98,63 +90,6 @@ std::vector<StateRow> states() {
       {"a reset in the run", {resetAt(Button::a1, 40)}},
       {"a reset in a coloured run", {view(kAll), resetAt(Button::bus1, 30)}},
   };
-}
-
-// The panel as a fresh one draws the same marks with the same views.
-void sameAsDrawnAfresh(const Harness& h, const std::string& at) {
-  RecordingBoard quiet;
-  quiet.plots = false;
-  Panel fresh(quiet);
-  const Panel& shown = h.program.panel();
-  fresh.setScale(shown.scale());
-  fresh.setView(shown.view());
-  for (const PanelMark& m : shown.marks()) {
-    fresh.setWidth(m.width);
-    if (m.kind == PanelMark::Kind::Line) {
-      fresh.line(m.from, m.to, m.colour, m.who);
-    } else {
-      fresh.setTextPos(m.from);
-      fresh.setFontSize(m.points);
-      fresh.print(m.text);
-    }
-  }
-  fresh.linesAdded();
-  for (Guide g : {Guide::Line3_1, Guide::Line4_1, Guide::Line5_1, Guide::Line6}) {
-    const PictureItem& it = shown.picture().guide(g);
-    fresh.setGuide(g, it.points[0].x, it.points[1].x, it.points[0].y, it.points[1].y);
-  }
-  for (std::size_t l = 0; l < kLayers; ++l) {
-    const auto& a = shown.picture().layer(static_cast<Layer>(l));
-    const auto& b = fresh.picture().layer(static_cast<Layer>(l));
-    ASSERT_EQ(a.size(), b.size()) << at << ", layer " << l;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      ASSERT_TRUE(a[i].samePaint(b[i])) << at << ", layer " << l << " item " << i << "\n kept  " << describe(a[i])
-                                        << "\n fresh " << describe(b[i]);
-  }
-}
-
-std::string strokeKey(const Stroke& s) {
-  std::ostringstream o;
-  o << s.from.x << "," << s.from.y << "-" << s.to.x << "," << s.to.y << " #" << s.colour << " " << s.width;
-  return o.str();
-}
-
-// What the pen-plotter calls drew is what the list shows.
-void sameAsPlotted(const RecordingBoard& b, const std::string& at) {
-  std::vector<std::string> listed, plotted;
-  for (const Stroke& s : b.strokes) listed.push_back(strokeKey(s));
-  for (const Stroke& s : b.plottedStrokes) plotted.push_back(strokeKey(s));
-  std::sort(listed.begin(), listed.end());
-  std::sort(plotted.begin(), plotted.end());
-  EXPECT_EQ(listed, plotted) << at;
-  ASSERT_EQ(b.prints.size(), b.plottedPrints.size()) << at;
-  for (std::size_t i = 0; i < b.prints.size(); ++i) {
-    EXPECT_EQ(b.prints[i].text, b.plottedPrints[i].text) << at;
-    EXPECT_EQ(b.prints[i].at, b.plottedPrints[i].at) << at;
-    EXPECT_EQ(b.prints[i].points, b.plottedPrints[i].points) << at;
-  }
-  for (Guide g : {Guide::Line3_1, Guide::Line4_1, Guide::Line5_1, Guide::Line6})
-    EXPECT_EQ(b.line(g), b.plottedGuide[static_cast<int>(g)]) << at;
 }
 
 // Every place where the picture differs from what it was lies in an area
@@ -227,8 +162,8 @@ TEST_P(Picturing, KeptAsDrawnAfreshAsPlottedAndItsChangesReported) {
     h.board.changedAreas.clear();
     s.act(h);
     changesCovered(before, h.program.panel().picture(), h.board.changedAreas, at);
-    sameAsDrawnAfresh(h, at);
-    sameAsPlotted(h.board, at);
+    EXPECT_EQ(differsFromAfresh(h.program), "") << at;
+    EXPECT_EQ(differsFromPlotted(h.board), "") << at;
   }
 }
 
@@ -380,8 +315,8 @@ TEST(Picture, GuidesAndClearsReportTheirAreas) {
   p.addStroke(Layer::Grid, {10, 10}, {10, 100}, 0, 1);
   p.addStroke(Layer::Overlays, {20, 480}, {40, 480}, 0, 5);
   ASSERT_TRUE(p.hasChanges());
-  const Picture::ChangedAreas apart = p.takeChangedApart();
-  EXPECT_EQ(apart.lines, (std::vector<Area>{Picture::strokeBounds({10, 10}, {10, 100}, 1)}));
+  const Picture::Changes apart = p.takeChanges();
+  EXPECT_EQ(apart.drawing, (std::vector<Area>{Picture::strokeBounds({10, 10}, {10, 100}, 1)}));
   EXPECT_EQ(apart.overlays, (std::vector<Area>{Picture::strokeBounds({20, 480}, {40, 480}, 5)}));
   // (Both cut at the panel's left edge.)
   EXPECT_EQ(apart.guides, (std::vector<Area>{{0, 300.5 - 3.5, 250.5 + 3.5, 300.5 + 3.5}, {0, 200.5 - 3.5, 250.5 + 3.5, 200.5 + 3.5}}));

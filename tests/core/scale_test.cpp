@@ -228,11 +228,11 @@ TEST(Captions, PrintedHeaderAndWindowCaptionFromTheProblem) {
   const PrintedHeader own = printedHeader(defaultProblem(), "Ａさん 手動　12 分", false);
   EXPECT_EQ(own.title, "１次関数の利用　公園と駅");
   EXPECT_EQ(own.shows, "グラフ：Ａさん 手動　12 分");
-  EXPECT_EQ(own.axes, "縦軸：駅からの道のり（m）　横軸：Ａさんが出発してからの時間（分）");
+  EXPECT_EQ(own.axes, "横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）");
   const PrintedHeader three = printedHeader(threeKm(), "", true);
   EXPECT_EQ(three.title, "１次関数の利用　兄と弟");
   EXPECT_EQ(three.shows, "予想のグラフ　　名前（　　　　　　　　　　）");
-  EXPECT_EQ(three.axes, "縦軸：駅からの道のり（m）　横軸：兄が出発してからの時間（分）");
+  EXPECT_EQ(three.axes, "横軸：兄が出発してからの時間（分）　縦軸：駅からの道のり（m）");
   EXPECT_EQ(windowCaption(defaultProblem()), "３.１次関数 (by Rivelo)");
   EXPECT_EQ(windowCaption(threeKm()), "兄と弟 - ３.１次関数 (by Rivelo)");
   Problem untitled = threeKm();
@@ -282,18 +282,27 @@ TEST(Captions, NamesFromTheProblem) {
 }
 
 TEST(Captions, TimetablesInWords) {
-  const std::vector<std::string> own = timetableSentences(defaultProblem());
+  // Departures, speeds and stops; the minutes of arrival only with the answers.
+  const std::vector<std::string> own = timetableSentences(defaultProblem(), false);
   ASSERT_EQ(own.size(), 3u);
-  EXPECT_EQ(own[0], "Ａさん：0 分から 80 分まで、公園から駅へ、分速 50 m。");
-  EXPECT_EQ(own[1], "Ｂさん：0 分から 10 分まで、公園で止まる。10 分から 190/3 分まで、公園から駅へ、分速 75 m。"
-                    "190/3 分からあとは駅で止まる。");
-  EXPECT_EQ(own[2].substr(0, own[2].find("30 分から")),
-            "バス：0 分から 20 分まで、駅から公園へ、分速 200 m。20 分から 30 分まで、公園で止まる。");
+  EXPECT_EQ(own[0], "0 分に公園を出発し、分速 50 m で駅へ向かいます。");
+  EXPECT_EQ(own[1], "10 分に公園を出発し、分速 75 m で駅へ向かいます。そのあとは駅で止まっています。");
+  EXPECT_EQ(own[2], "0 分に駅を出発し、分速 200 m で公園へ向かいます。公園で 10 分止まったあと、分速 200 m で駅へ向かいます。"
+                    "駅で 10 分止まったあと、分速 200 m で公園へ向かいます。");
+  EXPECT_EQ(timetableSentences(defaultProblem(), true)[1],
+            "10 分に公園を出発し、分速 75 m で駅へ向かい、190/3 分（約 63.3 分）に着きます。そのあとは駅で止まっています。");
+  // A place between the ends is named once, not 「駅から駅から」.
   Problem p = threeKm();
   p.travellers[2].points = {{5, 1000}, {12, Rational(2000)}};
-  EXPECT_EQ(timetableSentences(p)[2],
-            "トラック：0 分から 5 分まで、駅から 1000 m の所で止まる。5 分から 12 分まで、駅から 1000 m の所から"
-            "駅から 2000 m の所へ、分速 1000/7 m。12 分からあとは駅から 2000 m の所で止まる。");
+  EXPECT_EQ(timetableSentences(p, false)[2],
+            "5 分に駅から 1000 m の所を出発し、分速 1000/7 m（約 142.9 m）で駅から 2000 m の所へ向かいます。"
+            "そのあとは駅から 2000 m の所で止まっています。");
+  p.travellers[2].points = {{0, 0}, {20, Rational(2000)}, {25, 2000}, {30, 3000}};
+  EXPECT_EQ(timetableSentences(p, true)[2],
+            "0 分に駅を出発し、分速 100 m で駅から 2000 m の所へ向かい、20 分に着きます。駅から 2000 m の所で 5 分止まったあと、"
+            "分速 200 m で公園へ向かい、30 分に着きます。そのあとは公園で止まっています。");
+  p.travellers[2].points = {{0, 500}};
+  EXPECT_EQ(timetableSentences(p, true)[2], "ずっと駅から 500 m の所で止まっています。");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/numbertext.h"
+#include "support/skip.h"
 
 namespace {
 
@@ -168,20 +169,27 @@ TEST(SpeedText, AMillionIdeographicSpacesThen12) {
 }
 
 // The desktop toolkit hands the user's locale to the C library; where the
-// decimal sign is a comma (German here, built for the test with localedef),
-// the box's text still reads with a point.
+// decimal sign is a comma (German here: the system's, which tools/deps.sh
+// generates, or else one built for the test with localedef), the box's text
+// still reads with a point.
 TEST(SpeedText, TheSameUnderADecimalCommaLocale) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("ichi-locale-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string build = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  const bool built = std::system(build.c_str()) == 0;
-  ::setenv("LOCPATH", dir.c_str(), 1);
-  const bool comma = built && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  if (!comma) {
+  const auto cleanUp = [&] {
     ::unsetenv("LOCPATH");
     std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "no de_DE locale could be built (localedef, Debian package locales)";
+  };
+  bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  if (!comma) {
+    std::filesystem::create_directories(dir);
+    const std::string build = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const bool built = std::system(build.c_str()) == 0;
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    comma = built && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  }
+  if (!comma) {
+    cleanUp();
+    ICHI_GTEST_SKIP("no de_DE.UTF-8 locale, and none could be built (localedef, Debian package locales)");
   }
   EXPECT_STREQ(std::localeconv()->decimal_point, ",");
   struct {
@@ -193,8 +201,7 @@ TEST(SpeedText, TheSameUnderADecimalCommaLocale) {
   for (const auto& r : rows) EXPECT_EQ(speedTextToMs(r.text), r.ms) << r.text;
   EXPECT_EQ(ichi::leadingNumber("3.25"), 3.25);
   std::setlocale(LC_NUMERIC, "C");
-  ::unsetenv("LOCPATH");
-  std::filesystem::remove_all(dir);
+  cleanUp();
 }
 
 // The leading number itself, where the rounding would hide a wrong reading.

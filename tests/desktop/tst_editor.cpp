@@ -56,14 +56,56 @@ class TstEditor : public QObject {
     e->pointsEdit(1)->setFocus();
     e->pointsEdit(1)->moveCursor(QTextCursor::End);
     QTest::keyClicks(e->pointsEdit(1), QStringLiteral("5, 0"));
-    QCOMPARE(e->status()->text(), QStringLiteral("2 人目（Ｂさん）の 4 番目の点：時間が前の点より前です"));
+    QCOMPARE(e->status()->text(), QStringLiteral("2 人目（Ｂさん）の点の 4 行目：時間が前の点より前です"));
     QVERIFY(!e->applyButton()->isEnabled());
     QVERIFY(!e->saveButton()->isEnabled());
     QVERIFY(!e->preview()->problem());
     e->roadEdit()->setText(QStringLiteral("0"));
-    QCOMPARE(e->status()->text(), QStringLiteral("道のり（\"road\"）：0 より大きくしてください"));
+    QCOMPARE(e->status()->text(), QStringLiteral("道のりは 0 より大きくしてください"));
     // The window's problem is untouched by what is typed.
     QCOMPARE(f_->a1()->text(), QStringLiteral("Ａさん"));
+  }
+
+  // Full-width digits, signs and commas as typed with the Japanese keyboard
+  // on; names that would not show are refused, and what is typed is quoted
+  // as plain text, never as markup.
+  void readsTheJapaneseKeyboardAndRefusesWhatDoesNotShow() {
+    ProblemEditor* e = f_->openProblemEditor();
+    e->roadEdit()->setText(QStringLiteral("３０００"));
+    e->minutesEdit()->setText(QStringLiteral("６０"));
+    e->pointsEdit(0)->setPlainText(QStringLiteral("０, ３０００\n６０，０"));
+    e->pointsEdit(1)->setPlainText(QStringLiteral("０、３０００\n１２．５　３０００\n１９０／４, 0"));
+    e->pointsEdit(2)->setPlainText(QStringLiteral("0, 0"));
+    QCOMPARE(e->status()->text(), QStringLiteral("この問題で動かせます。"));
+    QVERIFY(e->preview()->problem());
+    QCOMPARE(e->preview()->problem()->travellers[0].points.front(), (TimePoint{0, 3000}));
+    QCOMPARE(e->preview()->problem()->travellers[1].points.back().minute, Rational(95, 2));
+    e->nameEdit(1)->setText(QStringLiteral("\u200b"));
+    QCOMPARE(e->status()->text(), QStringLiteral("2 人目の名前に見えない文字があります（U+200B）"));
+    QVERIFY(!e->applyButton()->isEnabled());
+    e->nameEdit(1)->setText(QStringLiteral("\u202eＢさん"));
+    QCOMPARE(e->status()->text(), QStringLiteral("2 人目の名前に見えない文字があります（U+202E）"));
+    e->nameEdit(1)->setText(QStringLiteral("　"));
+    QCOMPARE(e->status()->text(), QStringLiteral("2 人目の名前が空白だけです"));
+    e->nameEdit(1)->setText(QStringLiteral("弟"));
+    e->pointsEdit(2)->setPlainText(QStringLiteral("0, <b>BIG</b>"));
+    QCOMPARE(e->status()->text(), QStringLiteral("3 人目（バス）の点の 1 行目：道のりが数ではありません（「<b>BIG</b>」）"));
+    QCOMPARE(e->status()->textFormat(), Qt::PlainText);
+  }
+
+  // 止まるを足す, then 出発を足す from where the stop leaves the traveller:
+  // the point is written once.
+  void aWalkAfterAStopAddsNoPointTwice() {
+    ProblemEditor* e = f_->openProblemEditor();
+    e->pointsEdit(2)->setPlainText(QStringLiteral("0, 0\n20, 4000"));
+    e->stopEdit(2)->setText(QStringLiteral("10"));
+    QTest::mouseClick(e->stopButton(2), Qt::LeftButton);
+    e->setOffEdit(2)->setText(QStringLiteral("30"));
+    e->fromBox(2)->setCurrentIndex(0);
+    e->speedEdit(2)->setText(QStringLiteral("200"));
+    QTest::mouseClick(e->walkButton(2), Qt::LeftButton);
+    QCOMPARE(e->pointsEdit(2)->toPlainText(), QStringLiteral("0, 0\n20, 4000\n30, 4000\n50, 0\n"));
+    QCOMPARE(e->status()->text(), QStringLiteral("この問題で動かせます。"));
   }
 
   void shortcutsPutTheProblemOnTheWindowAndSaveIt() {
@@ -116,7 +158,7 @@ class TstEditor : public QObject {
     const QString before = e->pointsEdit(2)->toPlainText();
     e->speedEdit(2)->setText(QStringLiteral("速い"));
     QTest::mouseClick(e->walkButton(2), Qt::LeftButton);
-    QCOMPARE(e->status()->text(), QStringLiteral("3 人目：出発の分、分速、道のりを数で書いてください"));
+    QCOMPARE(e->status()->text(), QStringLiteral("3 人目（バス）：分速を 0 より大きい数で書いてください"));
     QCOMPARE(e->pointsEdit(2)->toPlainText(), before);
   }
 

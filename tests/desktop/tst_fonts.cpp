@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/fonts.h"
+#include "support/skip.h"
 #include "support/testmain.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TestFonts::familiesAreInstalled() {
   // The most wanted face installed comes first; wanted faces after it keep
   // their order.
   const QStringList wanted = wantedAndInstalled();
-  if (wanted.isEmpty()) QSKIP("none of the wanted faces is installed (Debian package fonts-ipafont)");
+  if (wanted.isEmpty()) ICHI_QSKIP("none of the wanted faces is installed (Debian package fonts-ipafont-gothic)");
   QCOMPARE(families.first(), wanted.first());
   QStringList inOrder;
   for (const QString& f : families)
@@ -74,7 +75,7 @@ void TestFonts::sizesResolveToTheFirstFace() {
   const QFont font = ichi::japaneseFont(points, bold);
   const QFontInfo info(font);
   const QStringList wanted = wantedAndInstalled();
-  if (wanted.isEmpty()) QSKIP("none of the wanted faces is installed (Debian package fonts-ipafont)");
+  if (wanted.isEmpty()) ICHI_QSKIP("none of the wanted faces is installed (Debian package fonts-ipafont-gothic)");
   QCOMPARE(info.family(), wanted.first());
   QCOMPARE(info.pixelSize(), pixels);
   QCOMPARE(info.bold(), bold);

@@ -851,7 +851,7 @@ class TestForm1 : public QObject {
     f_->setMarkerTop(Object::Bus, 100);
     for (const Parked& p : kParked) f_->setGuide(p.guide, 0, 408, 200.5, 200.5);
     f_->Text2()->move(210, 444);
-    f_->panel().line({70, 40}, {235, 370}, std::nullopt, 0);
+    f_->panel().travellerLine(0, 0, {70, 40}, 33, {235, 370});
     f_->panel().setWidth(1);
     QVERIFY(dirtyCellPixels(f_->gamen()->renderPicture(1)) > 0);
     // What the reset must leave alone.

@@ -67,7 +67,7 @@ class TestGamen : public QObject {
   std::unique_ptr<Form1> f_;
   Gamen* g() const { return f_->gamen(); }
   // A line on the panel as a run draws one.
-  void drawLine(QPoint a, QPoint b) { f_->panel().line({double(a.x()), double(a.y())}, {double(b.x()), double(b.y())}, std::nullopt, 0); }
+  void drawLine(QPoint a, QPoint b) { f_->panel().travellerLine(0, 0, {double(a.x()), double(a.y())}, 1, {double(b.x()), double(b.y())}); }
   QImage picture() const { return g()->renderPicture(1).convertToFormat(QImage::Format_RGB32); }
 
   // The panel as it is on the screen now, border included.

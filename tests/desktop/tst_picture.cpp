@@ -115,8 +115,8 @@ struct Row {
 
 // The table both screens check (tests/shared/problem_table.json).
 QList<Row> table() {
-  QFile f(QStringLiteral(ICHI_PROBLEM_TABLE));
-  if (!f.open(QIODevice::ReadOnly)) qFatal("no %s", ICHI_PROBLEM_TABLE);
+  QFile f(QStringLiteral(ICHI_SHARED "/problem_table.json"));
+  if (!f.open(QIODevice::ReadOnly)) qFatal("no %s", ICHI_SHARED "/problem_table.json");
   const QJsonArray rows = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("rows")).toArray();
   const auto numbered = [](const QJsonValue& v) {
     QList<QPair<QString, double>> out;
@@ -144,7 +144,7 @@ QList<Row> table() {
     row.title = r.value(QStringLiteral("title")).toString();
     out.append(row);
   }
-  if (out.size() < 4) qFatal("%s: the table has %d rows", ICHI_PROBLEM_TABLE, int(out.size()));
+  if (out.size() < 4) qFatal("%s: the table has %d rows", ICHI_SHARED "/problem_table.json", int(out.size()));
   return out;
 }
 
@@ -265,7 +265,7 @@ class TstPicture : public QObject {
       if (t.y < 96 * 1190 / 560.0) header << t.text;
     QCOMPARE(header, QStringList({QStringLiteral("１次関数の利用　") + r.title,
                                   QStringLiteral("グラフ：%1・%2 自動　 %3 分").arg(r.names[0], r.names[1], r.minutes.last().first),
-                                  QStringLiteral("縦軸：駅からの道のり（m）　横軸：%1が出発してからの時間（分）").arg(r.names[0])}));
+                                  QStringLiteral("横軸：%1が出発してからの時間（分）　縦軸：駅からの道のり（m）").arg(r.names[0])}));
     QCOMPARE(f.windowTitle(), row == 0 ? QStringLiteral("３.１次関数 (by Rivelo)") : r.title + QStringLiteral(" - ３.１次関数 (by Rivelo)"));
   }
 
@@ -292,6 +292,22 @@ class TstPicture : public QObject {
         if (qGray(img.pixel(x, y)) < 120) lastInk = x;
     QVERIFY(lastInk > 140);
     QVERIFY2(lastInk + 6 <= secondSample, qPrintable(QStringLiteral("the first name's ink reaches %1, the next sample starts at %2").arg(lastInk).arg(secondSample)));
+  }
+
+  // A name with full-width digits goes in the key like any other text: a
+  // text split at every kind of digit, not only the digits set in cells,
+  // would look for the end of its run for ever.
+  void fullWidthDigitsInAName() {
+    Form1& f = *f_;
+    QVERIFY(open(R"({"title": "", "road": 4000, "minutes": 80, "travellers": [
+      {"name": "１号", "points": [[0, 4000], [80, 0]]},
+      {"name": "２号", "points": [[0, 0], [80, 4000]]},
+      {"name": "バス", "points": [[0, 2000]]}]})"));
+    runColouredPair(f);
+    QStringList key;
+    for (const SvgText& t : svgTexts(f.graphSvg()))
+      if (t.y > 482 && t.y < 505) key << t.text;
+    QCOMPARE(key, QStringList({QStringLiteral("１号"), QStringLiteral("２号")}));
   }
 
   // At less than one device pixel a pixel (a small copy, a print preview),

@@ -2,15 +2,21 @@
 // Shift+F10 or the menu key, with the items' keys; PageUp back a minute and
 // P to hold and go on, on a virtual clock; the graph copied, saved as PNG
 // (checked by pixel against the window) and SVG (parsed and drawn), and
-// printed to a PDF file and to a page image on white.
+// printed to a PDF file and to a page image on white; the answers as the
+// SVG shows them, on the window's own problem and teachers' problems.
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +33,7 @@
 #include "app/controls.h"
 #include "app/form1.h"
 #include "app/gamen.h"
+#include "core/problemfile.h"
 #include "support/drive.h"
 #include "support/testmain.h"
 #include "support/window.h"
@@ -84,12 +91,121 @@ QAction* action(const QMenu* m, const QString& startsWith) {
   return nullptr;
 }
 
+QJsonObject sharedJson(const QString& name) {
+  QFile f(QStringLiteral(ICHI_SHARED "/") + name);
+  if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(f.fileName()));
+  return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// The answers as the graph's SVG shows them: each label's text, its runs
+// put together in the order they are painted (the blanks between them are
+// space, not text); the runs that reach out of the panel, measured in the
+// face they are set in; and the crossing marks (9 px, black) as segments in
+// panel px, a dot as a segment of no length.
+struct SvgAnswers {
+  QStringList labels;
+  QStringList outside;
+  QList<QLineF> marks;
+};
+
+SvgAnswers answersIn(const QByteArray& svg) {
+  struct Group {
+    QString stroke, fill, family;
+    double strokeWidth = 0, size = 0;
+    QTransform at;
+  };
+  SvgAnswers out;
+  QList<Group> groups{Group{}};
+  QSizeF panel;
+  qsizetype label = -1;  // the label whose runs come now
+  QXmlStreamReader xml(svg);
+  const auto number = [](const QXmlStreamAttributes& a, QLatin1String name) { return a.value(name).toDouble(); };
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g")) {
+      groups.removeLast();
+      continue;
+    }
+    if (token != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    const QStringView name = xml.name();
+    if (name == QLatin1String("svg")) {
+      const QStringList box = a.value(QLatin1String("viewBox")).toString().split(QLatin1Char(' '));
+      if (box.size() == 4) panel = QSizeF(box[2].toDouble(), box[3].toDouble());
+      continue;
+    }
+    if (name == QLatin1String("g")) {
+      Group g = groups.last();
+      if (a.hasAttribute(QLatin1String("stroke"))) g.stroke = a.value(QLatin1String("stroke")).toString().toLower();
+      if (a.hasAttribute(QLatin1String("fill"))) g.fill = a.value(QLatin1String("fill")).toString().toLower();
+      if (a.hasAttribute(QLatin1String("stroke-width"))) g.strokeWidth = number(a, QLatin1String("stroke-width"));
+      if (a.hasAttribute(QLatin1String("font-family"))) g.family = a.value(QLatin1String("font-family")).toString();
+      if (a.hasAttribute(QLatin1String("font-size"))) g.size = number(a, QLatin1String("font-size"));
+      const QString t = a.value(QLatin1String("transform")).toString();
+      if (t.startsWith(QLatin1String("matrix("))) {
+        const QStringList m = t.mid(7, t.size() - 8).split(QLatin1Char(','));
+        if (m.size() == 6)
+          g.at = QTransform(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble(), m[4].toDouble(),
+                            m[5].toDouble());
+      }
+      groups.append(g);
+      continue;
+    }
+    const Group& g = groups.last();
+    if (name == QLatin1String("text")) {
+      const QString text = xml.readElementText();
+      if (label < 0) continue;  // the axes' numbers
+      out.labels[label] += text;
+      QFont face(g.family);
+      face.setPixelSize(qRound(g.size));
+      const double left = g.at.map(QPointF(number(a, QLatin1String("x")), 0)).x();
+      const double right = left + g.at.m11() * QFontMetricsF(face).horizontalAdvance(text);
+      const double top = g.at.dy(), bottom = top + g.size;
+      if (left < 0 || right > panel.width() || top < 0 || bottom > panel.height())
+        out.outside << QStringLiteral("%1 at %2..%3, %4..%5").arg(text).arg(left).arg(right).arg(top).arg(bottom);
+      continue;
+    }
+    // A strip of paper starts a label; anything else drawn ends it.
+    if (name == QLatin1String("polyline") && g.stroke == QLatin1String("#ffffc0")) {
+      out.labels << QString();
+      label = out.labels.size() - 1;
+      continue;
+    }
+    label = -1;
+    if ((name == QLatin1String("polyline") || name == QLatin1String("path")) && g.stroke == QLatin1String("#000000") &&
+        g.strokeWidth == 9) {
+      // "x,y x,y" or "Mx,y Lx,y", through the pixels' centres.
+      const QString pts = a.value(name == QLatin1String("path") ? QLatin1String("d") : QLatin1String("points")).toString();
+      QList<double> v;
+      for (const QString& n : pts.split(QRegularExpression(QStringLiteral("[^0-9.\\-]+")), Qt::SkipEmptyParts))
+        v << n.toDouble() - 0.5;
+      if (v.size() == 4) out.marks << QLineF(v[0], v[1], v[2], v[3]);
+    } else if (name == QLatin1String("circle") && g.fill == QLatin1String("#000000") && number(a, QLatin1String("r")) == 4.5) {
+      const QPointF c(number(a, QLatin1String("cx")) - 0.5, number(a, QLatin1String("cy")) - 0.5);
+      out.marks << QLineF(c, c);
+    }
+  }
+  return out;
+}
+
+QStringList bare(const QJsonArray& texts) {
+  QStringList out;
+  for (const QJsonValue& t : texts) out << t.toString().remove(QLatin1Char(' '));
+  return out;
+}
+
 }  // namespace
 
 class TstTeacher : public QObject {
   Q_OBJECT
   std::unique_ptr<Form1> f_;
   QTemporaryDir dir_;
+
+  static QStringList buttonTexts(QWidget* dialog) {
+    QStringList out;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) out << b->text();
+    return out;
+  }
 
   void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(f_->windowHandle(), k, m); }
 
@@ -103,6 +219,11 @@ class TstTeacher : public QObject {
   }
 
  private slots:
+  // Qt's own texts are not loaded at start-up: the first dialog loads them.
+  void initTestCase() {
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  }
+
   void init() {
     f_ = test::shownWindow();
     QVERIFY(f_);
@@ -110,6 +231,56 @@ class TstTeacher : public QObject {
   void cleanup() {
     if (f_ && f_->teacherMenu()) f_->teacherMenu()->hide();
     f_.reset();
+  }
+
+  // After a run with the answers on, the SVG shows every answer as worked
+  // out by hand (tests/shared/answers.json), each label inside the panel,
+  // and a mark over each place the lines meet.
+  void answersAsTheSvgShowsThem_data() {
+    QTest::addColumn<QJsonObject>("view");
+    int k = 0;
+    for (const QJsonValue& v : sharedJson(QStringLiteral("answers.json"))[QLatin1String("views")].toArray())
+      QTest::addRow("%d %s", ++k, qPrintable(v[QLatin1String("what")].toString())) << v.toObject();
+  }
+  void answersAsTheSvgShowsThem() {
+    QFETCH(QJsonObject, view);
+    Form1& f = *f_;
+    if (const QString file = view[QLatin1String("problem")].toString(); !file.isEmpty()) {
+      QFile in(QStringLiteral(ICHI_SHARED "/problems/") + file);
+      QVERIFY(in.open(QIODevice::ReadOnly));
+      const ProblemOrError r = readProblem(in.readAll().toStdString());
+      QVERIFY2(r.problem, r.error.c_str());
+      f.setProblem(*r.problem);
+    }
+    f.act(menu::Item::Answers);
+    f.sen()->setChecked(true);
+    f.Combo1()->setCurrentText(QStringLiteral("0"));
+    test::Driver d(f);
+    auto* run = f.findChild<QAbstractButton*>(view[QLatin1String("scenario")].toString());
+    QVERIFY(run);
+    d.click(run);
+    QCOMPARE(f.program().depth(), std::size_t{0});
+    const SvgAnswers got = answersIn(f.graphSvg());
+    QStringList crossings, equations;
+    for (const QString& l : got.labels) (l.startsWith(QLatin1String("y=")) ? equations : crossings) << l;
+    if (view.contains(QLatin1String("counts"))) {
+      const QJsonObject counts = view[QLatin1String("counts")].toObject();
+      QCOMPARE(crossings.size(), counts[QLatin1String("crossings")].toInt());
+      QCOMPARE(equations.size(), counts[QLatin1String("equations")].toInt());
+      for (const QString& t : bare(view[QLatin1String("includes")].toArray())) QVERIFY2(got.labels.contains(t), qPrintable(t));
+    } else {
+      QCOMPARE(crossings, bare(view[QLatin1String("crossings")].toArray()));
+      QCOMPARE(equations, bare(view[QLatin1String("equations")].toArray()));
+    }
+    QVERIFY2(got.outside.isEmpty(), qPrintable(got.outside.join(QLatin1String("; "))));
+    if (view.contains(QLatin1String("marks"))) {
+      QList<QLineF> want;
+      for (const QJsonValue& m : view[QLatin1String("marks")].toArray()) {
+        const QJsonArray e = m.toArray();
+        want << QLineF(e[0].toDouble(), e[1].toDouble(), e[2].toDouble(), e[3].toDouble());
+      }
+      QCOMPARE(got.marks, want);
+    }
   }
 
   // The window's face is as it always was until the menu is asked for.
@@ -144,10 +315,11 @@ class TstTeacher : public QObject {
     QTRY_VERIFY(f.teacherMenu()->isVisible());
     const QStringList items = actionTexts(f.teacherMenu());
     // Every item but the page's own (a page hands itself out; the desktop has files).
-    QCOMPARE(items.size(), qsizetype(13));
-    for (const char* want : {"コピー\tCtrl+C", "保存\tCtrl+S", "印刷\tCtrl+P", "白紙のグラフを印刷", "1 分戻る\tPageUp",
-                             "一時停止／再開\tP", "線に色をつける", "答えを表示", "細かい目盛り", "問題を開く…\tCtrl+O",
-                             "問題を作る…", "元の問題に戻す", "ヘルプ\tF1"})
+    QCOMPARE(items.size(), qsizetype(16));
+    for (const char* want : {"コピー\tCtrl+C", "保存\tCtrl+S", "印刷\tCtrl+P", "白紙のグラフを印刷", "ワークシートを印刷",
+                             "解答つきで印刷", "1 分戻る\tPageUp", "一時停止／再開\tP", "線に色をつける", "答えを表示",
+                             "細かい目盛り", "問題を開く…\tCtrl+O", "問題を作る…", "問題集から選ぶ…", "元の問題に戻す",
+                             "ヘルプ\tF1"})
       QVERIFY2(items.contains(QString::fromUtf8(want)), want);
     for (const char* pageOnly : {"この問題で配る", "リンクをコピー"})
       QVERIFY2(!items.contains(QString::fromUtf8(pageOnly)), pageOnly);
@@ -317,6 +489,35 @@ class TstTeacher : public QObject {
 
   // The printed page: the graph on white, the lines as on the screen; the
   // blank graph has the grid and no line. Printed to PDF: one A4 page.
+  // 保存 with the SVG filter picked in the dialog, as a user picks it, and a
+  // name typed without a suffix: the file gets the filter's and is an SVG.
+  void theSvgFilterSavesAnSvg() {
+    runA();
+    key(Qt::Key_S, Qt::ControlModifier);
+    QPointer<QFileDialog> save = f_->findChild<QFileDialog*>(QStringLiteral("saveDialog"));
+    QVERIFY(save);
+    QTRY_VERIFY(save->isVisible());
+    save->setDirectory(dir_.path());
+    auto* types = save->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    const int svgAt = types->findText(QStringLiteral("SVG 画像 (*.svg)"));
+    QVERIFY(svgAt >= 0);
+    types->setCurrentIndex(svgAt);
+    emit types->activated(svgAt);
+    auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("グラフ.svg"));  // the suffix follows the filter
+    name->setText(QStringLiteral("二枚目"));
+    QMetaObject::invokeMethod(save, "accept");
+    QTRY_VERIFY(!save);
+    QFile file(dir_.filePath(QStringLiteral("二枚目.svg")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.startsWith("<?xml") && bytes.contains("<svg"), bytes.left(16).toHex().constData());
+    QVERIFY(QSvgRenderer(bytes).isValid());
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("二枚目.png"))));
+  }
+
   void printOnWhite() {
     runA();
     Form1& f = *f_;
@@ -369,6 +570,8 @@ class TstTeacher : public QObject {
     auto* save = f.findChild<QFileDialog*>(QStringLiteral("saveDialog"));
     QVERIFY(save);
     QTRY_VERIFY(save->isVisible());
+    // Qt's own buttons in Japanese.
+    QVERIFY2(buttonTexts(save).contains(QStringLiteral("キャンセル")), qPrintable(buttonTexts(save).join(u' ')));
     const QString svg = dir_.filePath(QStringLiteral("by-dialog.svg"));
     // Typed into the dialog's name box, as a user would.
     save->setDirectory(dir_.path());
@@ -384,6 +587,7 @@ class TstTeacher : public QObject {
     QPointer<QPrintDialog> print = f.findChild<QPrintDialog*>(QStringLiteral("printDialog"));
     QVERIFY(print);
     QTRY_VERIFY(print->isVisible());
+    QVERIFY2(buttonTexts(print).contains(QStringLiteral("キャンセル")), qPrintable(buttonTexts(print).join(u' ')));
     const QString pdf = dir_.filePath(QStringLiteral("by-dialog.pdf"));
     print->printer()->setOutputFormat(QPrinter::PdfFormat);
     print->printer()->setOutputFileName(pdf);

@@ -3,16 +3,15 @@
 # fields and files checked, `cmake --install` compared with it, and the
 # packaged program started from a scratch root.
 #   bash tests/e2e/package.sh <build>/bin/ichijikansu
-# Exit 77 (skipped) where there are no Debian packaging tools at all.
+# Exit 77 (skipped) where there are no Debian packaging tools at all; a
+# missing checker skips its part (tests/support/skip.bash; CI fails on both).
 set -euo pipefail
+. "$(dirname "$0")/../support/skip.bash"
 
 program=$(readlink -f "$1")
 build=$(dirname "$(dirname "$program")")
 for tool in cpack dpkg-deb dpkg; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool not installed; the Debian package is not checked"
-    exit 77
-  fi
+  command -v "$tool" >/dev/null || skip "$tool not installed; the Debian package is not checked"
 done
 
 work=$(mktemp -d)
@@ -71,6 +70,8 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
   has_entry "$lib" || fail "Depends lacks $lib"
 done
 has_entry fonts-ipafont-gothic fonts-noto-cjk || fail "Depends lacks 'fonts-ipafont-gothic | fonts-noto-cjk'"
+# Qt's own dialogs in Japanese.
+has_entry qt6-translations-l10n || fail "Depends lacks qt6-translations-l10n"
 
 # ---- Files --------------------------------------------------------------------
 dpkg-deb -c "$deb" >"$work/deb.list"
@@ -144,6 +145,7 @@ else
     [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
       fail "the changelog's newest entry is $(dpkg-parsechangelog -l "$work/changelog" -S Version), the package $version"
   else
+    skip_part "dpkg-parsechangelog not installed (Debian package dpkg-dev); the changelog is only searched for its version"
     grep -q "^ichijikansu ($version) " "$work/changelog" || fail "the changelog has no entry for $version"
   fi
 fi
@@ -158,7 +160,9 @@ for page in usr/share/man/man1/ichijikansu.1.gz usr/share/man/ja/man1/ichijikans
   read -r _ _ _ flags m1 m2 m3 m4 <<<"$(od -An -tu1 -N8 "$root/$page")"
   [ $((flags & 8)) = 0 ] && [ "$m1$m2$m3$m4" = 0000 ] || fail "/$page stores a file name or a time (not gzip -n)"
   gzip -dc "$root/$page" | grep -q '^\.TH ICHIJIKANSU 1 ' || fail "/$page is not section 1 of ichijikansu"
-  if command -v man >/dev/null; then
+  if ! command -v man >/dev/null; then
+    skip_part "man not installed (Debian package man-db); /$page is not set"
+  else
     rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/$page" 2>/dev/null || true)
     grep -q '１次関数の利用' <<<"$rendered" || fail "/$page does not name １次関数の利用"
     grep -q 'PageDown' <<<"$rendered" || fail "/$page does not tell the keys"
@@ -177,13 +181,13 @@ if command -v lintian >/dev/null; then
   grep -Eq 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$work/lintian.log" && fail "lintian finds hardening missing"
   grep -q 'groff-message' "$work/lintian.log" && fail "lintian finds a manual page that man warns about"
 else
-  echo "SKIP: lintian not installed; the package is not linted"
+  skip_part "lintian not installed; the package is not linted"
 fi
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/$desktop" || fail "desktop-file-validate rejects the entry"
 else
-  echo "SKIP: desktop-file-validate not installed (tools/deps.sh package installs it); the entry is not validated"
+  skip_part "desktop-file-validate not installed (Debian package desktop-file-utils); the entry is not validated"
 fi
 
 # ---- cmake --install puts the same files in place ------------------------------

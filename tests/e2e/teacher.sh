@@ -10,8 +10,9 @@ set -euo pipefail
 
 prog=${1:?usage: teacher.sh PROGRAM}
 name=teacher budget=60
-command -v xclip >/dev/null || { echo "teacher.sh: xclip is missing" >&2; exit 77; }
-command -v convert >/dev/null || { echo "teacher.sh: ImageMagick is missing" >&2; exit 77; }
+. "$(dirname "$0")/../support/skip.bash"
+command -v xclip >/dev/null || skip "xclip not installed; the clipboard is not read back"
+command -v convert >/dev/null || skip "ImageMagick not installed; the clipboard's PNG is not read"
 . "$(dirname "$0")/lib/xsession.bash"
 start_x
 start_program "$prog"

@@ -166,9 +166,10 @@ await suite('access', async (c, browser) => {
       c.check(!h.text.includes(m), `the help does not say ${m}`);
     const missing = await page.evaluate(() => {
       const all = [...new Set(document.getElementById('help').textContent)].filter((ch) => ch.trim());
-      return ICHI_FACES.map((f) => all.filter((ch) => !f.chars.includes(ch)).join(''));
+      // The help is set in the regular face, its headings made bold from it.
+      return all.filter((ch) => !ICHI_FACES.find((f) => f.weight === 'normal').chars.includes(ch)).join('');
     });
-    c.eq(missing, ['', ''], 'help characters without a glyph in the embedded faces');
+    c.eq(missing, '', 'help characters without a glyph in the regular face');
     const kept = [];
     for (const k of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab']) {
       if (k === 'Shift+Tab') {

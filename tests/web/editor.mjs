@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText, rgbOf, far, hexOf } from './lib.mjs';
+import { htmlPath, openPage, shot, checkPoints, suite, onPanel, clickName, tick, setSpeed, clockText, rgbOf, far, hexOf, pressKey, chooseFromMenu, typeInto } from './lib.mjs';
 
 const html = htmlPath();
 const ink = (what, x, y) => ({ what, x: onPanel(x, y)[0], y: onPanel(x, y)[1], rgb: 'ink', tolerance: 60 });
@@ -17,18 +17,8 @@ const caption = (page, name) => page.$eval(`[data-name="${name}"]`, (e) => e.tex
 const status = (page) => page.$eval('#editor-status', (e) => e.textContent);
 const problemError = (page) => page.$eval('#problem-error', (e) => (e.hidden ? null : e.textContent));
 
-async function press(page, key, mods = []) {
-  for (const m of mods) await page.keyboard.down(m);
-  await page.keyboard.press(key);
-  for (const m of mods.reverse()) await page.keyboard.up(m);
-}
-
-// A menu item, chosen as a keyboard user does: Shift+F10, then a click on it.
-async function choose(page, id) {
-  await press(page, 'F10', ['Shift']);
-  await page.waitForFunction(() => !document.getElementById('menu').hidden);
-  await page.click(`#menu .item[data-id="${id}"]`);
-}
+const press = pressKey;
+const choose = chooseFromMenu;
 
 // A click on a control of the editor, scrolled into view first: the dialog
 // is taller than the window. (Scrolled until its middle is in the window:
@@ -47,16 +37,7 @@ async function push(page, sel) {
   await page.click(sel);
 }
 
-// What is typed into a box: its text set, then input as a keystroke gives.
-const fill = (page, sel, text) =>
-  page.$eval(
-    sel,
-    (e, t) => {
-      e.value = t;
-      e.dispatchEvent(new Event('input', { bubbles: true }));
-    },
-    text,
-  );
+const fill = typeInto;
 
 // The page's downloads, kept in the page: each blob and the name it was given.
 const catchDownloads = (page) =>
@@ -87,7 +68,7 @@ async function openAt(browser, url) {
 
 await suite('editor', async (c, browser) => {
   const dir = mkdtempSync(join(tmpdir(), 'ichi-editor-'));
-  let link = '', handedOut = '';
+  let link = '', handedOut = '', handedOutAgain = '';
   try {
     {
       const page = await openPage(browser, html);
@@ -119,9 +100,11 @@ await suite('editor', async (c, browser) => {
       // Bad values: the message names the field, the traveller and the point;
       // neither button works and the window keeps its problem.
       const bad = [
-        ['#editor-road', '0', '道のり（"road"）：0 より大きくしてください'],
-        ['#editor-points-1', '0, 4000\n10, 4000\n190/3, 0\n5, 0', '2 人目（Ｂさん）の 4 番目の点：時間が前の点より前です'],
-        ['#editor-name-2', 'ダンプカー', '3 人目の名前「ダンプカー」が長すぎます（4 文字まで）'],
+        ['#editor-road', '0', '道のりは 0 より大きくしてください'],
+        ['#editor-points-1', '0, 4000\n10, 4000\n\n190/3, 0\n5, 0', '2 人目（Ｂさん）の点の 5 行目：時間が前の点より前です'],
+        ['#editor-name-2', 'ダンプカー', '3 人目の名前「ダンプカー」が長すぎます（4 文字まで、今は 5 文字）'],
+        ['#editor-name-0', '\u200b', '1 人目の名前に見えない文字があります（U+200B）'],
+        ['#editor-points-0', '０, ４０００\n８０、x', '1 人目（Ａさん）の点の 2 行目：道のりが数ではありません（「x」）'],
       ];
       for (const [sel, text, message] of bad) {
         const before = await page.$eval(sel, (e) => e.value);
@@ -161,9 +144,18 @@ await suite('editor', async (c, browser) => {
       );
       await fill(page, '#editor-speed-2', '速い');
       await push(page, '#editor-walk-2');
-      c.eq(await status(page), '3 人目：出発の分、分速、道のりを数で書いてください', 'a shortcut without numbers says so');
+      c.eq(await status(page), '3 人目（トラック）：分速を 0 より大きい数で書いてください', 'a shortcut without numbers says so');
       c.eq(await page.$eval('#editor-points-2', (e) => e.value), '', 'and adds nothing');
-      await fill(page, '#editor-points-2', '0, 3000');
+      // Full-width, as typed with the Japanese keyboard on; a stop, then a
+      // walk from where it stands: that point once.
+      await fill(page, '#editor-points-2', '０，３０００');
+      await fill(page, '#editor-stopminutes-2', '１０');
+      await push(page, '#editor-stop-2');
+      await fill(page, '#editor-setoff-2', '10');
+      await page.select('#editor-from-2', 'park');
+      await fill(page, '#editor-speed-2', '300');
+      await push(page, '#editor-walk-2');
+      c.eq(await page.$eval('#editor-points-2', (e) => e.value), '０，３０００\n10, 3000\n20, 0\n', 'a stop and a walk from it: each point once');
       c.eq(await status(page), 'この問題で動かせます。', 'the typed problem is good');
 
       await catchDownloads(page);
@@ -177,6 +169,21 @@ await suite('editor', async (c, browser) => {
       c.eq([await caption(page, 'a1'), await caption(page, 'bus1')], ['兄', 'トラック'], 'この問題で始める: the window takes the names');
       await press(page, 'Escape');
       c.eq(await page.$eval('#editor', (e) => e.hidden), true, 'Esc closes the editor');
+      // The focus goes back where it was before the menu opened the editor,
+      // whether Esc or 閉じる closes it.
+      for (const how of ['Esc', '閉じる']) {
+        await page.focus('[data-name="ab1"]');
+        await choose(page, 'makeProblem');
+        await page.waitForFunction(() => !document.getElementById('editor').hidden);
+        if (how === 'Esc') await press(page, 'Escape');
+        else {
+          // From the keyboard: the button focused, then Enter.
+          await page.focus('#editor-close');
+          await press(page, 'Enter');
+        }
+        await page.waitForFunction(() => document.getElementById('editor').hidden);
+        c.eq(await page.evaluate(() => document.activeElement && document.activeElement.dataset.name), 'ab1', `${how} closes the editor and the focus is back on the control`);
+      }
       c.eq(await page.evaluate(() => window.ichiTest.depth()), 0, 'and starts no run');
       await tick(page, ['sen']);
       await setSpeed(page, '10');
@@ -204,6 +211,13 @@ await suite('editor', async (c, browser) => {
       c.eq(copy.name, '兄と弟.html', 'この問題で配る: the page named by the title');
       handedOut = join(dir, copy.name);
       writeFileSync(handedOut, copy.text);
+      // A second hand-out holds the problem shown now, not the first one.
+      await page.evaluate((f) => window.ichiOpenProblem(f), saved.text.replace('"兄"', '"姉"'));
+      c.eq(await caption(page, 'a1'), '姉', 'another problem shown');
+      await choose(page, 'handOut');
+      const second = await download(page, 2);
+      handedOutAgain = join(dir, 'again-' + second.name);
+      writeFileSync(handedOutAgain, second.text);
 
       // 元の問題に戻す, from the editor and from the menu.
       await choose(page, 'makeProblem');
@@ -234,7 +248,7 @@ await suite('editor', async (c, browser) => {
         }, text);
       await choose1(saved.text.replace('"トラック"', '"ダンプカー"'));
       await page.waitForFunction(() => !document.getElementById('problem-error').hidden);
-      c.check((await problemError(page)).includes('3 人目の名前「ダンプカー」が長すぎます（4 文字まで）'), 'a bad file: the page says why');
+      c.check((await problemError(page)).includes('3 人目の名前「ダンプカー」が長すぎます（4 文字まで、今は 5 文字）'), 'a bad file: the page says why');
       c.eq(await caption(page, 'a1'), 'Ａさん', 'a bad file: the problem stays');
       await choose1(saved.text);
       await page.waitForFunction(() => document.querySelector('[data-name="a1"]').textContent === '兄');
@@ -242,13 +256,16 @@ await suite('editor', async (c, browser) => {
       await page.close();
     }
 
-    for (const [what, url] of [
-      ['the link', link],
-      ['the handed-out page', pathToFileURL(handedOut).href],
+    for (const [what, url, first] of [
+      ['the link', link, '兄'],
+      ['the handed-out page', pathToFileURL(handedOut).href, '兄'],
+      ['the second handed-out page', pathToFileURL(handedOutAgain).href, '姉'],
     ]) {
       const page = await openAt(browser, url);
       c.eq(await problemError(page), null, `${what}: no message`);
-      c.eq([await caption(page, 'a1'), await caption(page, 'b1')], ['兄', '弟'], `${what}: opens on the problem`);
+      c.eq([await caption(page, 'a1'), await caption(page, 'b1')], [first, '弟'], `${what}: opens on the problem`);
+      // A copy keeps the page's scripts byte for byte, so its policy's hashes hold.
+      c.eq([await page.evaluate(() => window.__ichiRefused || []), await page.errors()], [[], []], `${what}: nothing refused, no script error`);
       checkPoints(c, await shot(page), [{ what: 'the 10-minute line of an hour', x: onPanel(137, 300)[0], y: onPanel(137, 300)[1], rgb: '#008000', tolerance: 40 }], `${what}: the scale`);
       await page.close();
     }

@@ -57,7 +57,56 @@ async function checkSameAsCanvas(c, page, png, label, asWritten = true) {
     if (h >>> 0 !== painted.rows[y]) first = y;
   }
   c.check(first < 0, `${label}: every pixel as the page paints it` + (first < 0 ? '' : ` (row ${first} differs)`));
-  if (asWritten) c.eq(png[25], 2, `${label}: RGB, by the page's own encoder`);
+  if (asWritten) {
+    c.eq(png[25], 2, `${label}: RGB, by the page's own encoder`);
+    checkPngFile(c, png, img, label);
+  }
+}
+
+const CRC = Array.from({ length: 256 }, (_, n) => {
+  let k = n;
+  for (let b = 0; b < 8; b++) k = k & 1 ? 0xedb88320 ^ (k >>> 1) : k >>> 1;
+  return k >>> 0;
+});
+const crc32 = (bytes) => {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+};
+
+// The file as a PNG reader takes it: the signature, IHDR first, IDAT, IEND
+// last with nothing after it, every chunk's CRC right, and IDAT one zlib
+// stream (its Adler-32 checked by the inflate) of exactly one filter byte
+// (0 to 4) and the pixels for each row.
+function checkPngFile(c, png, img, label) {
+  c.eq([...png.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10], `${label}: the PNG signature`);
+  const types = [], idat = [];
+  let pos = 8, badCrc = [];
+  while (pos + 12 <= png.length) {
+    const len = png.readUInt32BE(pos);
+    const type = png.toString('latin1', pos + 4, pos + 8);
+    types.push(type);
+    if (pos + 12 + len > png.length) break;
+    if (png.readUInt32BE(pos + 8 + len) !== crc32(png.subarray(pos + 4, pos + 8 + len))) badCrc.push(type);
+    if (type === 'IDAT') idat.push(png.subarray(pos + 8, pos + 8 + len));
+    pos += 12 + len;
+    if (type === 'IEND') break;
+  }
+  c.eq(pos, png.length, `${label}: the chunks fill the file exactly`);
+  c.eq(badCrc, [], `${label}: chunks whose CRC is wrong`);
+  c.check(types[0] === 'IHDR' && types[types.length - 1] === 'IEND' && types.includes('IDAT'), `${label}: the chunks' order (${types})`);
+  let raw = null;
+  try {
+    raw = inflateSync(Buffer.concat(idat));
+  } catch (e) {
+    c.check(false, `${label}: IDAT does not inflate: ${e.message}`);
+    return;
+  }
+  const stride = 1 + img.width * 3;
+  c.eq(raw.length, stride * img.height, `${label}: the inflated rows' bytes`);
+  let badFilter = -1;
+  for (let y = 0; y < img.height && badFilter < 0; y++) if (raw[y * stride] > 4) badFilter = y;
+  c.eq(badFilter, -1, `${label}: a row with no such filter`);
 }
 
 // A PDF's text with its compressed streams inflated: some engines keep the
@@ -113,7 +162,8 @@ await suite('graph export', async (c, browser) => {
     await clickName(page, 'a2');
     await page.waitForFunction(() => window.ichiTest.waitKind() === 'next');
     const before = await run(page);
-    await page.mouse.click(600, 100, { button: 'right' });
+    // High enough for the whole menu to open below the pointer.
+    await page.mouse.click(600, 50, { button: 'right' });
     await menuOpen(page);
     const items = await page.$$eval('#menu .item', (ns) => ns.map((n) => [n.querySelector('.label').textContent, n.querySelector('.key').textContent]));
     c.eq(items, [
@@ -122,6 +172,8 @@ await suite('graph export', async (c, browser) => {
       ['保存（SVG）', 'Ctrl+Shift+S'],
       ['印刷', 'Ctrl+P'],
       ['白紙のグラフを印刷', ''],
+      ['ワークシートを印刷', ''],
+      ['解答つきで印刷', ''],
       ['1 分戻る', 'PageUp'],
       ['一時停止／再開', 'P'],
       ['線に色をつける', ''],
@@ -129,12 +181,13 @@ await suite('graph export', async (c, browser) => {
       ['細かい目盛り', ''],
       ['問題を開く…', 'Ctrl+O'],
       ['問題を作る…', ''],
+      ['問題集から選ぶ…', ''],
       ['この問題で配る', ''],
       ['リンクをコピー', ''],
       ['元の問題に戻す', ''],
       ['ヘルプ', 'F1'],
     ], 'the menu names its items and their keys');
-    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 100] }, 'a right-click opens the menu at the pointer, its first item focused');
+    c.eq(await menuState(page), { open: true, focused: 'copy', at: [600, 50] }, 'a right-click opens the menu at the pointer, its first item focused');
     await press(page, 'ArrowDown');
     await press(page, 'ArrowDown');
     c.eq((await menuState(page)).focused, 'saveSvg', 'ArrowDown moves down the items');
@@ -261,6 +314,22 @@ await suite('graph export', async (c, browser) => {
   }
 
   {
+    // A browser without CompressionStream saves the browser's own PNG
+    // (RGBA), the same picture.
+    const page = await openPage(browser, html);
+    const dl = await page.downloads();
+    await runTo(page, { scenario: view.scenario, boxes: view.boxes, until: view.until });
+    await page.evaluate(() => delete window.CompressionStream);
+    await press(page, 's', ['Control']);
+    const png = await dl.file('ichijikansu-graph.png');
+    c.eq(png[25], 6, 'without CompressionStream: the browser\'s PNG, RGBA');
+    await checkSameAsCanvas(c, page, png, 'the PNG saved without CompressionStream', false);
+    c.eq(await page.errors(), [], 'save without CompressionStream: no script errors');
+    dl.remove();
+    await page.close();
+  }
+
+  {
     // At 3 device px per window px the copy is at least that sharp; where
     // the clipboard refuses images, the copy is a download.
     const page = await openPage(browser, html, { deviceScaleFactor: 3 });
@@ -322,9 +391,21 @@ await suite('graph export', async (c, browser) => {
     await page.setViewport({ width: 794, height: 1123 });
     await page.emulateMediaType('print');
     const texts = await page.$eval('#print', (e) => [...e.children].map((n) => n.textContent).filter(Boolean));
-    // The header as the desktop prints it, above the graph.
-    c.eq(texts, ['１次関数の利用　公園と駅', 'グラフ：Ａさん 自動　 ' + view.until + ' 分', '縦軸：駅からの道のり（m）　横軸：Ａさんが出発してからの時間（分）'], 'the title, what it shows, the axes');
-    c.eq(await page.$eval('#print', (e) => [...e.children].map((n) => n.localName)), ['h2', 'p', 'p', 'canvas'], 'the header, then the graph');
+    // The header as the desktop prints it, above the graph; the problem's text under it.
+    c.eq(
+      texts,
+      [
+        '１次関数の利用　公園と駅',
+        'グラフ：Ａさん 自動　 ' + view.until + ' 分',
+        '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）',
+        '公園と駅の間に 4000 m のまっすぐな道があります。',
+        'Ａさんは、公園を 0 分に出発し、分速 50 m で駅へ向かいました。',
+        'Ｂさんは、公園を 10 分に出発し、分速 75 m で駅へ向かいました。',
+        'バスは、駅を 0 分に出発し、分速 200 m で公園まで行き、そこで 10 分間休み、折り返して同じ速さで駅まで行き、そこで 10 分間休み、折り返して同じ速さで公園へ向かいました。',
+      ],
+      'the title, what it shows, the axes, the problem\'s text',
+    );
+    c.eq(await page.$eval('#print', (e) => [...e.children].map((n) => n.localName)), ['h2', 'p', 'p', 'canvas', 'p', 'p', 'p', 'p'], 'the header, the graph, the text');
     // Neither has a box on the page, whichever of its ancestors is left out.
     const hidden = await page.evaluate(() => ['stage', 'menu'].map((id) => document.getElementById(id).getClientRects().length));
     c.eq(hidden, [0, 0], 'the window and the menu are not printed');

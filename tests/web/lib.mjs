@@ -5,9 +5,9 @@
 //   ICHI_WEB_ENGINE=firefox   Debian's Firefox ESR, headless, puppeteer-core (WebDriver BiDi)
 //   ICHI_WEB_ENGINE=webkit    WebKitGTK's MiniBrowser under Xvfb, W3C WebDriver (webdriver.mjs)
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, readFileSync, writeFileSync, appendFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve, dirname } from 'node:path';
+import { join, resolve, dirname, basename } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { startWebKit, miniBrowserPath, onPath, keyValue } from './webdriver.mjs';
@@ -33,12 +33,30 @@ export function engineName() {
   return e;
 }
 
+// What did not run goes on the run's list ($ICHI_SKIPS, which make test sums
+// up in one line): kind 'missing' (a tool or file this machine lacks) or
+// 'driver' (a thing the engine or its driver cannot do), each named
+// web_<test>_<engine> as CTest names it.
+function recordSkip(kind, why) {
+  const test = `web_${basename(process.argv[1] || '?', '.mjs')}_${process.env.ICHI_WEB_ENGINE || 'chromium'}`;
+  if (process.env.ICHI_SKIPS) appendFileSync(process.env.ICHI_SKIPS, `${kind}\t${test}\t${why}\n`);
+}
+
+// The whole test cannot run for want of a tool or a file: skipped (77), and
+// under CI=true failed, since there a missing tool is a hole no one sees.
+function skipTest(why) {
+  console.log('SKIP: ' + why);
+  recordSkip('missing', why);
+  if (process.env.CI === 'true') {
+    console.log('FAIL: a test skipped under CI=true');
+    process.exit(1);
+  }
+  process.exit(SKIP);
+}
+
 export function htmlPath() {
   const p = process.argv[2] || process.env.ICHI_WEB_HTML;
-  if (!p || !existsSync(p)) {
-    console.log(`SKIP: no page at ${p || '(none given)'}; build it with make web`);
-    process.exit(SKIP);
-  }
+  if (!p || !existsSync(p)) skipTest(`no page at ${p || '(none given)'}; build it with make web`);
   return resolve(p);
 }
 
@@ -58,9 +76,18 @@ export const chromiumPath = () =>
 export const firefoxPath = () =>
   firstFile([process.env.ICHI_FIREFOX, '/usr/bin/firefox-esr', '/usr/bin/firefox'], 'no Firefox (Debian package: firefox-esr)');
 
-// Says on the test's output that one check does not run in this engine, and why.
+// Says on the test's output that one check does not run in this engine, and
+// why: a thing its driver or build cannot do, which CI lists but does not fail.
 export function skipCheck(page, what, why) {
   console.log(`skipped in ${page.engine}: ${what} (${why})`);
+  recordSkip('driver', `${what} (${why})`);
+}
+
+// Says that a comparison with what was recorded does not hold here (another
+// version of the engine draws its own way): listed, not failed.
+export function notCompared(what, why) {
+  console.log(`not compared: ${what} (${why})`);
+  recordSkip('version', `${what} (${why})`);
 }
 
 // The engine-neutral page:
@@ -81,21 +108,32 @@ export function skipCheck(page, what, why) {
 //   the menu key), close().
 const inPage = (fn) => `return (${fn}).apply(null, arguments);`;
 
+// A function of what a selector finds, composed here into one function for
+// the engine to run in the page: the page's policy allows no eval, so the
+// page must not have to build a function from text.
+const composed = (src) => (0, eval)(src); // Node's eval, not the page's
+const onElement = (fn) =>
+  composed(`(sel, ...a) => { const e = document.querySelector(sel); if (!e) throw new Error('no element ' + sel); return (${fn})(e, ...a); }`);
+const onElements = (fn) => composed(`(sel, ...a) => (${fn})([...document.querySelectorAll(sel)], ...a)`);
+
+// Asks fn in the page on each of its frames until it is true, as puppeteer
+// does; a script composed here, so that the page evaluates no text.
+function pollScript(fn) {
+  return `const [until, ...a] = arguments; const f = (${fn});
+    return new Promise((resolve, reject) => {
+      const again = () => {
+        let v;
+        try { v = f(...a); } catch (e) { reject(e); return; }
+        if (v) resolve(v); else if (Date.now() > until) resolve(null); else requestAnimationFrame(again);
+      };
+      again();
+    });`;
+}
+
 // The same behaviour for every engine, written once over evaluate.
 function common(page) {
-  page.$eval = (sel, fn, ...args) =>
-    page.evaluate(
-      (sel, src, ...a) => {
-        const e = document.querySelector(sel);
-        if (!e) throw new Error('no element ' + sel);
-        return (0, eval)('(' + src + ')')(e, ...a);
-      },
-      sel,
-      String(fn),
-      ...args,
-    );
-  page.$$eval = (sel, fn, ...args) =>
-    page.evaluate((sel, src, ...a) => (0, eval)('(' + src + ')')([...document.querySelectorAll(sel)], ...a), sel, String(fn), ...args);
+  page.$eval = (sel, fn, ...args) => page.evaluate(onElement(String(fn)), sel, ...args);
+  page.$$eval = (sel, fn, ...args) => page.evaluate(onElements(String(fn)), sel, ...args);
   page.click = async (sel, options = {}) => {
     const [x, y] = await page.$eval(sel, (e) => {
       const r = e.getBoundingClientRect();
@@ -229,7 +267,14 @@ function puppeteerPage(engine, p) {
     beforeLoad: (fn) => p.evaluateOnNewDocument(fn),
     setViewport: (v) => p.setViewport({ deviceScaleFactor: 1, ...v }),
     evaluate: (fn, ...args) => p.evaluate(fn, ...args),
-    waitForFunction: (fn, options = {}, ...args) => p.waitForFunction(fn, { polling: 'raf', ...options }, ...args),
+    // Puppeteer's own waitForFunction builds its function in the page with
+    // eval, which the page's policy refuses.
+    async waitForFunction(fn, options = {}, ...args) {
+      const until = Date.now() + (options.timeout ?? 30000);
+      const r = await p.evaluate(composed(`(function () { ${pollScript(String(fn))} })`), until, ...args);
+      if (!r) throw new Error(`waitForFunction timed out: ${String(fn).slice(0, 120)}`);
+      return r;
+    },
     // Over BiDi puppeteer counts the clicks only by `count`.
     mouse: { click: (x, y, o = {}) => p.mouse.click(x, y, { ...o, count: o.clickCount ?? o.count }) },
     touchscreen: {
@@ -345,23 +390,12 @@ function webdriverPage(engine, wk, release) {
         throw e;
       }
     },
-    // A string is a script, run in the page's global scope (as puppeteer does).
-    evaluate: (fn, ...args) => (typeof fn === 'string' ? s.execute('return (0, eval)(arguments[0]);', [fn]) : s.execute(inPage(fn), args)),
+    // A string is a script, run as the driver runs one (a library's source,
+    // which puts itself on window).
+    evaluate: (fn, ...args) => s.execute(typeof fn === 'string' ? fn : inPage(fn), args),
     async waitForFunction(fn, options = {}, ...args) {
       const until = Date.now() + (options.timeout ?? 30000);
-      // Asked again on each of the page's frames until true, as puppeteer does.
-      const r = await s.execute(
-        `const [src, until, ...a] = arguments; const f = (0, eval)('(' + src + ')');
-         return new Promise((resolve, reject) => {
-           const again = () => {
-             let v;
-             try { v = f(...a); } catch (e) { reject(e); return; }
-             if (v) resolve(v); else if (Date.now() > until) resolve(null); else requestAnimationFrame(again);
-           };
-           again();
-         });`,
-        [String(fn), until, ...args],
-      );
+      const r = await s.execute(pollScript(String(fn)), [until, ...args]);
       if (!r) throw new Error(`waitForFunction timed out: ${String(fn).slice(0, 120)}`);
       return r;
     },
@@ -709,7 +743,9 @@ export function checkPoints(c, img, points, label) {
 }
 
 // Runs `body(c, browser)` with a fresh browser of the engine the run asks
-// for (ICHI_WEB_ENGINE) and reports; exit 1 on failure.
+// for (ICHI_WEB_ENGINE) and reports; exit 1 on failure. A body that returns
+// SKIP (what it is there for could not be checked) is reported as skipped
+// when nothing failed.
 export async function suite(name, body) {
   const c = checker();
   let browser;
@@ -717,16 +753,78 @@ export async function suite(name, body) {
     browser = await launch();
   } catch (e) {
     if (!(e instanceof EngineMissing)) throw e;
-    console.log('SKIP: ' + e.message);
-    process.exit(SKIP);
+    skipTest(e.message);
   }
   console.log(`${name} in ${browser.engine} (${browser.version})`);
+  let said;
   try {
-    await body(c, browser);
+    said = await body(c, browser);
   } catch (e) {
     c.failures.push('threw: ' + (e && e.stack ? e.stack : e));
   } finally {
     await browser.close();
   }
-  process.exit(c.report(`${name} in ${browser.engine}`) ? 0 : 1);
+  const ok = c.report(`${name} in ${browser.engine}`);
+  process.exit(!ok ? 1 : said === SKIP ? SKIP : 0);
 }
+
+// Run in the page (evaluate(glyphsMissing, selector)): the characters of
+// the elements `selector` picks (a text box's value, else its text), of the
+// scene's labels as drawn and of what the panel printed, that have no glyph
+// in the embedded face they are set in. The window's bold is the bold
+// face's; everything else, bold elsewhere too, the regular face's.
+// {normal: [...], bold: [...], boldShown: how many bold characters}.
+export function glyphsMissing(selector) {
+  const texts = new Set(), bold = new Set();
+  const add = (set, s) => {
+    for (const ch of s) set.add(ch);
+  };
+  document.querySelectorAll(selector).forEach((e) => {
+    const s = e.value !== undefined && e.tagName === 'INPUT' ? e.value : e.textContent;
+    add(texts, s);
+    if (e.closest('#stage, #help-button') && Number(getComputedStyle(e).fontWeight) >= 600) add(bold, s);
+  });
+  for (const l of window.ichiTest.labels()) {
+    add(texts, l.text);
+    if (l.bold) add(bold, l.text);
+  }
+  for (const t of window.ichiTest.printed()) add(texts, t);
+  add(texts, document.title);
+  // What each embedded face holds, as the build listed it from its cmap.
+  const lacks = (set, weight) => {
+    const f = ICHI_FACES.find((g) => g.weight === weight);
+    return [...set].filter((ch) => ch.trim() && !f.chars.includes(ch));
+  };
+  return { normal: lacks(texts, 'normal'), bold: lacks(bold, 'bold'), boldShown: bold.size };
+}
+
+// A key with its modifiers held.
+export async function pressKey(page, key, mods = []) {
+  for (const m of mods) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of [...mods].reverse()) await page.keyboard.up(m);
+}
+
+// A menu item, chosen as a keyboard user does: Shift+F10, the arrow down to
+// it, Enter. (Not a click at its place: a tall menu by a control low in the
+// window may lie partly below the window's edge.)
+export async function chooseFromMenu(page, id) {
+  await pressKey(page, 'F10', ['Shift']);
+  await page.waitForFunction(() => !document.getElementById('menu').hidden);
+  const focused = () => page.evaluate(() => document.activeElement && document.activeElement.dataset.id);
+  const count = await page.$$eval('#menu .item', (ns) => ns.length);
+  for (let i = 0; i <= count && (await focused()) !== id; i++) await page.keyboard.press('ArrowDown');
+  if ((await focused()) !== id) throw new Error(`no menu item ${id} to choose`);
+  await page.keyboard.press('Enter');
+}
+
+// What is typed into a box: its text set, then input as a keystroke gives.
+export const typeInto = (page, sel, text) =>
+  page.$eval(
+    sel,
+    (e, t) => {
+      e.value = t;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+    },
+    text,
+  );

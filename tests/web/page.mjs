@@ -3,7 +3,7 @@
 // 終了 and starting again; A's line even at ratio 2.
 import { pathToFileURL } from 'node:url';
 import { statSync } from 'node:fs';
-import { htmlPath, openPage, skipCheck, shot, checkPoints, suite, onPanel, clickName, runTo, clockText, readJson, rgbOf, far, hexOf } from './lib.mjs';
+import { htmlPath, openPage, skipCheck, shot, checkPoints, suite, onPanel, clickName, runTo, clockText, readJson, rgbOf, far, hexOf, glyphsMissing } from './lib.mjs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -48,20 +48,12 @@ await suite('page', async (c, browser) => {
     // Every glyph the page shows is in the embedded face: no text falls back
     // to another font (which on a device without a Japanese face is a box).
     const page = await openPage(browser, html);
-    const missing = await page.evaluate(() => {
-      const texts = new Set();
-      document.querySelectorAll('#stage button, #stage input[type=text], #stage select option, #ended *').forEach((e) => {
-        for (const ch of e.value !== undefined && e.tagName === 'INPUT' ? e.value : e.textContent) texts.add(ch);
-      });
-      // The canvases' texts: the scene's labels and what the panel printed.
-      const layout = JSON.parse(Module.UTF8ToString(Module._ichi_layout()));
-      for (const l of layout.labels) texts.add(l.text);
-      for (const t of window.ichiTest.printed()) texts.add(t);
-      const all = [...texts].join('') + document.title;
-      // What each embedded face holds, as the build listed it from its cmap.
-      return ICHI_FACES.map((f) => [...new Set(all)].filter((ch) => ch.trim() && !f.chars.includes(ch)));
-    });
-    c.eq(missing, [[], []], 'characters without a glyph in the embedded faces');
+    const missing = await page.evaluate(
+      glyphsMissing,
+      '#stage button, #stage input[type=text], #stage select option, #stage legend, #stage span, #ended *, #help-button',
+    );
+    c.check(missing.boldShown > 10, `the window shows bold text (${missing.boldShown} characters)`);
+    c.eq({ normal: missing.normal, bold: missing.bold }, { normal: [], bold: [] }, 'characters without a glyph in the face they are set in');
     await page.close();
   }
 

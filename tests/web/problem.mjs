@@ -22,7 +22,8 @@ const link = (text) => '#problem=' + Buffer.from(text, 'utf8').toString('base64u
 const LIMIT = 64 * 1024;
 // The problem's text made `bytes` long with blanks at its end.
 const padded = (text, bytes) => text + ' '.repeat(bytes - Buffer.byteLength(text, 'utf8'));
-const tooBig = (bytes) => `ファイルが大きすぎます（${LIMIT} バイトまで、これは ${bytes} バイト）`;
+const tooBig = (bytes) => `ファイルが大きすぎます（${LIMIT} バイトまで、このファイルは ${bytes} バイトです）`;
+const LINK_TOO_BIG = `リンクの問題が大きすぎます（${LIMIT} バイトまで）`;
 // A link of 393216 bytes: half a megabyte of base64url (Firefox refuses to
 // go to an address of a megabyte).
 const HUGE = '#problem=' + 'A'.repeat(1 << 19);
@@ -67,16 +68,29 @@ await suite('problem', async (c, browser) => {
     await page.close();
   }
 
+  {
+    // Typed with the Japanese keyboard on: full-width digits read as numbers.
+    const wide = threeKm.replace('[[0, 0], [30, 3000], [60, 3000]]', '[[０, ０], [３０, ３０００], ["６０", "３０００"]]');
+    const page = await openAt(browser, link(wide));
+    c.eq(await problemError(page), null, 'full-width digits: no message');
+    c.eq(await caption(page, 'a1'), ['兄', '兄 自動'], 'full-width digits: the problem opens');
+    await page.close();
+  }
+
   const bad = [
-    { what: 'not base64url', hash: '#problem=%%%', message: 'リンクの「#problem=」のあとが base64url ではありません', decoded: 1 },
-    { what: 'not JSON', hash: link('road: 3000'), message: 'JSON として読めません（1 行 1 文字目）：読めない文字があります', decoded: 1 },
+    { what: 'not base64url', hash: '#problem=%%%', message: 'リンクに使えない文字「%」が入っています。リンクをもう一度コピーしてください', decoded: 1 },
+    { what: 'cut short', hash: link(threeKm).slice(0, 70), message: 'リンクが途中で切れています。もう一度コピーしてください', decoded: 1 },
+    { what: 'cut to one character of a group', hash: link(threeKm).slice(0, 18), message: 'リンクが途中で切れています。もう一度コピーしてください', decoded: 1 },
+    { what: 'not JSON', hash: link('road: 3000'), message: 'リンクが正しくありません。もう一度コピーしてください', decoded: 1 },
     {
       what: 'a name too long',
       hash: link(threeKm.replace('トラック', 'ダンプカー')),
-      message: '3 人目の名前「ダンプカー」が長すぎます（4 文字まで）',
+      message: '3 人目の名前「ダンプカー」が長すぎます（4 文字まで、今は 5 文字）',
       decoded: 1,
     },
-    { what: 'half a megabyte of link', hash: HUGE, message: tooBig(393216), decoded: 0 },
+    { what: 'an invisible name', hash: link(threeKm.replace('"弟"', '"\u200b"')), message: '2 人目の名前に見えない文字があります（U+200B）', decoded: 1 },
+    { what: 'a misspelt key', hash: link(threeKm.replace('"road"', '"raod"')), message: '"raod" は使えない項目です（road のまちがい？）', decoded: 1 },
+    { what: 'half a megabyte of link', hash: HUGE, message: LINK_TOO_BIG, decoded: 0 },
   ];
   for (const b of bad) {
     const page = await openAt(browser, b.hash);
@@ -98,9 +112,9 @@ await suite('problem', async (c, browser) => {
     const larger = threeKm.replace('トラック', 'ダンプ');
     const steps = [
       { what: 'a good link', hash: link(threeKm), third: 'トラック', decoded: 1, message: null },
-      { what: 'a bad link', hash: link(threeKm.replace('トラック', 'ダンプカー')), third: 'トラック', decoded: 1, message: '3 人目の名前「ダンプカー」が長すぎます（4 文字まで）' },
-      { what: 'half a megabyte of link', hash: HUGE, third: 'トラック', decoded: 0, message: tooBig(393216) },
-      { what: 'a link one byte over the limit', hash: link(padded(larger, LIMIT + 1)), third: 'トラック', decoded: 0, message: tooBig(LIMIT + 1) },
+      { what: 'a bad link', hash: link(threeKm.replace('トラック', 'ダンプカー')), third: 'トラック', decoded: 1, message: '3 人目の名前「ダンプカー」が長すぎます（4 文字まで、今は 5 文字）' },
+      { what: 'half a megabyte of link', hash: HUGE, third: 'トラック', decoded: 0, message: LINK_TOO_BIG },
+      { what: 'a link one byte over the limit', hash: link(padded(larger, LIMIT + 1)), third: 'トラック', decoded: 0, message: LINK_TOO_BIG },
       { what: 'a link as large as a file may be', hash: link(padded(larger, LIMIT)), third: 'ダンプ', decoded: 1, message: null },
     ];
     for (const s of steps) {

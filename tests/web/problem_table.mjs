@@ -118,12 +118,12 @@ await suite('problem table', async (c, browser) => {
     // The printed header and the window's caption.
     const header = await page.evaluate(() => {
       IchiExport.preparePrint();
-      return [...document.querySelectorAll('#print h2, #print p')].map((n) => n.textContent);
+      return [...document.querySelectorAll('#print h2, #print p.what, #print p.axes')].map((n) => n.textContent);
     });
     const [first, second] = row.names;
     c.eq(
       header,
-      [`１次関数の利用　${row.title}`, `グラフ：${first}・${second} 自動　 ${row.minutes[row.minutes.length - 1][0]} 分`, `縦軸：駅からの道のり（m）　横軸：${first}が出発してからの時間（分）`],
+      [`１次関数の利用　${row.title}`, `グラフ：${first}・${second} 自動　 ${row.minutes[row.minutes.length - 1][0]} 分`, `横軸：${first}が出発してからの時間（分）　縦軸：駅からの道のり（m）`],
       `${name}: the printed header`,
     );
     c.eq(await page.title(), row.problem ? `${row.title} - ${CAPTION}` : CAPTION, `${name}: the window's caption`);

@@ -215,9 +215,10 @@ await suite('teacher aids', async (c, browser) => {
     // Every character the switches write has its glyph in the page's face.
     const missing = await page.evaluate(() => {
       const all = window.ichiTest.printed().join('') + [...document.querySelectorAll('#menu .item')].map((n) => n.textContent).join('');
-      return ICHI_FACES.map((f) => [...new Set(all)].filter((ch) => ch.trim() && !f.chars.includes(ch)).join(''));
+      const regular = ICHI_FACES.find((f) => f.weight === 'normal');
+      return [...new Set(all)].filter((ch) => ch.trim() && !regular.chars.includes(ch)).join('');
     });
-    c.eq(missing, ['', ''], 'characters of the answers and the menu without a glyph');
+    c.eq(missing, '', 'characters of the answers and the menu without a glyph in the regular face');
     await menuPick(page, 'answers');
     c.check(!(await page.evaluate(() => window.ichiTest.printed())).some((t) => /分・/.test(t)), 'answers off: no crossing written');
     // (The menu gives the focus back to the panel, and after keys Chromium
