@@ -169,7 +169,7 @@ await suite('editor', async (c, browser) => {
           await page.focus('#editor-close');
           await press(page, 'Enter');
         } else {
-          if (how.includes('heading')) await page.click('#editor-heading');
+          if (how.includes('heading')) await page.click('#editor-heading', { scroll: true });
           else if (how.includes('above')) {
             const [x, y, at] = await page.evaluate(() => {
               const r = document.querySelector('#editor .notice').getBoundingClientRect();

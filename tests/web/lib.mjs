@@ -138,8 +138,9 @@ function pollScript(fn) {
 // when asked: WebKit and Firefox scroll a text box the page has just focused
 // into view at the next frame or the one after, over a scroll made
 // meanwhile. With `scroll`, the element is scrolled into the middle of its
-// scrolling box first, and again whenever it has left the window.
-async function steadyPoint(page, sel, { scroll = false, timeout = 30000 } = {}) {
+// scrolling box first, and again whenever it has left the window. (It gives
+// up before WebDriver's 30 s for a script, so that it can say why.)
+async function steadyPoint(page, sel, { scroll = false, timeout = 20000 } = {}) {
   const r = await page.evaluate(
     (sel, until, scroll) =>
       new Promise((resolve) => {

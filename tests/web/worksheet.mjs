@@ -145,7 +145,7 @@ await suite('worksheet', async (c, browser) => {
   await page.click('#shelf-start');
   c.eq(await page.$eval('#problem-error', (e) => e.hidden), true, 'a shelf problem started: the bad link\'s message gone');
   // A click where the shelf has no control leaves its keys with it.
-  await page.click('#shelf-heading');
+  await page.click('#shelf-heading', { scroll: true });
   await page.keyboard.press('Escape');
   c.eq(await page.$eval('#shelf', (e) => e.hidden), true, 'Esc closes the shelf after a click on its heading');
   const labels = Object.fromEntries((await page.evaluate(() => window.ichiTest.labels())).map((l) => [l.name, l]));
