@@ -37,13 +37,15 @@ const QStringList& japaneseFamilies() {
 
 int pixelsForPoints(double points) { return static_cast<int>(std::lround(points * 4.0 / 3.0)); }
 
-QFont japaneseFont(double points, bool bold) {
+QFont japaneseFont(double points, bool bold) { return japanesePixelFont(pixelsForPoints(points), bold); }
+
+QFont japanesePixelFont(int pixels, bool bold) {
   // The first installed face alone: with the whole list Qt would sort every
   // installed face for each family of it, for each font the window makes.
   // A glyph the face lacks is still found, among fontconfig's fallbacks.
   QFont font(japaneseFamilies().value(0));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelsForPoints(points));
+  font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
 }

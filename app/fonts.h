@@ -14,6 +14,8 @@ const QStringList& japaneseFamilies();
 // A font of the list at `points` (1 pt = 4/3 px: the layout is in pixels and
 // must not depend on the desktop's DPI setting).
 QFont japaneseFont(double points, bool bold = false);
+// The same font by its size in pixels.
+QFont japanesePixelFont(int pixels, bool bold = false);
 
 // Pixel size used for a point size.
 int pixelsForPoints(double points);

@@ -166,6 +166,7 @@ void Form1::buildControls() {
 
   gamen_ = new Gamen(layout::panel(), this);
   gamen_->setObjectName(qs(layout::panel().name));
+  gamen_->setPicture(program_.panel().picture());
 
   for (const layout::ButtonRow& r : layout::buttons()) {
     QWidget* parent = r.in == layout::Container::Frame1   ? static_cast<QWidget*>(frames_[0])
@@ -352,6 +353,7 @@ void Form1::setProblem(const Problem& p) {
   program_.setProblem(p);
   arm();
   if (help_) help_->setProblem(p);
+  setWindowTitle(qs(windowCaption(p)));
   const Captions c = captionsFor(p);
   for (const Captions::ButtonText& b : c.buttons) {
     button(b.id)->setText(qs(b.caption));
@@ -556,7 +558,8 @@ double Form1::markerTop(Object o) const { return scene_[markerItem_[static_cast<
 
 QLineF Form1::guide(Guide g) const {
   if (isRoadGuide(g)) return scene_[roadGuideItem_[static_cast<int>(g)]].line;
-  return gamen_->guide(g).line;
+  const PictureItem& it = program_.panel().picture().guide(g);
+  return QLineF(it.points[0].x, it.points[0].y, it.points[1].x, it.points[1].y);
 }
 
 // ---- The board -----------------------------------------------------------------
@@ -574,7 +577,7 @@ void Form1::setGuide(Guide g, double x1, double x2, double y1, double y2) {
   if (isRoadGuide(g))
     moveItem(item(roadGuideItem_[static_cast<int>(g)]), [&](SceneItem& it) { it.line = l; });
   else
-    gamen_->setGuide(g, PanelLine{l, rgb(layout::guide(g).colour), layout::kGuideWidth});
+    program_.panel().setGuide(g, x1, x2, y1, y2);  // the panel's are in its picture
 }
 
 void Form1::setText(TextBox t, std::string_view s) { text(t)->setText(qs(s)); }
@@ -601,18 +604,10 @@ void Form1::setNextEnabled(bool enabled) {
   }
 }
 
-void Form1::clearPanel() { gamen_->clear(); }
-
-void Form1::setPanelLineWidth(int px) { gamen_->setDrawWidth(px); }
-
-void Form1::drawPanelLine(Point from, Point to, std::optional<Rgb> colour) {
-  gamen_->drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y), colour ? rgb(*colour) : gamen_->foreground());
+void Form1::panelChanged(Picture& picture) {
+  if (gamen_) gamen_->changed(picture.takeChanges());
 }
 
-void Form1::setPanelTextPos(Point at) { gamen_->setCurrentPos(QPointF(at.x, at.y)); }
-
-void Form1::setPanelFontSize(double points) { gamen_->setFontSize(points); }
-
-void Form1::printPanel(std::string_view s) { gamen_->print(qs(s)); }
+TextMetrics* Form1::panelMetrics() { return gamen_ ? &gamen_->metrics() : nullptr; }
 
 }  // namespace ichi

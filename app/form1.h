@@ -85,8 +85,9 @@ class Form1 : public QWidget, public Board {
   // The help window F1 opens; null until then.
   HelpWindow* help() const { return help_; }
 
-  // The rules this window shows.
+  // The rules this window shows, and the graph panel as they draw on it.
   const Program& program() const { return program_; }
+  Panel& panel() { return program_.panel(); }
 
   // Opens the problem in a file (the command line, a dropped file, a menu).
   // A file that is not a good problem changes nothing: the message says why,
@@ -163,12 +164,8 @@ class Form1 : public QWidget, public Board {
   bool isChecked(CheckBox c) override;
   std::string speedText() override;
   void setNextEnabled(bool enabled) override;
-  void clearPanel() override;
-  void setPanelLineWidth(int px) override;
-  void drawPanelLine(Point from, Point to, std::optional<Rgb> colour) override;
-  void setPanelTextPos(Point at) override;
-  void setPanelFontSize(double points) override;
-  void printPanel(std::string_view text) override;
+  void panelChanged(Picture& picture) override;
+  TextMetrics* panelMetrics() override;
 
  public slots:
   // What the deadline timer does when it fires; a test with a virtual clock

@@ -1,9 +1,11 @@
 #include "app/gamen.h"
 
 #include <QPaintEvent>
-#include <QFontMetricsF>
 #include <QPainter>
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -15,14 +17,31 @@ namespace ichi {
 namespace {
 
 // Pixel (x, y) is the square from x to x + 1; strokes run through centres.
-QPointF centre(QPointF p) { return p + QPointF(0.5, 0.5); }
-
-QRectF strokeBounds(QPointF a, QPointF b, double width) {
-  const double m = width / 2.0 + 2.0;
-  return QRectF(centre(a), centre(b)).normalized().adjusted(-m, -m, m, m);
-}
+QPointF centre(Point p) { return QPointF(p.x + 0.5, p.y + 0.5); }
+QPointF at(Point p) { return QPointF(p.x, p.y); }
+QRectF rectOf(const Area& a) { return QRectF(QPointF(a.left, a.top), QPointF(a.right, a.bottom)); }
+QColor rgb(Rgb v) { return QColor::fromRgb(static_cast<QRgb>(v)); }
 
 }  // namespace
+
+// ---- The face, measured for the core ---------------------------------------------
+
+const QFontMetricsF& FaceMetrics::at(int pixels) {
+  auto it = metrics_.find(pixels);
+  if (it == metrics_.end()) it = metrics_.emplace(pixels, QFontMetricsF(japanesePixelFont(pixels))).first;
+  return it->second;
+}
+
+double FaceMetrics::advance(std::string_view run, int pixels) {
+  return at(pixels).horizontalAdvance(QString::fromUtf8(run.data(), static_cast<qsizetype>(run.size())));
+}
+
+GlyphInk FaceMetrics::digitInk(char digit, int pixels) {
+  const QRectF ink = at(pixels).boundingRect(QLatin1Char(digit));
+  return {ink.left(), ink.width()};
+}
+
+// ---- The panel ------------------------------------------------------------------
 
 class Gamen::Canvas : public QWidget {
  public:
@@ -35,7 +54,7 @@ class Gamen::Canvas : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    panel_->paintCanvas(p, e->rect());
+    panel_->paintCanvas(p, e->region());
   }
 
  private:
@@ -44,195 +63,156 @@ class Gamen::Canvas : public QWidget {
 
 Gamen::Gamen(const layout::PanelRow& row, QWidget* parent)
     : QWidget(parent),
-      background_(QColor::fromRgb(static_cast<QRgb>(row.background))),
-      foreground_(QColor::fromRgb(static_cast<QRgb>(row.foreground))),
+      background_(rgb(row.background)),
+      foreground_(rgb(row.foreground)),
       inner_(new Canvas(this, QRect(row.border, row.border, row.at.w - 2 * row.border, row.at.h - 2 * row.border))) {
   setFocusPolicy(Qt::StrongFocus);
   setGeometry(row.at.x, row.at.y, row.at.w, row.at.h);
 }
 
-void Gamen::clear() {
-  picture_.clear();
-  chains_.clear();
-  inner_->update();
-}
-
-void Gamen::drawLine(QPointF from, QPointF to) { drawLine(from, to, foreground()); }
-
-void Gamen::drawLine(QPointF from, QPointF to, const QColor& colour) {
-  addMark(Stroke{from, to, colour, drawWidth_});
-}
-
-void Gamen::print(const QString& text) { addMark(Text{currentPos_, fontPoints_, text}); }
-
-void Gamen::setGuide(Guide guide, const PanelLine& line) {
-  PanelLine& g = guides_[slot(guide)];
-  const QRect before = strokeBounds(g.line.p1(), g.line.p2(), g.width).toAlignedRect();
-  g = line;
-  inner_->update(before | strokeBounds(g.line.p1(), g.line.p2(), g.width).toAlignedRect());
-}
-
-bool Gamen::Chain::retrace(QPointF to) {
-  const qsizetype n = points.size();
-  if (n < 2) return false;
-  const QPointF a = points[n - 2], b = points[n - 1], d = b - a;
-  const double length2 = QPointF::dotProduct(d, d);
-  auto offLine = [&](QPointF p) {
-    const QPointF v = p - a;
-    return std::abs(d.x() * v.y() - d.y() * v.x()) > 1e-9 * length2;
-  };
-  if (length2 == 0 || offLine(pen) || offLine(to)) return false;
-  const double from = QPointF::dotProduct(pen - a, d) / length2, at = QPointF::dotProduct(to - a, d) / length2;
-  if (from >= 1 && at >= from) return false;  // straight on from the end: an ordinary point
-  if (at > 1) {
-    points[n - 1] = to;  // back out past the end it came from
-  } else if (at < 0) {
-    if (n != 2) return false;
-    points = QPolygonF{b, to};  // past the start: one longer segment
+void Gamen::changed(const Picture::Changes& changes) {
+  for (const Area& a : changes.drawing) {
+    const QRect r = rectOf(a).toAlignedRect();
+    inner_->update(r);
+    if (!kept_.isNull()) stale_ += r;
   }
-  pen = to;
-  return true;
+  for (const auto* list : {&changes.overlays, &changes.guides})
+    for (const Area& a : *list) inner_->update(rectOf(a).toAlignedRect());
+  if (changes.drawing.empty() && !(changes.overlays.empty() && changes.guides.empty())) keepWanted_ = true;
 }
 
-int Gamen::chainFor(Stroke& s) {
-  const bool slanted = s.from.x() != s.to.x() && s.from.y() != s.to.y();
-  if (!slanted) return -1;
-  for (int i = static_cast<int>(chains_.size()) - 1; i >= 0; --i) {
-    Chain& c = chains_[static_cast<std::size_t>(i)];
-    if (c.pen != s.from || c.colour != s.colour || c.width != s.width) continue;
-    if (c.retrace(s.to)) {
-      s.chain = i;
-      return i;
-    }
-    if (c.points.last() != c.pen) break;  // the path does not end where the line goes on
-    c.points << s.to;
-    c.pen = s.to;
-    s.chain = i;
-    return i;
-  }
-  chains_.push_back(Chain{QPolygonF{s.from, s.to}, s.to, s.colour, s.width});
-  s.chain = static_cast<int>(chains_.size()) - 1;
-  s.leads = true;
-  return s.chain;
-}
-
-void Gamen::addMark(Mark mark) {
-  // Repainted where it lands, with all that lies there: where a chain grew,
-  // the chain is painted again as one path, in the picture's order.
-  if (auto* stroke = std::get_if<Stroke>(&mark)) chainFor(*stroke);
-  picture_.push_back(std::move(mark));
-  if (const auto* s = std::get_if<Stroke>(&picture_.back()))
-    inner_->update(strokeBounds(s->from, s->to, s->width).toAlignedRect());
-  else
-    inner_->update();
-}
-
-QRectF Gamen::markBounds(const Mark& mark) const {
-  if (const auto* s = std::get_if<Stroke>(&mark)) {
-    if (s->chain < 0) return strokeBounds(s->from, s->to, s->width);
-    if (!s->leads) return QRectF();  // painted with its chain
-    const Chain& c = chains_[static_cast<std::size_t>(s->chain)];
-    const double m = c.width / 2.0 + 2.0;
-    return c.points.boundingRect().translated(0.5, 0.5).adjusted(-m, -m, m, m);
-  }
-  // No glyph is wider than an em or reaches more than 1.5 em below its top.
-  const Text& t = std::get<Text>(mark);
-  const double em = japaneseFont(t.points).pixelSize();
-  return QRectF(t.at, QSizeF(em * t.text.size(), em * 1.5)).adjusted(-2, -2, 2, 2);
-}
-
-void Gamen::paintChain(QPainter& p, const Chain& c, const QRectF& within) const {
+void Gamen::paintPath(QPainter& p, const PictureItem& it, const QRectF& within) const {
   // Inside `within`, the segments that reach it give the same stroke as the
-  // whole chain (round joins and caps: a union of capsules); a graph line
-  // runs left to right, so they are one run of the chain.
-  qsizetype first = 0, last = c.points.size() - 1;
-  if (within.isValid()) {
-    const double m = c.width / 2.0 + 2.0;
-    auto reaches = [&](qsizetype i) {
-      return QRectF(centre(c.points[i]), centre(c.points[i + 1])).normalized().adjusted(-m, -m, m, m).intersects(within);
-    };
-    while (first < last && !reaches(first)) ++first;
-    while (last > first && !reaches(last - 1)) --last;
-  }
-  QPainterPath path(centre(c.points[first]));
-  for (qsizetype i = first + 1; i <= last; ++i) path.lineTo(centre(c.points[i]));
+  // whole path (round joins and caps: a union of capsules). A graph line
+  // runs left to right: each run of segments that reaches the area is
+  // stroked as one path, and a line that zigzags through a strip is not
+  // stroked whole for it.
+  const std::vector<Point>& pts = it.points;
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(c.colour, c.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(rgb(it.colour), it.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawPath(path);
-}
-
-void Gamen::paintMark(QPainter& p, const Mark& mark, const QRectF& within) const {
-  if (const auto* s = std::get_if<Stroke>(&mark); s && s->chain >= 0) {
-    if (s->leads) paintChain(p, chains_[static_cast<std::size_t>(s->chain)], within);
-  } else if (s) {
-    // Straight grid lines stay sharp; slanted graph lines are smoothed.
-    const bool axisAligned = s->from.x() == s->to.x() || s->from.y() == s->to.y();
-    p.setRenderHint(QPainter::Antialiasing, !axisAligned);
-    p.setPen(QPen(s->colour, s->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QLineF line = strokeLine(QLineF(s->from, s->to), s->width);
-    if (s->from == s->to)
-      p.drawPoint(line.p1());  // a round dot, as the first point of a run
-    else
-      p.drawLine(line);
-  } else {
-    paintText(p, std::get<Text>(mark));
-  }
-}
-
-void Gamen::paintText(QPainter& p, const Text& t) const {
-  // The axis labels are spaced with blanks for a face whose digits are half
-  // an em wide and whose blank is under a third of one. Setting digits and
-  // blanks in cells of those widths keeps the minutes under their ticks and
-  // the metres clear of the axis with whichever Gothic face is installed.
-  // Digits wider than their cell are condensed, all by the same factor, so
-  // that neighbours keep a clear gap; other text that would run past the
-  // panel's right edge is condensed to end short of it.
-  const QFont font = japaneseFont(t.points);
-  const double em = font.pixelSize();
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setFont(font);
-  p.setPen(foreground());
-  const QFontMetricsF fm(font);
-  const double cell = em * 0.5;
-  const double gap = std::max(2.0, em * 0.08);
-  double widestDigit = 0;
-  for (char d = '0'; d <= '9'; ++d) widestDigit = std::max(widestDigit, fm.boundingRect(QLatin1Char(d)).width());
-  const double digitScale = widestDigit > cell - gap ? (cell - gap) / widestDigit : 1.0;
-  const double right = innerSize().width() - gap;
-  double x = t.at.x();
-  const double y = t.at.y();
-  const int n = t.text.size();
-  for (int i = 0; i < n;) {
-    const QChar c = t.text.at(i);
-    if (c == QLatin1Char(' ')) {
-      x += em * 0.315;
-      ++i;
-    } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-      // The ink centred in its cell.
-      const QRectF ink = fm.boundingRect(c);
-      p.save();
-      p.translate(x + cell / 2, y);
-      p.scale(digitScale, 1.0);
-      p.drawText(QPointF(-(ink.left() + ink.right()) / 2, fm.ascent()), QString(c));
-      p.restore();
-      x += cell;
-      ++i;
-    } else {
-      int j = i;
-      while (j < n && t.text.at(j) != QLatin1Char(' ') && !t.text.at(j).isDigit()) ++j;
-      const QString run = t.text.mid(i, j - i);
-      const double advance = fm.horizontalAdvance(run);
-      const double scale = x + advance > right && right > x ? (right - x) / advance : 1.0;
-      p.save();
-      p.translate(x, y);
-      p.scale(scale, 1.0);
-      p.drawText(QPointF(0, fm.ascent()), run);
-      p.restore();
-      x += advance * scale;
-      i = j;
+  const double m = it.width / 2.0 + 2.0;
+  auto reaches = [&](std::size_t i) {
+    return !within.isValid() ||
+           QRectF(centre(pts[i]), centre(pts[i + 1])).normalized().adjusted(-m, -m, m, m).intersects(within);
+  };
+  for (std::size_t first = 0; first + 1 < pts.size();) {
+    if (!reaches(first)) {
+      ++first;
+      continue;
     }
+    std::size_t last = first + 1;
+    while (last + 1 < pts.size() && reaches(last)) ++last;
+    QPainterPath path(centre(pts[first]));
+    for (std::size_t i = first + 1; i <= last; ++i) path.lineTo(centre(pts[i]));
+    p.drawPath(path);
+    first = last;
   }
+}
+
+void Gamen::paintText(QPainter& p, const PictureItem& it, const QRectF& within) const {
+  // Set by the core in the face's cells and measures: each run in its own
+  // frame, condensed across where the core says; for part of the panel,
+  // only the runs that reach it (a quarter em for a glyph's overhang).
+  const Face& face = faceAt(it.fontPoints);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(face.font);
+  p.setPen(foreground());
+  const double overhang = it.pixels / 4.0 + 2;
+  // Pixels from the runs as set once; an SVG or a PDF gets them as text.
+  const bool pixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+  for (const TextRun& r : it.runs) {
+    if (within.isValid() && (r.right + overhang <= within.left() || r.left - overhang >= within.right())) continue;
+    p.save();
+    p.translate(r.x, it.at.y);
+    p.scale(r.scale, 1.0);
+    if (pixels)
+      for (const QGlyphRun& g : shaped(face, r.text)) p.drawGlyphRun(QPointF(r.dx, 0), g);
+    else
+      p.drawText(QPointF(r.dx, face.ascent), QString::fromStdString(r.text));
+    p.restore();
+  }
+}
+
+const Gamen::Face& Gamen::faceAt(double points) const {
+  auto it = faces_.find(points);
+  if (it == faces_.end()) {
+    Face f;
+    f.font = japaneseFont(points);
+    f.ascent = QFontMetricsF(f.font).ascent();
+    it = faces_.emplace(points, std::move(f)).first;
+  }
+  return it->second;
+}
+
+const QList<QGlyphRun>& Gamen::shaped(const Face& face, const std::string& text) const {
+  // A run set once, as drawText would set it, its baseline at the face's
+  // ascent: the runs repeat (digits, x, =), and setting text again for
+  // every part of every minute's repaint cost more than the painting.
+  auto it = face.runs.find(text);
+  if (it != face.runs.end()) return it->second;
+  QTextLayout layout(QString::fromStdString(text), face.font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  QList<QGlyphRun> runs = layout.glyphRuns();
+  for (QGlyphRun& g : runs) {
+    QList<QPointF> at = g.positions();
+    for (QPointF& q : at) q.ry() += face.ascent - line.ascent();
+    g.setPositions(at);
+  }
+  return face.runs.emplace(text, std::move(runs)).first->second;
+}
+
+void Gamen::paintItem(QPainter& p, const PictureItem& it, const QRectF& within, bool onWhite) const {
+  const QColor colour = it.paper ? (onWhite ? QColor(Qt::white) : background()) : rgb(it.colour);
+  switch (it.kind) {
+    case PictureItem::Kind::Path: paintPath(p, it, within); break;
+    case PictureItem::Kind::Stroke: {
+      if (it.smooth) {
+        // Slanted: smoothed as a path of its own.
+        PictureItem one = it;
+        one.colour = colour.rgb() & 0xFFFFFF;
+        paintPath(p, one, within);
+        break;
+      }
+      // Straight grid lines stay sharp, and never thinner than a device
+      // pixel: painted crisp below that, they would vanish on a screen or a
+      // picture at less than one device pixel a pixel.
+      p.setRenderHint(QPainter::Antialiasing, false);
+      const QTransform device = p.deviceTransform();
+      const double scale = device.type() <= QTransform::TxScale ? std::min(std::abs(device.m11()), std::abs(device.m22())) : 1.0;
+      const double width = scale > 0 ? std::max<double>(it.width, 1.0 / scale) : it.width;
+      p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      const QLineF line = strokeLine(QLineF(at(it.points[0]), at(it.points[1])), it.width);
+      if (at(it.points[0]) == at(it.points[1]))
+        p.drawPoint(line.p1());  // a round dot, as the first point of a run
+      else
+        p.drawLine(line);
+      break;
+    }
+    case PictureItem::Kind::Text: paintText(p, it, within); break;
+    case PictureItem::Kind::Guide:
+      p.setRenderHint(QPainter::Antialiasing, false);
+      paintLineControl(p, QLineF(at(it.points[0]), at(it.points[1])), it.width, false, colour);
+      break;
+  }
+}
+
+void Gamen::paintLayers(QPainter& p, Layer first, Layer last, const QRectF& within, bool onWhite) const {
+  if (!picture_) return;
+  for (auto l = static_cast<std::size_t>(first); l <= static_cast<std::size_t>(last); ++l)
+    for (const PictureItem& it : picture_->layer(static_cast<Layer>(l)))
+      if (!within.isValid() || rectOf(it.bounds).intersects(within)) paintItem(p, it, within, onWhite);
+}
+
+void Gamen::paintArea(QPainter& p, const QRectF& area, const QColor& paper, Layer last, bool onWhite) const {
+  p.save();
+  p.setClipRect(area);
+  p.fillRect(area, paper);
+  paintLayers(p, Layer::FineGrid, last, QRectF(), onWhite);
+  p.restore();
 }
 
 QImage Gamen::renderPicture(qreal dpr) const {
@@ -240,48 +220,62 @@ QImage Gamen::renderPicture(qreal dpr) const {
   image.setDevicePixelRatio(dpr);
   image.fill(background());
   QPainter p(&image);
-  for (const Mark& m : picture_) paintMark(p, m);
+  paintLayers(p, Layer::FineGrid, Layer::Overlays, QRectF(), false);
   return image;
 }
 
-void Gamen::paintCanvas(QPainter& p, const QRect& dirty) {
-  // Straight from the picture, with no image of its own: the window's
-  // backing store already keeps what is shown, and a second copy of the
-  // panel (1 MB, ninefold at ratio 3) showed in the start-up.
-  p.save();
-  p.setClipRect(dirty);
-  p.fillRect(dirty, background());
-  // Only what can reach the area: the axis texts are the costly marks.
-  for (const Mark& m : picture_)
-    if (markBounds(m).intersects(dirty)) paintMark(p, m, dirty);
-  p.restore();
-  paintGuides(p);
+void Gamen::paintPicture(QPainter& p, const QRegion& area, Layer last) const {
+  // Each part of the area on its own: a guide line's old and new places
+  // are two thin strips, not the panel between them.
+  for (const QRect& r : area) {
+    p.save();
+    p.setClipRect(r);
+    p.fillRect(r, background());
+    paintLayers(p, Layer::FineGrid, last, QRectF(r), false);
+    p.restore();
+  }
 }
 
-void Gamen::paintGuides(QPainter& p) const {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  for (const PanelLine& g : guides_)
-    if (g.colour.isValid()) paintLineControl(p, g.line, g.width, false, g.colour);
+void Gamen::paintCanvas(QPainter& p, const QRegion& dirty) {
+  // Straight from the picture until the guide lines first move on their
+  // own: the window's backing store keeps what is shown, and a second copy
+  // of the panel (1 MB, ninefold at ratio 3) would show in the start-up.
+  const QTransform device = p.deviceTransform();
+  const bool whole = device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 &&
+                     device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+  if (!whole || !keepWanted_) {
+    kept_ = QImage();
+    paintPicture(p, dirty, Layer::Overlays);
+  } else {
+    const QRect all(QPoint(0, 0), inner_->size());
+    if (kept_.isNull() || keptAt_ != device) {
+      // In the window's own format, so that what is kept is what would be painted.
+      QBackingStore* store = inner_->window()->backingStore();
+      const QImage* screen = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+      kept_ = QImage((QSizeF(all.size()) * device.m11()).toSize(), screen ? screen->format() : QImage::Format_RGB32);
+      kept_.setDevicePixelRatio(device.m11());
+      keptAt_ = device;
+      stale_ = all;
+    }
+    if (const QRegion now = stale_ & dirty; !now.isEmpty()) {
+      QPainter k(&kept_);
+      paintPicture(k, now, Layer::Lines);
+      stale_ -= now;
+    }
+    p.drawImage(QPointF(0, 0), kept_);
+    for (const QRect& r : dirty) {
+      p.save();
+      p.setClipRect(r);
+      paintLayers(p, Layer::Overlays, Layer::Overlays, QRectF(r), false);
+      p.restore();
+    }
+  }
+  paintLayers(p, Layer::Guides, Layer::Guides, dirty.boundingRect(), false);
 }
 
 void Gamen::paintShown(QPainter& p, bool onWhite) const {
-  p.save();
-  p.setClipRect(QRect(QPoint(0, 0), innerSize()));
-  p.fillRect(QRect(QPoint(0, 0), innerSize()), onWhite ? QColor(Qt::white) : background());
-  for (const Mark& m : picture_) {
-    // What is drawn in the paper's colour (the answers' label strips) stays
-    // the paper's on white.
-    const auto* s = std::get_if<Stroke>(&m);
-    if (onWhite && s && s->colour == background()) {
-      Stroke white = *s;
-      white.colour = Qt::white;
-      paintMark(p, white);
-    } else {
-      paintMark(p, m);
-    }
-  }
-  paintGuides(p);
-  p.restore();
+  paintArea(p, QRectF(QPointF(0, 0), QSizeF(innerSize())), onWhite ? QColor(Qt::white) : background(), Layer::Guides,
+            onWhite);
   // The value boxes where they stand, drawn by their own style.
   for (QWidget* box : inner_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (!box->isVisible()) continue;
@@ -292,19 +286,9 @@ void Gamen::paintShown(QPainter& p, bool onWhite) const {
   }
 }
 
-void Gamen::paintMarks(QPainter& p, const std::vector<PanelMark>& marks, bool onWhite) const {
-  p.save();
-  p.setClipRect(QRect(QPoint(0, 0), innerSize()));
-  p.fillRect(QRect(QPoint(0, 0), innerSize()), onWhite ? QColor(Qt::white) : background());
-  for (const PanelMark& m : marks) {
-    if (m.kind == PanelMark::Kind::Text) {
-      paintText(p, Text{QPointF(m.from.x, m.from.y), m.points, QString::fromStdString(m.text)});
-      continue;
-    }
-    const QColor c = m.colour ? QColor::fromRgb(static_cast<QRgb>(*m.colour)) : foreground();
-    paintMark(p, Stroke{QPointF(m.from.x, m.from.y), QPointF(m.to.x, m.to.y), c, static_cast<double>(m.width)});
-  }
-  p.restore();
+void Gamen::paintBlank(QPainter& p, bool onWhite) const {
+  paintArea(p, QRectF(QPointF(0, 0), QSizeF(innerSize())), onWhite ? QColor(Qt::white) : background(), Layer::Grid,
+            onWhite);
 }
 
 void Gamen::paintEvent(QPaintEvent*) {

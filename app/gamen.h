@@ -1,38 +1,46 @@
 #pragma once
-// The graph panel: a sunken 2-px border around a 525 x 509 drawing area. What
-// is drawn and printed on it is kept as a list of strokes and texts and
-// painted from that list at the screen's device pixel ratio, so it survives
-// covering and stays crisp on a projector or a 4K screen. The four panel-side
-// guide lines are painted above the picture; the value boxes are child
-// widgets of the drawing area, above both.
+// The graph panel: a sunken 2-px border around a 525 x 509 drawing area that
+// paints the core's picture of the panel (core/picture.h) and nothing else,
+// at the screen's device pixel ratio, so it survives covering and stays
+// crisp on a projector or a 4K screen. Only the areas the picture says have
+// changed are painted again. The value boxes are child widgets of the
+// drawing area, above the picture. Copies, saved pictures and printed
+// pages paint the same list.
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
-#include <QLineF>
-#include <QPointF>
-#include <QPolygonF>
-#include <QString>
+#include <QRegion>
 #include <QWidget>
-#include <array>
-#include <variant>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/layout.h"
-#include "core/panel.h"
+#include "core/picture.h"
+#include "core/textruns.h"
 
 namespace ichi {
 
-struct PanelLine {
-  QLineF line;
-  QColor colour;
-  double width = 3;
+// The panel's face measured for the core: how far a run advances and where
+// a digit's ink lies, at a size in pixels.
+class FaceMetrics final : public TextMetrics {
+ public:
+  double advance(std::string_view run, int pixels) override;
+  GlyphInk digitInk(char digit, int pixels) override;
+
+ private:
+  const QFontMetricsF& at(int pixels);
+  std::map<int, QFontMetricsF> metrics_;
 };
 
 class Gamen : public QWidget {
   Q_OBJECT
  public:
   // The panel's row of the layout: place, border, background, foreground.
-  explicit Gamen(const layout::PanelRow& row, QWidget* parent);
+  Gamen(const layout::PanelRow& row, QWidget* parent);
 
   // The drawing area: origin of all panel coordinates, parent of the boxes.
   QWidget* inner() const { return inner_; }
@@ -41,88 +49,61 @@ class Gamen : public QWidget {
   QColor background() const { return background_; }
   QColor foreground() const { return foreground_; }
 
-  // The picture.
-  void clear();
-  void setDrawWidth(double width) { drawWidth_ = width; }
-  double drawWidth() const { return drawWidth_; }
-  void drawLine(QPointF from, QPointF to);  // in the foreground colour
-  void drawLine(QPointF from, QPointF to, const QColor& colour);
-  void setCurrentPos(QPointF pos) { currentPos_ = pos; }
-  void setFontSize(double points) { fontPoints_ = points; }
-  void print(const QString& text);
-  // How many strokes and texts the picture holds (it only grows until clear()).
-  std::size_t pictureSize() const { return picture_.size(); }
+  // The picture it shows, and what changed in it since the last call.
+  void setPicture(const Picture& picture) { picture_ = &picture; }
+  void changed(const Picture::Changes& changes);
+  TextMetrics& metrics() { return metrics_; }
 
-  // The panel-side guide lines Line3(1), Line4(1), Line5(1) and Line6,
-  // painted above the picture in that order.
-  void setGuide(Guide g, const PanelLine& line);
-  const PanelLine& guide(Guide g) const { return guides_[slot(g)]; }
-
-  // The picture alone, rendered at the given device pixel ratio.
+  // The picture alone (without the guide lines), rendered at the given
+  // device pixel ratio.
   QImage renderPicture(qreal dpr) const;
 
   // The drawing area as shown (picture, guide lines, value boxes), painted
-  // from its marks onto any device at the painter's scale: sharp at any
-  // size, and vectors on an SVG or a PDF. On white paper for printing.
+  // onto any device at the painter's scale: sharp at any size, and vectors
+  // on an SVG or a PDF. On white paper for printing.
   void paintShown(QPainter& p, bool onWhite) const;
-  // Marks of the core's panel (a blank grid), painted the same way.
-  void paintMarks(QPainter& p, const std::vector<PanelMark>& marks, bool onWhite) const;
+  // The grid alone, for a blank graph to predict on.
+  void paintBlank(QPainter& p, bool onWhite) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
-  struct Stroke {
-    QPointF from, to;
-    QColor colour;
-    double width;
-    int chain = -1;       // slanted strokes: the chain they belong to
-    bool leads = false;   // the chain's first stroke, where the chain is painted
-  };
-  // Slanted strokes drawn end to start in one colour and width, as a graph
-  // line grows minute by minute. Painted as one path: stroked one by one,
-  // their smoothed edges would blend twice where they meet and the line's
-  // edge would jog at every minute. A line that turns back along itself
-  // (after 初期画面 during a run it goes back to minute 6 and on again over
-  // the same ground) keeps the path it has: its edge is blended once there.
-  struct Chain {
-    QPolygonF points;  // the path painted
-    QPointF pen;       // where the line was last drawn to: on the path
-    QColor colour;
-    double width;
-    // Takes in a stroke from `pen` to `to` that runs back along the path's
-    // last segment, or ends on it, or goes on from there along the same line.
-    bool retrace(QPointF to);
-  };
-  struct Text {
-    QPointF at;
-    double points;
-    QString text;
-  };
-  using Mark = std::variant<Stroke, Text>;
-
   class Canvas;
   friend class Canvas;
 
-  // `within`: only that area is being painted (null: all of it).
-  void paintMark(QPainter& p, const Mark& mark, const QRectF& within = QRectF()) const;
-  void paintChain(QPainter& p, const Chain& c, const QRectF& within) const;
-  QRectF markBounds(const Mark& mark) const;  // all a mark can paint
-  int chainFor(Stroke& s);  // joins `s` to the chain it continues, or starts one
-  void paintText(QPainter& p, const Text& t) const;
-  void paintGuides(QPainter& p) const;
-  void addMark(Mark mark);
-  void paintCanvas(QPainter& p, const QRect& dirty);
-  static std::size_t slot(Guide g) { return static_cast<std::size_t>(g) - static_cast<std::size_t>(Guide::Line3_1); }
+  // Every item of the layers [first, last] that reaches `within` (null: the
+  // whole item), in order.
+  void paintLayers(QPainter& p, Layer first, Layer last, const QRectF& within, bool onWhite) const;
+  void paintItem(QPainter& p, const PictureItem& it, const QRectF& within, bool onWhite) const;
+  void paintPath(QPainter& p, const PictureItem& it, const QRectF& within) const;
+  void paintText(QPainter& p, const PictureItem& it, const QRectF& within) const;
+  struct Face {
+    QFont font;
+    double ascent = 0;
+    mutable std::map<std::string, QList<QGlyphRun>> runs;  // each run's text, set
+  };
+  const Face& faceAt(double points) const;
+  const QList<QGlyphRun>& shaped(const Face& face, const std::string& text) const;
+  void paintCanvas(QPainter& p, const QRegion& dirty);
+  void paintPicture(QPainter& p, const QRegion& area, Layer last) const;  // from the finer grid up to `last`
+  void paintArea(QPainter& p, const QRectF& area, const QColor& paper, Layer last, bool onWhite) const;
 
   QColor background_, foreground_;
   QWidget* inner_;
-  std::vector<Mark> picture_;
-  std::vector<Chain> chains_;
-  std::array<PanelLine, 4> guides_;
-  double drawWidth_ = 2;
-  QPointF currentPos_;
-  double fontPoints_ = 9;
+  const Picture* picture_ = nullptr;
+  FaceMetrics metrics_;
+  mutable std::map<double, Face> faces_;  // by size in points
+  // Once the guide lines or the overlays move on their own (every minute of
+  // a run with 位置 or 時間, or with the answers shown), the drawing below
+  // them (the grids and the lines) is kept in device pixels, so that moving
+  // them paints only them again, not all the lines they pass over. Kept
+  // where the drawing area lies on whole device pixels; `stale_` is what
+  // has changed in the drawing since it was painted there.
+  bool keepWanted_ = false;
+  QImage kept_;
+  QTransform keptAt_;  // the drawing area's device transform it was painted for
+  QRegion stale_;
 };
 
 }  // namespace ichi

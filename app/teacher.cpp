@@ -25,6 +25,7 @@
 #include "app/gamen.h"
 #include "app/printsupport.h"
 #include "app/qttranslation.h"
+#include "core/captions.h"
 #include "core/statement.h"
 #include "core/worksheet.h"
 
@@ -160,7 +161,8 @@ QByteArray Form1::graphSvg() const {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  const bool written = writeSvg(buffer, gamen_->innerSize(), qs(program_.problem().title), qs(program_.shownCaption()),
+  const PrintedHeader header = printedHeader(program_.problem(), program_.shownCaption(), false);
+  const bool written = writeSvg(buffer, gamen_->innerSize(), qs(header.title), qs(header.shows),
                                 [this](QPainter& p) { gamen_->paintShown(p, false); });
   return written ? bytes : QByteArray();
 }
@@ -223,18 +225,16 @@ void Form1::paintPage(QPainter& p, double pageWidth, bool blank) const {
   const double unit = pageWidth / 560.0;
   p.save();
   p.scale(unit, unit);
+  const PrintedHeader header = printedHeader(program_.problem(), program_.shownCaption(), blank);
   p.setPen(Qt::black);
   p.setFont(japaneseFont(20, true));
-  p.drawText(QRectF(0, 0, 560, 36), Qt::AlignHCenter | Qt::AlignVCenter,
-             QStringLiteral("１次関数の利用　") + qs(program_.problem().title));
+  p.drawText(QRectF(0, 0, 560, 36), Qt::AlignHCenter | Qt::AlignVCenter, qs(header.title));
   p.setFont(japaneseFont(12));
-  const QString shows = blank ? QStringLiteral("予想のグラフ　　名前（　　　　　　　　　　）")
-                              : QStringLiteral("グラフ：") + qs(program_.shownCaption());
-  p.drawText(QRectF(0, 40, 560, 24), Qt::AlignHCenter | Qt::AlignVCenter, shows);
-  p.drawText(QRectF(0, 66, 560, 22), Qt::AlignHCenter | Qt::AlignVCenter, qs(sheet::axesCaption(program_.problem())));
+  p.drawText(QRectF(0, 40, 560, 24), Qt::AlignHCenter | Qt::AlignVCenter, qs(header.shows));
+  p.drawText(QRectF(0, 66, 560, 22), Qt::AlignHCenter | Qt::AlignVCenter, qs(header.axes));
   p.translate((560 - gamen_->innerSize().width()) / 2.0, kPageGraphTop);
   if (blank)
-    gamen_->paintMarks(p, program_.panel().blank(), true);
+    gamen_->paintBlank(p, true);
   else
     gamen_->paintShown(p, true);
   p.setPen(QPen(Qt::black, 1));

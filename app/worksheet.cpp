@@ -83,7 +83,7 @@ void Form1::paintWorksheetGraph(QPainter& p, const QRectF& box) const {
   p.save();
   p.translate(box.topLeft());
   p.scale(s, s);
-  gamen_->paintMarks(p, program_.panel().blank(), true);
+  gamen_->paintBlank(p, true);
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(QPointF(0, 0), inner));

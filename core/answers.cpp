@@ -225,7 +225,7 @@ Answers workOut(const std::array<Line, 3>& lines) {
 Answers ofRuns(const plan::Plans& plans) {
   std::array<Line, 3> lines;
   for (int i = 0; i < 3; ++i)
-    lines[static_cast<std::size_t>(i)] = {i, timetablePieces(plans.path(static_cast<plan::Who>(i)), 0, plans.scale().span)};
+    lines[static_cast<std::size_t>(i)] = {i, timetablePieces(plans.path(static_cast<plan::Who>(i)), 0, plans.scale().span())};
   return workOut(lines);
 }
 

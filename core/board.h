@@ -1,7 +1,7 @@
 #pragma once
 // What a front end offers the program: the window's controls by their ids,
-// the graph panel's drawing, the tick count. Nothing of the rules lives
-// behind it; a front end only shows and hears.
+// the tick count, and a word when the graph panel's picture has changed.
+// Nothing of the rules lives behind it; a front end only shows and hears.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,9 @@
 #include "core/layout.h"
 
 namespace ichi {
+
+class Picture;
+class TextMetrics;
 
 struct Point {
   double x, y;
@@ -28,7 +31,9 @@ class Board {
   virtual void setMarkerTop(Object o, double top) = 0;
   virtual double markerLeft(Object o) = 0;
 
-  // A guide line's four end coordinates, in the order X1, X2, Y1, Y2.
+  // A window-side guide line's four end coordinates, in the order X1, X2,
+  // Y1, Y2. (The panel's guide lines are in its picture; a board that
+  // plots the panel gets them here too.)
   virtual void setGuide(Guide g, double x1, double x2, double y1, double y2) = 0;
 
   // Text boxes: text, and place in whole pixels inside the container.
@@ -39,14 +44,26 @@ class Board {
   virtual std::string speedText() = 0;
   virtual void setNextEnabled(bool enabled) = 0;
 
-  // The graph panel's picture. Lines without a colour take the panel's
-  // foreground (black); every line has the current width.
-  virtual void clearPanel() = 0;
-  virtual void setPanelLineWidth(int px) = 0;
-  virtual void drawPanelLine(Point from, Point to, std::optional<Rgb> colour) = 0;
-  virtual void setPanelTextPos(Point at) = 0;
-  virtual void setPanelFontSize(double points) = 0;
-  virtual void printPanel(std::string_view text) = 0;
+  // The graph panel's picture (core/picture.h) has changed: the areas to
+  // paint again wait in picture.takeChanged(). Called as the changes are
+  // made, often several times in a minute: take the areas and ask for
+  // their painting, but paint nothing from inside the call.
+  virtual void panelChanged(Picture& picture);
+  // How the panel's face sets text, for the texts' runs; none: a face of
+  // fixed cells (core/textruns.h), and the colour key placed by them alone.
+  virtual TextMetrics* panelMetrics() { return nullptr; }
+
+  // ---- Until the page paints the picture --------------------------------
+  // The panel as pen-plotter calls, for a board that says it plots: lines
+  // without a colour take the panel's foreground (black), every line has
+  // the current width; and the panel's guide lines through setGuide.
+  virtual bool plotsPanel() const { return false; }
+  virtual void clearPanel() {}
+  virtual void setPanelLineWidth(int) {}
+  virtual void drawPanelLine(Point, Point, std::optional<Rgb>) {}
+  virtual void setPanelTextPos(Point) {}
+  virtual void setPanelFontSize(double) {}
+  virtual void printPanel(std::string_view) {}
 };
 
 }  // namespace ichi

@@ -115,6 +115,19 @@ Captions captionsFor(const Problem& p) {
   return c;
 }
 
+PrintedHeader printedHeader(const Problem& p, std::string_view shownCaption, bool blank) {
+  PrintedHeader h;
+  h.title = p.title.empty() ? "１次関数の利用" : "１次関数の利用　" + p.title;
+  h.shows = blank ? "予想のグラフ　　名前（　　　　　　　　　　）" : "グラフ：" + std::string(shownCaption);
+  h.axes = sheet::axesCaption(p);
+  return h;
+}
+
+std::string windowCaption(const Problem& p) {
+  if (p == defaultProblem() || p.title.empty()) return std::string(layout::kCaption);
+  return p.title + " - " + std::string(layout::kCaption);
+}
+
 namespace {
 
 // A quantity and the word after it: a blank between them, none after a

@@ -42,6 +42,19 @@ struct Captions {
 // lane one character to a cell, the last cell taking what is left.
 Captions captionsFor(const Problem& p);
 
+// The printed page's header, for both screens, and the title and caption
+// of a saved picture: 「１次関数の利用　公園と駅」, 「グラフ：Ａさん 手動　12 分」
+// (or a line for a pupil's name on a blank graph), and the axes as the
+// worksheet says them (sheet::axesCaption: the problem's clock and places).
+struct PrintedHeader {
+  std::string title, shows, axes;
+};
+PrintedHeader printedHeader(const Problem& p, std::string_view shownCaption, bool blank);
+
+// The window's caption: the program's own, after the title of a teacher's
+// problem.
+std::string windowCaption(const Problem& p);
+
 // Each traveller's journey in words, for the help, after its name and 「は」:
 // 「10 分に公園を出発し、分速 75 m で駅へ向かいます。そのあとは駅で止まっ
 // ています。」 The minutes it arrives are told only with `arrivals`

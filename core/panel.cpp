@@ -12,10 +12,6 @@ namespace {
 // a 5-px pen take 2.5 px off each gap.
 constexpr double kDashOn = 12, kDashOff = 12;
 
-// The panel's scale: minute 0 at x = 70, 5 px a minute; the station at
-// y = 440, 10 m a pixel.
-constexpr int kX0 = 70, kPxPerMinute = 5, kY0 = 440, kMetresPerPx = 10;
-
 // About how wide a text is at a size, to keep labels inside the graph.
 double roughWidth(std::string_view s, double points) {
   const double em = points * 4 / 3;
@@ -47,14 +43,13 @@ PanelMark lineMark(Point from, Point to, std::optional<Rgb> colour, int width, i
   return m;
 }
 
-// Between the grid's lines, every 5 minutes and every 500 m.
-std::vector<PanelMark> fineGrid() {
+// Halfway between the grid's lines, across the graph.
+std::vector<PanelMark> fineGrid(const Scale& s) {
   std::vector<PanelMark> out;
-  const Problem& p = defaultProblem();
-  for (Rational m = 5; m < p.minutes; m = m + 10)
-    out.push_back(lineMark(graphPoint(m, 0), graphPoint(m, p.road), kFineGridColour, 1));
-  for (Rational d = 500; d < p.road; d = d + 1000)
-    out.push_back(lineMark(graphPoint(0, d), graphPoint(p.minutes, d), kFineGridColour, 1));
+  for (const Rational& m : s.fineMinutes())
+    out.push_back(lineMark(s.at(m, 0), s.at(m, s.road()), kFineGridColour, 1));
+  for (const Rational& d : s.fineMetres())
+    out.push_back(lineMark(s.at(0, d), s.at(s.span(), d), kFineGridColour, 1));
   return out;
 }
 
@@ -68,13 +63,51 @@ LineStyle travellerStyle(int traveller) {
   }
 }
 
-Point graphPoint(Rational minute, Rational metres) {
-  return {kX0 + kPxPerMinute * minute.toDouble(), kY0 - metres.toDouble() / kMetresPerPx};
-}
-
-Panel::Panel(Board& board) : board_(board) {
+Panel::Panel(Board& board) : board_(board), scale_(defaultProblem()) {
   const Problem& p = defaultProblem();
   for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = p.travellers[i].name;
+}
+
+TextSetter& Panel::setter() {
+  // Asked for at the first text, once the front end is whole.
+  if (!asked_) {
+    asked_ = true;
+    if (TextMetrics* m = board_.panelMetrics()) {
+      setter_.setMetrics(*m);
+      measures_ = true;
+    }
+  }
+  return setter_;
+}
+
+void Panel::notify() {
+  if (picture_.hasChanges()) board_.panelChanged(picture_);
+}
+
+PictureItem Panel::itemOf(Layer l, const PanelMark& m) {
+  if (m.kind == PanelMark::Kind::Text) {
+    const int px = panelPixels(m.points);
+    return Picture::textItem(l, m.from, m.points, px, m.text,
+                             setter().set(m.text, m.from.x, px, Picture::panelArea().right));
+  }
+  const Rgb colour = m.colour.value_or(layout::panel().foreground);
+  return Picture::strokeItem(l, m.from, m.to, colour, m.width, m.colour == kPaperColour);
+}
+
+void Panel::toPicture(Layer l, const PanelMark& m) {
+  if (m.kind == PanelMark::Kind::Text) {
+    const int px = panelPixels(m.points);
+    picture_.addText(l, m.from, m.points, px, m.text, setter().set(m.text, m.from.x, px, Picture::panelArea().right));
+  } else {
+    picture_.addStroke(l, m.from, m.to, m.colour.value_or(layout::panel().foreground), m.width, m.who);
+  }
+}
+
+std::vector<PictureItem> Panel::fineItems() {
+  std::vector<PictureItem> out;
+  if (!view_.fineGrid) return out;
+  for (const PanelMark& m : fineGrid(scale_)) out.push_back(itemOf(Layer::FineGrid, m));
+  return out;
 }
 
 void Panel::clear() {
@@ -82,36 +115,45 @@ void Panel::clear() {
   shown_.clear();
   for (answers::Minutes& m : drawn_) m.clear();
   keyed_ = 0;
-  dashPhase_.fill(0);
-  dashEnd_.fill(std::nullopt);
-  board_.clearPanel();
-  if (view_.fineGrid) {
-    sendFineGrid();
-    restoreState();
+  resetStyle();
+  picture_.clear();
+  if (view_.fineGrid) picture_.replaceLayer(Layer::FineGrid, fineItems());
+  if (plots()) {
+    board_.clearPanel();
+    if (view_.fineGrid) {
+      for (const PanelMark& m : fineGrid(scale_)) plot(m);
+      restoreState();
+    }
   }
+  notify();
 }
 
 void Panel::setWidth(int px) {
   width_ = px;
+  if (!plots()) return;
   boardWidth_ = px;
   board_.setPanelLineWidth(px);
 }
 
 void Panel::setTextPos(Point at) {
   pos_ = at;
+  if (!plots()) return;
   boardPos_ = at;
   board_.setPanelTextPos(at);
 }
 
 void Panel::setFontSize(double points) {
   points_ = points;
+  if (!plots()) return;
   boardPoints_ = points;
   board_.setPanelFontSize(points);
 }
 
 void Panel::line(Point from, Point to, std::optional<Rgb> colour) {
   marks_.push_back(lineMark(from, to, colour, width_));
-  send(marks_.back());
+  toPicture(Layer::Grid, marks_.back());
+  if (plots()) plot(marks_.back());
+  notify();
 }
 
 void Panel::travellerLine(int who, int fromMinute, Point from, int toMinute, Point to) {
@@ -120,12 +162,17 @@ void Panel::travellerLine(int who, int fromMinute, Point from, int toMinute, Poi
   m.toMinute = toMinute;
   marks_.push_back(m);
   drawn_[static_cast<std::size_t>(who)].add(fromMinute, toMinute);
-  sendStyled(marks_.back());
+  for (const PanelMark& piece : styled(m)) {
+    toPicture(Layer::Lines, piece);
+    if (plots()) plot(piece);
+  }
+  notify();
 }
 
-void Panel::setAnswers(answers::Answers all, const plan::Scale& scale) {
+void Panel::setAnswers(answers::Answers all, const Scale& scale) {
   answers_ = std::move(all);
   scale_ = scale;
+  placings_.clear();
 }
 
 unsigned Panel::drawnBits() const {
@@ -135,12 +182,26 @@ unsigned Panel::drawnBits() const {
   return bits;
 }
 
-void Panel::print(std::string_view text) {
-  marks_.push_back(textMark(pos_, points_, std::string(text)));
-  send(marks_.back());
+void Panel::drawnAgain() {
+  for (answers::Minutes& m : drawn_) m.clear();
+  for (const PanelMark& m : marks_)
+    if (m.who >= 0) drawn_[static_cast<std::size_t>(m.who)].add(m.fromMinute, m.toMinute);
 }
 
-void Panel::send(const PanelMark& m) {
+void Panel::print(std::string_view text) {
+  marks_.push_back(textMark(pos_, points_, std::string(text)));
+  toPicture(Layer::Grid, marks_.back());
+  if (plots()) plot(marks_.back());
+  notify();
+}
+
+void Panel::setGuide(Guide g, double x1, double x2, double y1, double y2) {
+  picture_.setGuide(g, {x1, y1}, {x2, y2});
+  if (plots()) board_.setGuide(g, x1, x2, y1, y2);
+  notify();
+}
+
+void Panel::plot(const PanelMark& m) {
   if (m.kind == PanelMark::Kind::Line) {
     if (boardWidth_ != m.width) {
       boardWidth_ = m.width;
@@ -161,22 +222,22 @@ void Panel::send(const PanelMark& m) {
   shown_.push_back(m);
 }
 
-void Panel::sendStyled(const PanelMark& m) {
-  if (!view_.colour || m.who < 0 || m.who > 2) {
-    send(m);
-    return;
-  }
+void Panel::resetStyle() {
+  dashPhase_.fill(0);
+  dashEnd_.fill(std::nullopt);
+}
+
+std::vector<PanelMark> Panel::styled(const PanelMark& m) {
+  if (!view_.colour || m.who < 0 || m.who > 2) return {m};
   const LineStyle style = travellerStyle(m.who);
-  PanelMark styled = m;
-  styled.colour = style.colour;
+  PanelMark styledMark = m;
+  styledMark.colour = style.colour;
   const double dx = m.to.x - m.from.x, dy = m.to.y - m.from.y;
   const double length = std::hypot(dx, dy);
-  if (!style.dashed || length == 0) {
-    send(styled);
-    return;
-  }
+  if (!style.dashed || length == 0) return {styledMark};
   // Dashes along the piece, the pattern carried on from the piece before
   // when this one continues it.
+  std::vector<PanelMark> out;
   const auto w = static_cast<std::size_t>(m.who);
   double& phase = dashPhase_[w];
   if (!dashEnd_[w] || !(*dashEnd_[w] == m.from)) phase = 0;
@@ -186,10 +247,10 @@ void Panel::sendStyled(const PanelMark& m) {
     const double inPeriod = std::fmod(phase + s, period);
     if (inPeriod < kDashOn) {
       const double e = std::min(length, s + (kDashOn - inPeriod));
-      PanelMark dash = styled;
+      PanelMark dash = styledMark;
       dash.from = {m.from.x + dx * s / length, m.from.y + dy * s / length};
       dash.to = {m.from.x + dx * e / length, m.from.y + dy * e / length};
-      send(dash);
+      out.push_back(dash);
       s = e;
     } else {
       s += period - inPeriod;
@@ -197,13 +258,93 @@ void Panel::sendStyled(const PanelMark& m) {
   }
   phase = std::fmod(phase + length, period);
   dashEnd_[w] = m.to;
+  return out;
 }
 
-void Panel::sendFineGrid() {
-  for (const PanelMark& m : fineGrid()) send(m);
+namespace {
+
+// A label's box where it would stand, kept inside the graph.
+LabelBox placeLabel(Point at, double points, const std::string& text) {
+  constexpr double kRight = 515;
+  const double w = roughWidth(text, points), h = points * 4 / 3;
+  const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
+  return LabelBox{p.x, p.y, p.x + w, p.y + h};
 }
 
-void Panel::sendOverlays() {
+void put(std::array<std::int64_t, 12>& key, std::size_t& i, Rational r) {
+  key[i++] = r.num();
+  key[i++] = r.den();
+}
+
+}  // namespace
+
+// The labels placed so far, found by the cells of the panel they cover.
+void Panel::Taken::add(const LabelBox& b) {
+  boxes.push_back(b);
+  each(b, [&](std::vector<std::size_t>& cell) {
+    cell.push_back(boxes.size() - 1);
+    return true;
+  });
+}
+
+bool Panel::Taken::free(const LabelBox& b) {
+  return each(b, [&](std::vector<std::size_t>& cell) {
+    for (const std::size_t i : cell) {
+      const LabelBox& t = boxes[i];
+      if (b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1) return false;
+    }
+    return true;
+  });
+}
+
+Panel::Placing& Panel::placingOf(std::int64_t kind, std::int64_t who, std::array<Rational, 4> parts, bool& made) {
+  std::array<std::int64_t, 12> key{kind, who};
+  std::size_t i = 4;
+  for (Rational r : parts) put(key, i, r);
+  auto [it, fresh] = placings_.try_emplace(key);
+  made = fresh;
+  it->second.used = true;
+  return it->second;
+}
+
+const Panel::Placing& Panel::placing(const answers::Crossing& c) {
+  bool made = false;
+  Placing& pl = placingOf(c.approximate ? 3 : 1, c.first * 4 + c.second, {c.minute, c.metres, c.untilMinute, c.untilMetres}, made);
+  if (made) {
+    pl.text = answers::crossingText(c);
+    const Point p = scale_.at(c.minute, c.metres);
+    pl.places = {placeLabel({p.x + 9, p.y + 6}, 10, pl.text)};
+    pl.mark = {p, scale_.at(c.untilMinute, c.untilMetres)};
+  }
+  return pl;
+}
+
+const Panel::Placing& Panel::placing(const answers::Equation& e) {
+  bool made = false;
+  Placing& pl = placingOf(2, e.traveller, {e.from, e.to, e.slope, e.intercept}, made);
+  if (made) {
+    pl.text = answers::equationText(e);
+    // Along the stretch, a different first place for each traveller, so
+    // that lines crossing at their middles start apart; above the line,
+    // then below.
+    const int first = e.traveller % 3;
+    const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
+                              Rational(7, 8), Rational(1, 8)};
+    for (int k = 0; k < 7; ++k) {
+      const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
+      const Point at = scale_.at(x, y);
+      for (double dy : {-22.0, 8.0}) pl.places.push_back(placeLabel({at.x + 8, at.y + dy}, 9, pl.text));
+    }
+    // The last resort, over other labels: above the stretch's middle.
+    const auto [x, y] = answers::pointOn(e, Rational(1, 2));
+    const Point at = scale_.at(x, y);
+    pl.places.push_back(placeLabel({at.x + 8, at.y - 22}, 9, pl.text));
+  }
+  return pl;
+}
+
+std::vector<PanelMark> Panel::overlays() {
+  std::vector<PanelMark> out;
   const unsigned drawn = drawnBits();
   keyed_ = view_.colour ? drawn : 0;
   if (view_.colour) {
@@ -215,75 +356,72 @@ void Panel::sendOverlays() {
       const LineStyle style = travellerStyle(t);
       const double mid = kTop + 8;
       if (style.dashed) {
-        send(lineMark({x, mid}, {x + 8, mid}, style.colour, 5));
-        send(lineMark({x + 18, mid}, {x + kSample, mid}, style.colour, 5));
+        out.push_back(lineMark({x, mid}, {x + 8, mid}, style.colour, 5));
+        out.push_back(lineMark({x + 18, mid}, {x + kSample, mid}, style.colour, 5));
       } else {
-        send(lineMark({x, mid}, {x + kSample, mid}, style.colour, 5));
+        out.push_back(lineMark({x, mid}, {x + kSample, mid}, style.colour, 5));
       }
       const std::string& name = names_[static_cast<std::size_t>(t)];
-      send(textMark({x + kSample + 8, kTop - 1}, 11, name));
-      x += kSample + 8 + roughWidth(name, 11) + 24;
+      out.push_back(textMark({x + kSample + 8, kTop - 1}, 11, name));
+      // The name's cells, or as wide as the screen's face sets it if wider:
+      // the key stands alike on every screen, and no name runs into the next
+      // entry.
+      double w = roughWidth(name, 11);
+      if (measures_) w = std::max(w, setter().set(name, 0, panelPixels(11), 1e9).end);
+      x += kSample + 8 + w + 24;
     }
   }
-  if (!view_.answers) return;
+  if (!view_.answers) return out;
   // Each label on a strip of paper, so that it reads over the grid and
   // lines, and where no label is yet: the crossings first, then each
-  // stretch's equation at the first place along it that is free.
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  std::vector<Box> taken;
-  auto place = [&](Point at, double points, const std::string& text) {
-    constexpr double kRight = 515;
-    const double w = roughWidth(text, points), h = points * 4 / 3;
-    const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
-    return Box{p.x, p.y, p.x + w, p.y + h};
-  };
-  auto free = [&](const Box& b) {
-    for (const Box& t : taken)
-      if (b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1) return false;
-    return true;
-  };
-  auto label = [&](const Box& b, double points, const std::string& text) {
-    taken.push_back(b);
+  // stretch's equation at the first place along it that is free. A label
+  // with no free place stands over the others at its last resort (a
+  // crossing's own place, an equation's middle), unless another label
+  // already stands over the others there: then it is left out (its
+  // crossing's mark stays, and the help tells every answer). Labels never
+  // lie more than two deep, so that they read, and a crowded graph costs no
+  // more to paint as the run goes on.
+  // Where a label would go depends only on its answer: worked out once for
+  // each answer shown, and again only for the stretches still growing.
+  for (auto& [key, placing] : placings_) placing.used = false;
+  Taken taken, over;
+  auto label = [&](const LabelBox& b, double points, const std::string& text) {
+    taken.add(b);
     const double h = b.y1 - b.y0;
-    send(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
-    send(textMark({b.x0, b.y0}, points, text));
+    out.push_back(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
+    out.push_back(textMark({b.x0, b.y0}, points, text));
   };
   const answers::Shown shown = answers::cut(answers_, drawn_);
+  auto lastResort = [&](const LabelBox& b, double points, const std::string& text) {
+    if (!over.free(b)) return;
+    over.add(b);
+    label(b, points, text);
+  };
   for (const answers::Crossing& c : shown.crossings) {
-    const Point p = scale_.graph(c.minute, c.metres);
-    label(place({p.x + 9, p.y + 6}, 10, answers::crossingText(c)), 10, answers::crossingText(c));
+    const Placing& pl = placing(c);
+    if (taken.free(pl.places.front()))
+      label(pl.places.front(), 10, pl.text);
+    else
+      lastResort(pl.places.front(), 10, pl.text);
   }
   for (const answers::Equation& e : shown.equations) {
-    const std::string text = answers::equationText(e);
-    // A different first place for each traveller, so that lines crossing
-    // at their middles start apart.
-    const int first = e.traveller % 3;
-    const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
-                              Rational(7, 8), Rational(1, 8)};
-    std::optional<Box> chosen;
-    for (int k = 0; k < 7 && !chosen; ++k) {
-      const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
-      const Point at = scale_.graph(x, y);
-      for (double dy : {-22.0, 8.0}) {
-        const Box b = place({at.x + 8, at.y + dy}, 9, text);
-        if (free(b)) {
-          chosen = b;
-          break;
-        }
+    const Placing& pl = placing(e);
+    bool placed = false;
+    for (std::size_t k = 0; k + 1 < pl.places.size(); ++k)
+      if (taken.free(pl.places[k])) {
+        label(pl.places[k], 9, pl.text);
+        placed = true;
+        break;
       }
-    }
-    if (!chosen) {
-      const auto [x, y] = answers::pointOn(e, Rational(1, 2));
-      const Point at = scale_.graph(x, y);
-      chosen = place({at.x + 8, at.y - 22}, 9, text);
-    }
-    label(*chosen, 9, text);
+    if (!placed) lastResort(pl.places.back(), 9, pl.text);
   }
+  std::erase_if(placings_, [](const auto& kv) { return !kv.second.used; });
   // The dots last, over the labels' paper.
-  for (const answers::Crossing& c : shown.crossings)
-    send(lineMark(scale_.graph(c.minute, c.metres), scale_.graph(c.untilMinute, c.untilMetres), kAnswerColour, 9));
+  for (const answers::Crossing& c : shown.crossings) {
+    const Placing& pl = placing(c);
+    out.push_back(lineMark(pl.mark[0], pl.mark[1], kAnswerColour, 9));
+  }
+  return out;
 }
 
 void Panel::restoreState() {
@@ -301,43 +439,80 @@ void Panel::restoreState() {
   }
 }
 
-void Panel::redraw() {
+void Panel::restyleLines() {
+  picture_.redrawLines([&] {
+    resetStyle();
+    for (const PanelMark& m : marks_)
+      if (m.who >= 0)
+        for (const PanelMark& piece : styled(m)) toPicture(Layer::Lines, piece);
+  });
+}
+
+void Panel::refreshOverlays(const std::vector<PanelMark>& o) {
+  std::vector<PictureItem> items;
+  items.reserve(o.size());
+  for (const PanelMark& m : o) items.push_back(itemOf(Layer::Overlays, m));
+  picture_.replaceLayer(Layer::Overlays, std::move(items));
+}
+
+void Panel::replot(const std::vector<PanelMark>& o) {
   board_.clearPanel();
   shown_.clear();
-  dashPhase_.fill(0);
-  dashEnd_.fill(std::nullopt);
-  if (view_.fineGrid) sendFineGrid();
-  for (const PanelMark& m : marks_) sendStyled(m);
-  sendOverlays();
+  resetStyle();
+  if (view_.fineGrid)
+    for (const PanelMark& m : fineGrid(scale_)) plot(m);
+  for (const PanelMark& m : marks_)
+    for (const PanelMark& piece : styled(m)) plot(piece);
+  for (const PanelMark& m : o) plot(m);
   restoreState();
 }
 
 void Panel::truncate(std::size_t n) {
   if (n >= marks_.size()) return;
+  std::size_t grid = 0;
+  for (const PanelMark& m : marks_) grid += m.who < 0;
   marks_.resize(n);
-  for (answers::Minutes& m : drawn_) m.clear();
-  for (const PanelMark& m : marks_)
-    if (m.who >= 0) drawn_[static_cast<std::size_t>(m.who)].add(m.fromMinute, m.toMinute);
-  redraw();
+  drawnAgain();
+  std::size_t gridLeft = 0;
+  for (const PanelMark& m : marks_) gridLeft += m.who < 0;
+  if (gridLeft != grid) {
+    std::vector<PictureItem> items;
+    for (const PanelMark& m : marks_)
+      if (m.who < 0) items.push_back(itemOf(Layer::Grid, m));
+    picture_.replaceLayer(Layer::Grid, std::move(items));
+  }
+  restyleLines();
+  const std::vector<PanelMark> o = overlays();
+  refreshOverlays(o);
+  if (plots()) replot(o);
+  notify();
 }
 
 void Panel::setView(const PanelView& v) {
   if (v == view_) return;
+  const PanelView was = view_;
   view_ = v;
-  redraw();
+  if (v.fineGrid != was.fineGrid) picture_.replaceLayer(Layer::FineGrid, fineItems());
+  if (v.colour != was.colour) restyleLines();
+  const std::vector<PanelMark> o = overlays();
+  refreshOverlays(o);
+  if (plots()) replot(o);
+  notify();
 }
 
 void Panel::linesAdded() {
-  if (view_.answers) {
-    redraw();
-  } else if (view_.colour && keyed_ != drawnBits()) {
-    redraw();  // a traveller joins the key
+  if (view_.answers || (view_.colour && keyed_ != drawnBits())) {
+    // The answers follow the lines; a traveller joins the key.
+    const std::vector<PanelMark> o = overlays();
+    refreshOverlays(o);
+    if (plots()) replot(o);
+    notify();
   }
 }
 
 std::vector<PanelMark> Panel::blank() const {
   std::vector<PanelMark> out;
-  if (view_.fineGrid) out = fineGrid();
+  if (view_.fineGrid) out = fineGrid(scale_);
   for (const PanelMark& m : marks_) {
     if (m.who >= 0) break;
     out.push_back(m);

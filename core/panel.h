@@ -1,12 +1,15 @@
 #pragma once
-// The graph panel's picture as the core keeps it: every line and text drawn
-// since the last clear, as marks, with the teacher's views laid over them
-// when they are on (a colour for each traveller with a key, the finer grid,
-// the answers). Every mark goes on to the board as it is made; a change of
-// view or a step back draws the board's panel again from the marks. Exports
-// render the marks shown, so a saved graph is the graph on the screen.
+// The graph panel as the program draws it: every line and text drawn since
+// the last clear, as marks, with the teacher's views laid over them when
+// they are on (a colour for each traveller with a key, the finer grid, the
+// answers), and the panel's four guide lines. From these it keeps the
+// panel's picture (core/picture.h), the display list both screens and
+// every export paint: a new mark changes only its own area, a change of
+// view or a step back only the items that differ.
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +18,9 @@
 
 #include "core/answers.h"
 #include "core/board.h"
-#include "core/plans.h"
+#include "core/picture.h"
+#include "core/scale.h"
+#include "core/textruns.h"
 
 namespace ichi {
 
@@ -52,16 +57,21 @@ inline constexpr Rgb kFineGridColour = 0x9CCF9C;  // the grid's green, washed ou
 inline constexpr Rgb kAnswerColour = 0x000000;
 inline constexpr Rgb kPaperColour = 0xFFFFC0;  // under the answers' labels
 
-// Where a minute and a distance of the window's own problem lie on the panel.
-Point graphPoint(Rational minute, Rational metres);
+// Where an answer's label would stand on the panel.
+struct LabelBox {
+  double x0, y0, x1, y1;
+};
 
 class Panel {
  public:
   explicit Panel(Board& board);
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
 
-  // As the board's own panel calls, kept as marks.
+  // The drawing, kept as marks.
   void clear();
   void setWidth(int px);
+  int width() const { return width_; }
   void line(Point from, Point to, std::optional<Rgb> colour);
   // A traveller's graph line (0, 1 or 2), from its point at one minute to
   // its point at another: the answers show what lies between the minutes.
@@ -69,27 +79,36 @@ class Panel {
   void setTextPos(Point at);
   void setFontSize(double points);
   void print(std::string_view text);
+  // Line3(1), Line4(1), Line5(1) or Line6: X1, X2, Y1, Y2 as the board's.
+  void setGuide(Guide g, double x1, double x2, double y1, double y2);
+
+  // The picture both screens paint, and its changes.
+  const Picture& picture() const { return picture_; }
+  Picture& picture() { return picture_; }
 
   // The marks drawn since the last clear, the views aside.
   const std::vector<PanelMark>& marks() const { return marks_; }
-  // Exactly what the board's panel was given since its last clear, the
-  // views included: what an export renders.
+  // What a board that plots the panel was given since its last clear, the
+  // views included (kept only while the board plots).
   const std::vector<PanelMark>& shown() const { return shown_; }
 
-  // Back to the first n marks; the board's panel is drawn again.
+  // Back to the first n marks.
   void truncate(std::size_t n);
 
   const PanelView& view() const { return view_; }
-  void setView(const PanelView& v);  // the board's panel is drawn again when it changes
+  void setView(const PanelView& v);
   // The answers follow the lines: called when lines were added.
   void linesAdded();
 
   // The travellers' names for the key.
   void setNames(const std::array<std::string, 3>& names) { names_ = names; }
+  // The scale the finer grid and the answers are placed by.
+  void setScale(const Scale& s) { scale_ = s; }
+  const Scale& scale() const { return scale_; }
 
   // The problem's answers, worked out once when it is set, and where its
   // graph lies on the panel.
-  void setAnswers(answers::Answers all, const plan::Scale& scale);
+  void setAnswers(answers::Answers all, const Scale& scale);
   // Each traveller's minutes drawn since the last clear, and what the
   // answers view shows: the answers cut to them.
   const std::array<answers::Minutes, 3>& drawn() const { return drawn_; }
@@ -97,17 +116,54 @@ class Panel {
 
   // The grid with no line drawn, for a blank graph to predict on: the marks
   // of the last clear's grid (the first marks before any traveller's line),
-  // with the finer grid when it is on.
+  // with the finer grid when it is on. In the picture: its first two layers.
   std::vector<PanelMark> blank() const;
 
  private:
-  void redraw();
-  void send(const PanelMark& m);            // one mark to the board, as it stands
-  void sendStyled(const PanelMark& m);      // a mark with the views' style
-  void sendFineGrid();
-  void sendOverlays();                      // the key and the answers
-  void restoreState();
+  bool plots() const { return board_.plotsPanel(); }
   unsigned drawnBits() const;  // the travellers with a line, one bit each
+  void drawnAgain();           // drawn_ from the marks
+  void notify();
+  TextSetter& setter();
+  // The pieces a mark is drawn as, with the views' style: a dashed line's
+  // pattern goes on across the minutes' pieces.
+  std::vector<PanelMark> styled(const PanelMark& m);
+  void resetStyle();
+  std::vector<PanelMark> overlays();  // the key and the answers
+  // An answer's label: its text and the places it may take, in order.
+  struct Placing {
+    std::string text;
+    std::vector<LabelBox> places;
+    std::array<Point, 2> mark{};  // a crossing's: where it is, or the stretch run together
+    bool used = false;            // by the labels shown now
+  };
+  Placing& placingOf(std::int64_t kind, std::int64_t who, std::array<Rational, 4> parts, bool& made);
+  const Placing& placing(const answers::Crossing& c);
+  const Placing& placing(const answers::Equation& e);
+  struct Taken {
+    std::vector<LabelBox> boxes;
+    std::array<std::vector<std::size_t>, 16 * 16> cells;  // 33 px square each
+    // f on each cell the box covers, until it says to stop; whether it went through.
+    template <class F>
+    bool each(const LabelBox& b, F&& f) {
+      const auto cell = [](double v) { return std::clamp(static_cast<int>(v / 33), 0, 15); };
+      for (int y = cell(b.y0); y <= cell(b.y1); ++y)
+        for (int x = cell(b.x0); x <= cell(b.x1); ++x)
+          if (!f(cells[static_cast<std::size_t>(y * 16 + x)])) return false;
+      return true;
+    }
+    void add(const LabelBox& b);
+    bool free(const LabelBox& b);
+  };
+  void toPicture(Layer l, const PanelMark& m);
+  PictureItem itemOf(Layer l, const PanelMark& m);
+  void restyleLines();                                 // the travellers' layer afresh
+  void refreshOverlays(const std::vector<PanelMark>& o);
+  std::vector<PictureItem> fineItems();
+  // The board that plots the panel.
+  void plot(const PanelMark& m);  // one mark, as it stands
+  void replot(const std::vector<PanelMark>& overlays);  // all of it again
+  void restoreState();
 
   Board& board_;
   std::vector<PanelMark> marks_;
@@ -115,9 +171,13 @@ class Panel {
   PanelView view_;
   std::array<std::string, 3> names_;
   answers::Answers answers_;
-  plan::Scale scale_;
+  Scale scale_;
   std::array<answers::Minutes, 3> drawn_;
-  // The drawing state the marks are made with, and what the board has.
+  Picture picture_;
+  TextSetter setter_;
+  bool asked_ = false;     // the board asked for its metrics
+  bool measures_ = false;  // and it measures its face
+  // The drawing state the marks are made with, and what a plotting board has.
   int width_ = 2;
   Point pos_{0, 0};
   double points_ = 9;
@@ -128,6 +188,7 @@ class Panel {
   std::array<double, 3> dashPhase_{};
   std::array<std::optional<Point>, 3> dashEnd_;
   unsigned keyed_ = 0;  // the travellers the key shown names
+  std::map<std::array<std::int64_t, 12>, Placing> placings_;  // by the answer
 };
 
 }  // namespace ichi

@@ -6,6 +6,8 @@
 
 #include "core/exact.h"
 
+#include "core/numbertext.h"
+
 namespace ichi::plan {
 namespace {
 
@@ -65,27 +67,6 @@ Plan pairPlan(Who first, const Plans::Walk& wf, Who second, const Plans::Walk& w
 
 }  // namespace
 
-double Scale::x(int minute) const { return (Rational(70) + Rational(400) * minute / span).toDouble(); }
-
-double Scale::top(Rational metres) const { return (Rational(64) + Rational(400) * (road - metres) / road).toDouble(); }
-
-Point Scale::graph(Rational minute, Rational metres) const {
-  // As x() and top() work it out, when the fractions fit on the way.
-  const std::optional<Rational> x = (Exact(70) + Exact(400) * minute / span).rational();
-  const std::optional<Rational> t = (Exact(64) + Exact(400) * (Exact(road) - metres) / road).rational();
-  if (x && t) return {x->toDouble(), t->toDouble() - 24};
-  return {70 + 400 * minute.toDouble() / span.toDouble(), 64 + 400 * (road.toDouble() - metres.toDouble()) / road.toDouble() - 24};
-}
-
-std::int64_t roundStep(Rational extent, int maxIntervals) {
-  for (std::int64_t power = 1;; power *= 10)
-    for (const std::int64_t f : {1, 2, 5})
-      if (extent <= Rational(f * power * maxIntervals)) return f * power;
-}
-
-std::int64_t Scale::minuteStep() const { return roundStep(span, 8); }
-std::int64_t Scale::metreStep() const { return roundStep(road, 5); }
-
 namespace {
 // The panel's text in pixels for its points, as the front ends size it.
 double emOf(double points) { return std::lround(points * 4.0 / 3.0); }
@@ -94,17 +75,32 @@ double emOf(double points) { return std::lround(points * 4.0 / 3.0); }
 std::string minuteAxisText(const Scale& s) {
   const double em = emOf(kMinuteAxisPoints), cell = em / 2, blank = em * 0.315;
   const std::int64_t step = s.minuteStep();
+  std::vector<std::int64_t> minutes;
+  for (std::int64_t m = step; Rational(m) <= s.span(); m += step) minutes.push_back(m);
+  if (s.spanEdge()) {
+    // Minutes are whole: the span is one too.
+    const std::int64_t span = s.span().floor();
+    const double edgeLeft = s.x(span) - cell * static_cast<double>(std::to_string(span).size()) / 2;
+    while (!minutes.empty() &&
+           s.x(minutes.back()) + cell * static_cast<double>(std::to_string(minutes.back()).size()) / 2 + blank > edgeLeft)
+      minutes.pop_back();
+    minutes.push_back(span);
+  }
   std::string text = "0";
   double end = 50 + cell;  // where the text so far ends; it starts at x = 50
-  for (std::int64_t m = step; Rational(m) <= s.span; m += step) {
+  for (const std::int64_t m : minutes) {
     const std::string label = std::to_string(m);
-    const double want = s.x(static_cast<int>(m)) - cell * static_cast<double>(label.size()) / 2;
+    const double want = s.x(m) - cell * static_cast<double>(label.size()) / 2;
     const long blanks = std::max(1L, std::lround((want - end) / blank));
     text.append(static_cast<std::size_t>(blanks), ' ');
     text += label;
     end += static_cast<double>(blanks) * blank + cell * static_cast<double>(label.size());
   }
   return text;
+}
+
+std::string metreText(Rational metres) {
+  return metres.isWhole() ? numberText(metres.num()) : " " + std::to_string(metres.num()) + "/" + std::to_string(metres.den());
 }
 
 double metreLabelPoints(std::string_view label) {
@@ -114,7 +110,7 @@ double metreLabelPoints(std::string_view label) {
   return points;
 }
 
-Plans::Plans(const Problem& p) : problem_(p), scale_{p.road, p.minutes} {
+Plans::Plans(const Problem& p) : problem_(p), scale_(p) {
   for (int i = 0; i < 3; ++i) walks_[i] = walkOf(p.travellers[i]);
   const Who a = Who::WalkerA, b = Who::WalkerB, bus = Who::Bus;
   plans_[0] = alonePlan(a, walks_[0]);
@@ -159,7 +155,7 @@ Position Plans::position(Who who, int m, bool standing) const {
   // Whole metres for the value box; a walk carried far back along a steep
   // stretch may leave the road by more than an int holds.
   const std::int64_t metres = std::clamp<std::int64_t>((d + Rational(1, 2)).floor(), -1000000000, 1000000000);
-  return Position{top, top - 24, static_cast<int>(metres)};
+  return Position{top, scale_.y(d), static_cast<int>(metres)};
 }
 
 std::vector<TimePoint> Plans::path(Who who) const {

@@ -26,7 +26,7 @@
 #include "core/board.h"
 #include "core/layout.h"
 #include "core/problem.h"
-#include "core/schedules.h"
+#include "core/scale.h"
 
 namespace ichi::plan {
 
@@ -66,34 +66,20 @@ struct Plan {
 bool isManual(Scenario s);
 Object objectOf(Who who);
 
-// Where the panel draws: minutes across from x = 70, metres up from the
-// station at y = 440, 400 px each way; the road map's markers on the same
-// scale (top 64 at the park, 464 at the station).
-struct Scale {
-  Rational road = 4000, span = 80;
-  double x(int minute) const;
-  double top(Rational metres) const;
-  // Any minute and distance on the panel, where a run plots them.
-  Point graph(Rational minute, Rational metres) const;
-  // The grid's steps: the smallest of 1, 2, 5, 10, 20, 50 … that leaves at
-  // most 8 intervals across and 5 up (10 minutes and 1000 m for 80 and 4000).
-  std::int64_t minuteStep() const;
-  std::int64_t metreStep() const;
-};
-
 // The minute axis is one line of text set in the panel's cells: digits half
 // an em wide, blanks 0.315 em (what both front ends draw). Its labels are
 // the grid's minutes, each moved by whole blanks as near under its line as
-// it goes, the 0 left of the corner.
+// it goes, the 0 left of the corner; a span off the grid's steps ends with
+// its own number under its edge, and a step's number that would run into
+// it gives way.
 inline constexpr double kMinuteAxisPoints = 23;
 std::string minuteAxisText(const Scale& s);
 // The metre labels' size: 21 points, smaller where a long number would reach
 // the axis.
 double metreLabelPoints(std::string_view label);
-
-// The smallest round step (1, 2 or 5 times a power of ten) that cuts extent
-// into at most maxIntervals.
-std::int64_t roundStep(Rational extent, int maxIntervals);
+// A metre label: the number text of a whole number, or a fraction after the
+// same blank ("4000" as " 4000", 4500/7 as " 4500/7").
+std::string metreText(Rational metres);
 
 // A problem's plans, and its travellers' places.
 class Plans {

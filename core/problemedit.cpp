@@ -211,7 +211,7 @@ Shortcut addStop(const ProblemForm& f, std::size_t i, std::string_view minutes) 
 
 Preview previewOf(const Problem& p, double size) {
   Preview out;
-  const plan::Scale scale{p.road, p.minutes};
+  const Scale scale(p);
   const double span = p.minutes.toDouble(), road = p.road.toDouble();
   const auto x = [&](Rational minute) { return size * minute.toDouble() / span; };
   const auto y = [&](Rational metres) { return size - size * metres.toDouble() / road; };

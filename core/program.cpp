@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/answers.h"
+#include "core/captions.h"
 #include "core/numbertext.h"
 #include "core/problemfile.h"
 #include "core/speedtext.h"
@@ -52,6 +53,14 @@ void Program::setProblem(const Problem& p) {
   problem_ = p;
   plans_ = plan::Plans(problem_);
   panel_.setAnswers(answers::ofRuns(plans_), plans_.scale());
+  panel_.setNames({p.travellers[0].name, p.travellers[1].name, p.travellers[2].name});
+  lastScenario_.reset();
+  // Nothing of the last problem's run stays: every value box goes back to
+  // where and what it was at start, before the start-up picture.
+  for (const layout::TextRow& t : layout::texts()) {
+    setText(t.id, std::string(t.text));
+    moveText(t.id, t.at.x, t.at.y);
+  }
   startUp();
 }
 
@@ -60,28 +69,42 @@ void Program::drawGrid() {
   // one past the last metre label (5 for 4000 m in steps of 1000).
   std::int16_t& minute = minute_;
   const Rgb g = kGridColour;
-  const plan::Scale& sc = plans_.scale();
+  const Scale& sc = plans_.scale();
   const std::int64_t across = sc.minuteStep(), up = sc.metreStep();
-  const int rows = static_cast<int>((sc.road / up).floor()), columns = static_cast<int>((sc.span / across).floor());
-  const auto lineY = [&](int k) { return 440.0 - (Rational(400 * up) * k / sc.road).toDouble(); };
+  const int rows = sc.rows(), columns = sc.columns();
+  const auto lineY = [&](int k) { return sc.y(up * k); };
   Panel& p = panel_;
   forget();  // the picture goes: no minute before it can be shown again
   p.clear();
   p.setWidth(2);
+  // A road or a span off the grid's steps has a line of its own at its edge.
   for (minute = 0; minute <= rows; ++minute) p.line({70.0, lineY(minute)}, {510.0, lineY(minute)}, g);
+  if (sc.roadEdge()) p.line({70.0, sc.y(sc.road())}, {510.0, sc.y(sc.road())}, g);
   for (minute = 0; minute <= columns; ++minute) {
-    const double x = sc.x(static_cast<int>(across * minute));
+    const double x = sc.x(across * minute);
     p.line({x, 440}, {x, 10}, g);
   }
+  if (sc.spanEdge()) p.line({sc.x(sc.span()), 440}, {sc.x(sc.span()), 10}, g);
   p.line({70, 441}, {510, 441}, g);
   p.line({69, 441}, {69, 10}, g);
   p.setTextPos({50, 445});
   p.setFontSize(plan::kMinuteAxisPoints);
   p.print(plan::minuteAxisText(sc));
-  p.setFontSize(plan::metreLabelPoints(numberText(up * rows)));  // the widest label fits
+  // The road's own number at its edge; a step's number too close under it
+  // gives way to it.
+  const std::string edge = sc.roadEdge() ? plan::metreText(sc.road()) : std::string();
+  const double points = plan::metreLabelPoints(std::max(numberText(up * rows), edge, [](const std::string& a, const std::string& b) {
+    return a.size() < b.size();
+  }));  // the widest label fits
+  p.setFontSize(points);
   for (minute = 1; minute <= rows; ++minute) {
+    if (!edge.empty() && lineY(minute) - sc.y(sc.road()) < panelPixels(points)) continue;
     p.setTextPos({0.0, lineY(minute) - 15});
     p.print(numberText(up * minute));
+  }
+  if (!edge.empty()) {
+    p.setTextPos({0.0, sc.y(sc.road()) - 15});
+    p.print(edge);
   }
   p.setFontSize(16);
   p.setTextPos({35, 5});
@@ -110,7 +133,11 @@ void Program::setTop(Object o, double top) {
 
 void Program::setGuide(Guide g, double x1, double x2, double y1, double y2) {
   shown_.guide[static_cast<int>(g)] = {x1, x2, y1, y2};
-  board_.setGuide(g, x1, x2, y1, y2);
+  // The panel's guide lines are part of its picture.
+  if (layout::guide(g).in == layout::Container::Gamen)
+    panel_.setGuide(g, x1, x2, y1, y2);
+  else
+    board_.setGuide(g, x1, x2, y1, y2);
 }
 
 void Program::setText(TextBox t, std::string text) {
@@ -411,8 +438,8 @@ void Program::restore(const Snapshot& s) {
 std::string Program::shownCaption() const {
   std::string s;
   if (lastScenario_) {
-    for (const layout::ButtonRow& b : layout::buttons())
-      if (b.isScenario() && b.scenario() == *lastScenario_) s = std::string(b.accessibleName);
+    for (const Captions::ButtonText& b : captionsFor(problem_).buttons)
+      if (layout::button(b.id).scenario() == *lastScenario_) s = b.accessibleName;
   }
   if (s.empty()) s = "グラフ";
   return s + "　" + shown_.text[static_cast<int>(TextBox::Clock)] + " 分";

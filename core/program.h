@@ -91,8 +91,9 @@ class Program {
   bool canStepBack() const;
   const History& history() const { return history_; }
 
-  // The graph panel as marks, and the teacher's views of it.
+  // The graph panel as marks and its picture, and the teacher's views of it.
   const Panel& panel() const { return panel_; }
+  Panel& panel() { return panel_; }
   void setView(const PanelView& v) { panel_.setView(v); }
 
   // What is shown now, for a printed graph: 「Ａさん 手動　12 分」, the

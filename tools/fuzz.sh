@@ -57,8 +57,9 @@ status=0
 for t in $targets; do
   case $t in
     speedtext) build speedtext core/speedtext.cpp; dict=fuzz/speedtext.dict; len=4096 ;;
-    problemfile) build problemfile core/problemfile.cpp core/problemedit.cpp core/problem.cpp core/plans.cpp core/captions.cpp \
-      core/answers.cpp core/help.cpp core/menu.cpp core/statement.cpp core/worksheet.cpp core/layout.cpp core/pixels.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
+    problemfile) build problemfile core/problemfile.cpp core/problemedit.cpp core/problem.cpp core/plans.cpp core/scale.cpp \
+       core/numbertext.cpp core/captions.cpp core/answers.cpp core/help.cpp core/menu.cpp core/statement.cpp core/worksheet.cpp \
+       core/layout.cpp core/pixels.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
     *) echo "tools/fuzz.sh: no target $t" >&2; exit 1 ;;
   esac
   corpus=$out/corpus-$t

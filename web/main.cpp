@@ -78,6 +78,8 @@ class WebBoard final : public ichi::Board {
     return s;
   }
   void setNextEnabled(bool enabled) override { js_setNextEnabled(enabled ? 1 : 0); }
+  // The page paints the panel from these calls until it paints the picture.
+  bool plotsPanel() const override { return true; }
   void clearPanel() override { js_clearPanel(); }
   void setPanelLineWidth(int px) override { js_setPanelLineWidth(px); }
   void drawPanelLine(ichi::Point from, ichi::Point to, std::optional<ichi::Rgb> colour) override {
@@ -474,6 +476,29 @@ EMSCRIPTEN_KEEPALIVE int ichi_view() {
 EMSCRIPTEN_KEEPALIVE const char* ichi_shown_caption() {
   static std::string text;
   text = program ? program->shownCaption() : std::string();
+  return text.c_str();
+}
+
+// The printed page's header, as the desktop prints it: {"title", "shows",
+// "axes"}; `blank` for the blank graph.
+EMSCRIPTEN_KEEPALIVE const char* ichi_printed_header(int blank) {
+  static std::string j;
+  const ichi::Problem& p = program ? program->problem() : ichi::defaultProblem();
+  const ichi::PrintedHeader h = ichi::printedHeader(p, program ? program->shownCaption() : std::string(), blank != 0);
+  j = "{\"title\":";
+  appendJsonString(j, h.title);
+  j += ",\"shows\":";
+  appendJsonString(j, h.shows);
+  j += ",\"axes\":";
+  appendJsonString(j, h.axes);
+  j += '}';
+  return j.c_str();
+}
+
+// The window's caption: the program's own, after a teacher's problem's title.
+EMSCRIPTEN_KEEPALIVE const char* ichi_window_caption() {
+  static std::string text;
+  text = ichi::windowCaption(program ? program->problem() : ichi::defaultProblem());
   return text.c_str();
 }
 

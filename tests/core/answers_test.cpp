@@ -419,8 +419,28 @@ TEST(Runs, DrawnByARunIsWhatItDraws) {
 }
 
 // The largest problem there may be: 兄 and 弟 meet in the middle of each of
-// 兄's 99 stretches. Every answer has its label, on the panel.
+// 兄's 99 stretches. Every crossing has its mark; of the labels, those that
+// fit, first the crossings, then each traveller's stretches in time order,
+// none more than two deep, all on the panel.
 TEST(Runs, TheLargestProblem) {
+  // How many strips of paper lie over each pixel, at most.
+  const auto deepest = [](const test::RecordingBoard& b) {
+    std::vector<int> depth(525 * 509, 0);
+    int most = 0;
+    for (const test::Stroke& s : b.strokes) {
+      if (s.colour != kPaperColour) continue;
+      const int x0 = static_cast<int>(std::min(s.from.x, s.to.x)), x1 = static_cast<int>(std::max(s.from.x, s.to.x));
+      const int y0 = static_cast<int>(s.from.y - s.width / 2.0), y1 = static_cast<int>(s.from.y + s.width / 2.0);
+      for (int y = std::max(0, y0 + 1); y < std::min(509, y1); ++y)
+        for (int x = std::max(0, x0 + 1); x < std::min(525, x1); ++x) most = std::max(most, ++depth[static_cast<std::size_t>(y * 525 + x)]);
+    }
+    return most;
+  };
+  const auto marks = [](const test::RecordingBoard& b) {
+    std::size_t n = 0;
+    for (const test::Stroke& s : b.strokes) n += s.width == 9 && s.colour == kAnswerColour;
+    return n;
+  };
   test::Harness h;
   h.program.setProblem(problem(kLargest));
   h.speed("0");
@@ -428,14 +448,14 @@ TEST(Runs, TheLargestProblem) {
   h.program.setView({.answers = true});
   h.run(Button::ab1);
   const auto [cs, es] = written(h.board);
-  ASSERT_EQ(cs.size(), 99u);
+  EXPECT_EQ(marks(h.board), 99u);
+  ASSERT_GE(cs.size(), 4u);
+  EXPECT_LT(cs.size(), 99u);
   EXPECT_EQ(cs.front(), "5 分・50000 m");
-  EXPECT_EQ(cs.back(), "985 分・50000 m");
-  ASSERT_EQ(es.size(), 100u);
+  ASSERT_GE(es.size(), 10u);
   EXPECT_EQ(es[0], "y = −10000x + 100000（0 ≦ x ≦ 10）");
   EXPECT_EQ(es[1], "y = 10000x − 100000（10 ≦ x ≦ 20）");
-  EXPECT_EQ(es[98], "y = −10000x + 9900000（980 ≦ x ≦ 990）");
-  EXPECT_EQ(es[99], "y = 50000（0 ≦ x ≦ 990）");
+  EXPECT_LE(deepest(h.board), 2);
   // Each label's strip of paper lies inside the panel (525 × 509).
   for (const test::Stroke& s : h.board.strokes)
     if (s.colour == kPaperColour) {
@@ -447,10 +467,11 @@ TEST(Runs, TheLargestProblem) {
   // A and the bus, a quarter of the way through each other's stretches.
   h.run(Button::abus1);
   const auto [bcs, bes] = written(h.board);
-  ASSERT_EQ(bcs.size(), 99u);
+  EXPECT_EQ(marks(h.board), 99u);
+  ASSERT_GE(bcs.size(), 2u);
   EXPECT_EQ(bcs.front(), "15/2 分（7.5 分）・25000 m");
   EXPECT_EQ(bcs[1], "35/2 分（17.5 分）・75000 m");
-  EXPECT_EQ(bes.size(), 99u + 99u);
+  EXPECT_LE(deepest(h.board), 2);
 }
 
 }  // namespace

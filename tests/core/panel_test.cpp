@@ -166,14 +166,18 @@ TEST(Views, TheBlankGraphIsTheGridAlone) {
   EXPECT_EQ(blank.size(), fine + grid + texts);
 }
 
-// Minutes and metres on each problem's own scale, where its runs plot them.
-TEST(Views, PointsOnEachProblemsScale) {
-  EXPECT_EQ(graphPoint(30, 2500), (Point{220, 190}));
-  EXPECT_EQ((plan::Scale{4000, 80}.graph(30, 2500)), (Point{220, 190}));
-  const plan::Scale threeKm{3000, 60};
-  EXPECT_EQ(threeKm.graph(30, 1500), (Point{270, 240}));
-  EXPECT_EQ(threeKm.graph(60, 0), (Point{470, 440}));
-  EXPECT_EQ(threeKm.graph(Rational(15, 2), 3000), (Point{120, 40}));
+// Minutes and metres on each problem's own scale, where its runs plot
+// them, and back.
+TEST(Views, PointsOnEachProblemsScaleBothWays) {
+  const Scale s(defaultProblem());
+  EXPECT_EQ(s.at(30, 2500), (Point{220, 190}));
+  EXPECT_EQ(s.minuteAt(385), Rational(63));
+  EXPECT_EQ(s.metresAt(437.5), Rational(25));
+  EXPECT_EQ(s.minuteAt(71), Rational(1, 5));
+  const Scale threeKm(3000, 60);
+  EXPECT_EQ(threeKm.at(30, 1500), (Point{270, 240}));
+  EXPECT_EQ(threeKm.at(60, 0), (Point{470, 440}));
+  EXPECT_EQ(threeKm.at(Rational(15, 2), 3000), (Point{120, 40}));
 }
 
 TEST(Caption, TheScenarioAndTheMinuteShown) {

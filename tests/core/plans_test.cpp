@@ -10,6 +10,7 @@
 
 #include "core/problemfile.h"
 #include "harness.h"
+#include "support/schedules.h"
 
 namespace {
 

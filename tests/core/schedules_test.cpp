@@ -1,7 +1,7 @@
 // Where A, B and the bus are at the minutes the lesson talks about, and the
 // meetings a pupil reads off the graph.
 
-#include "core/schedules.h"
+#include "support/schedules.h"
 
 #include <gtest/gtest.h>
 

@@ -828,7 +828,7 @@ class TestForm1 : public QObject {
     QCOMPARE(f_->program().minute(), std::int16_t(5));
     QCOMPARE(f_->Text2()->pos(), QPoint(160, 512));
     QCOMPARE(dirtyCellPixels(f_->gamen()->renderPicture(1)), 0);
-    QCOMPARE(f_->gamen()->drawWidth(), 5.0);
+    QCOMPARE(f_->program().panel().width(), 5);
     for (auto* c : f_->findChildren<QCheckBox*>()) QVERIFY(!c->isChecked());
   }
 
@@ -851,8 +851,8 @@ class TestForm1 : public QObject {
     f_->setMarkerTop(Object::Bus, 100);
     for (const Parked& p : kParked) f_->setGuide(p.guide, 0, 408, 200.5, 200.5);
     f_->Text2()->move(210, 444);
-    f_->gamen()->drawLine(QPointF(70, 40), QPointF(235, 370));
-    f_->gamen()->setDrawWidth(1);
+    f_->panel().travellerLine(0, 0, {70, 40}, 33, {235, 370});
+    f_->panel().setWidth(1);
     QVERIFY(dirtyCellPixels(f_->gamen()->renderPicture(1)) > 0);
     // What the reset must leave alone.
     f_->Text1()->setText(QStringLiteral(" 33"));
@@ -872,7 +872,7 @@ class TestForm1 : public QObject {
     checkParked(*f_);
     QCOMPARE(f_->Text2()->pos(), QPoint(160, 512));
     QCOMPARE(f_->gamen()->renderPicture(1), fresh);
-    QCOMPARE(f_->gamen()->drawWidth(), 5.0);
+    QCOMPARE(f_->program().panel().width(), 5);
 
     QCOMPARE(f_->Text1()->text(), QStringLiteral(" 33"));
     QCOMPARE(f_->Text3()->text(), QStringLiteral(" 2350"));

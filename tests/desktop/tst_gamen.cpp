@@ -66,6 +66,8 @@ class TestGamen : public QObject {
 
   std::unique_ptr<Form1> f_;
   Gamen* g() const { return f_->gamen(); }
+  // A line on the panel as a run draws one.
+  void drawLine(QPoint a, QPoint b) { f_->panel().travellerLine(0, 0, {double(a.x()), double(a.y())}, 1, {double(b.x()), double(b.y())}); }
   QImage picture() const { return g()->renderPicture(1).convertToFormat(QImage::Format_RGB32); }
 
   // The panel as it is on the screen now, border included.
@@ -232,8 +234,8 @@ class TestGamen : public QObject {
   void graphLineWidth() {
     QFETCH(QLine, line);
     QFETCH(QPoint, probe);
-    QCOMPARE(g()->drawWidth(), 5.0);
-    g()->drawLine(line.p1(), line.p2());
+    QCOMPARE(f_->program().panel().width(), 5);
+    drawLine(line.p1(), line.p2());
     const QImage p = picture();
     QCOMPARE(p.pixelColor(probe), QColor(Qt::black));
     QCOMPARE(runThrough(p, probe.x(), probe.y(), line.dy() == 0, [](QColor c) { return c == Qt::black; }), 5);
@@ -242,7 +244,7 @@ class TestGamen : public QObject {
   // The first point of a run is a zero-length line: a round dot.
   void zeroLengthLineIsADot() {
     const QPoint at(145, 190);
-    g()->drawLine(at, at);
+    drawLine(at, at);
     const Ink ink = inkIn(picture(), QRect(at - QPoint(10, 10), at + QPoint(10, 10)));
     QVERIFY(ink.box.contains(at));
     QVERIFY2(ink.box.width() >= 4 && ink.box.width() <= 6, qPrintable(QString::number(ink.box.width())));
@@ -257,7 +259,7 @@ class TestGamen : public QObject {
   // The picture at the bottom, the panel's guide lines over it, its value
   // boxes over those.
   void layers() {
-    g()->drawLine(QPoint(100, 300), QPoint(300, 300));
+    drawLine(QPoint(100, 300), QPoint(300, 300));
     f_->setGuide(Guide::Line4_1, 150, 150, 250, 390);
     f_->Text3()->setText(QString());
     f_->Text3()->move(100, 330);
@@ -273,8 +275,8 @@ class TestGamen : public QObject {
   // Covering part of the panel and uncovering it, or repainting it all,
   // shows the same picture as before.
   void pictureSurvivesCovering() {
-    g()->drawLine(QPoint(70, 40), QPoint(470, 440));
-    g()->drawLine(QPoint(70, 440), QPoint(270, 240));
+    drawLine(QPoint(70, 40), QPoint(470, 440));
+    drawLine(QPoint(70, 440), QPoint(270, 240));
     f_->setGuide(Guide::Line5_1, 0, 200, 340, 340);
     const QImage before = panelOnScreen();
 

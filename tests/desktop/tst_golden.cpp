@@ -32,6 +32,7 @@
 #include "support/skip.h"
 #include "support/childprocess.h"
 #include "support/drive.h"
+#include "support/goldenstates.h"
 #include "support/onscreen.h"
 #include "support/window.h"
 
@@ -39,52 +40,9 @@ using namespace ichi;
 
 namespace {
 
-struct Row {
-  QString name;
-  QJsonArray steps;
-  QList<int> ratios;
-  QString sameAs;
-};
-
-QJsonObject readJson(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QJsonDocument::fromJson(f.readAll()).object();
-}
-
-// The rows of the table, the seeded ones made from their seeds.
-QList<Row> tableRows() {
-  const QJsonObject t = readJson(QStringLiteral(ICHI_GOLDEN_STATES));
-  QList<Row> rows;
-  auto ratiosOf = [](const QJsonValue& v) {
-    QList<int> r;
-    for (const QJsonValue& x : v.toArray()) r << x.toInt();
-    return r.isEmpty() ? QList<int>{1} : r;
-  };
-  for (const QJsonValue& v : t[QStringLiteral("rows")].toArray()) {
-    const QJsonObject o = v.toObject();
-    rows.push_back({o[QStringLiteral("name")].toString(), o[QStringLiteral("steps")].toArray(),
-                    ratiosOf(o[QStringLiteral("ratios")]), o[QStringLiteral("sameAs")].toString()});
-  }
-  const QJsonObject r = t[QStringLiteral("random")].toObject();
-  const QJsonArray first = r[QStringLiteral("first")].toArray(), choices = r[QStringLiteral("choices")].toArray();
-  const int length = r[QStringLiteral("length")].toInt();
-  for (const QJsonValue& s : r[QStringLiteral("seeds")].toArray()) {
-    const auto seed = static_cast<std::uint32_t>(s[QStringLiteral("seed")].toInteger());
-    std::uint32_t x = seed;
-    QJsonArray steps;
-    for (int i = 0; i < length; ++i) {
-      x ^= x << 13;
-      x ^= x >> 17;
-      x ^= x << 5;
-      const QJsonArray& from = i == 0 ? first : choices;
-      steps.append(from[static_cast<qsizetype>(x % static_cast<std::uint32_t>(from.size()))]);
-    }
-    for (const QJsonValue& last : r[QStringLiteral("last")].toArray()) steps.append(last);
-    rows.push_back({QStringLiteral("random seed %1").arg(seed), steps, ratiosOf(s[QStringLiteral("ratios")]), {}});
-  }
-  return rows;
-}
+using Row = test::GoldenRow;
+QList<Row> tableRows() { return test::tableRows(QStringLiteral(ICHI_GOLDEN_STATES)); }
+using test::readJson;
 
 QString keyOf(const QString& row, int ratio) { return QStringLiteral("%1 @%2").arg(row).arg(ratio); }
 

@@ -4,6 +4,7 @@
 // stand clear of each other and of the panel's edge.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "app/form1.h"
 #include "app/gamen.h"
 #include "support/drive.h"
+#include "support/onscreen.h"
 #include "support/testmain.h"
 #include "support/window.h"
 
@@ -298,6 +300,69 @@ class TstRender : public QObject {
         }
         QVERIFY(rows > 100 * dpr);  // the scan did cross the line
       }
+    }
+  }
+
+  // What the screen keeps (its backing store, painted again only where the
+  // picture said it changed) is the panel painted afresh, after minutes,
+  // steps back, views switched on and off and a reset in the middle of a
+  // run: no change goes unpainted, and no part painted alone comes out
+  // otherwise than in the whole.
+  void screenKeepsThePicture_data() {
+    QTest::addColumn<QString>("story");
+    QTest::newRow("A with every aid") << QStringLiteral("a1");
+    QTest::newRow("A and the bus by hand, every view, back and on") << QStringLiteral("abus2 views back");
+    QTest::newRow("A and B, then the views one by one") << QStringLiteral("ab1 then views");
+    QTest::newRow("A reset at minute 40, coloured") << QStringLiteral("a1 colour reset");
+  }
+  void screenKeepsThePicture() {
+    QFETCH(QString, story);
+    Form1& f = *f_;
+    for (QCheckBox* c : {f.sen(), f.iti(), f.atai2(), f.jikan(), f.atai()}) c->setChecked(true);
+    f.Combo1()->setCurrentText(QStringLiteral("0"));
+    test::Driver d(f);
+    const QRect inner(410, 50, 525, 509);
+    auto same = [&](const char* when) {
+      const QImage screen = test::onScreen(f, inner);
+      const QImage fresh = f.gamen()->inner()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      int differ = 0;
+      for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) differ += screen.pixel(x, y) != fresh.pixel(x, y);
+      QVERIFY2(differ == 0, qPrintable(story + QStringLiteral(", %1: %2 pixels stale").arg(QLatin1String(when)).arg(differ)));
+    };
+    (void)test::onScreen(f, inner);  // shown once before anything moves
+    if (story == QLatin1String("a1")) {
+      d.click(f.a1());
+      same("at the end");
+    } else if (story.startsWith(QLatin1String("abus2"))) {
+      for (menu::Item v : {menu::Item::Colour, menu::Item::Answers, menu::Item::FineGrid}) f.act(v);
+      d.click(f.abus2());
+      for (int m = 1; m < 30; ++m) {
+        f.tugihe()->click();
+        d.run();
+        if (m % 7 == 0) same("running");
+      }
+      for (int i = 0; i < 6; ++i) {
+        f.act(menu::Item::Back);
+        same("back");
+      }
+      f.act(menu::Item::Colour);
+      same("colour off while back");
+      f.tugihe()->click();
+      d.run();
+      same("on again");
+    } else if (story.startsWith(QLatin1String("ab1"))) {
+      d.click(f.ab1());
+      for (menu::Item v : {menu::Item::FineGrid, menu::Item::Colour, menu::Item::Answers, menu::Item::FineGrid,
+                           menu::Item::Colour, menu::Item::Answers}) {
+        f.act(v);
+        same("a view switched");
+      }
+    } else {
+      f.act(menu::Item::Colour);
+      d.atMinute(40, [&] { QTest::mouseClick(f.syoki(), Qt::LeftButton); });
+      d.click(f.a1());
+      same("at the end");
     }
   }
 

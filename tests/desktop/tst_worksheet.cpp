@@ -226,8 +226,9 @@ class TstWorksheet : public QObject {
     d.click(f_->findChild<QAbstractButton*>(QStringLiteral("ab1")));
     QCOMPARE(f_->program().depth(), std::size_t{0});
     QStringList written;
-    for (const PanelMark& m : f_->program().panel().shown())
-      if (m.kind == PanelMark::Kind::Text) written << qs(m.text);
+    f_->program().panel().picture().each([&](const PictureItem& it) {
+      if (it.kind == PictureItem::Kind::Text) written << qs(it.text);
+    });
     QVERIFY2(written.contains(QStringLiteral("20 分・600 m")), qPrintable(written.join(QLatin1String(" | "))));
   }
 

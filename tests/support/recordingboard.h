@@ -1,9 +1,12 @@
 #pragma once
 // A board with no window: it keeps what a window would show (marker tops,
-// guide lines, boxes, the picture as a list of strokes and prints), the
-// check boxes and the speed text the test sets, and a virtual tick count.
+// guide lines, boxes, the panel's picture read as a list of strokes and
+// prints), the check boxes and the speed text the test sets, and a virtual
+// tick count. It also plots the panel, keeping the pen-plotter calls apart,
+// so that the two can be compared while the page still takes them.
 // Plain C++: core tests and benchmarks link nothing else.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,6 +16,7 @@
 
 #include "core/board.h"
 #include "core/layout.h"
+#include "core/picture.h"
 
 namespace ichi::test {
 
@@ -45,6 +49,7 @@ class RecordingBoard : public Board {
   RecordingBoard() {
     for (const layout::MarkerRow& m : layout::markers()) top[static_cast<int>(m.object)] = m.at.y;
     for (const layout::GuideRow& g : layout::guides()) guide[static_cast<int>(g.id)] = {g.x1, g.y1, g.x2, g.y2};
+    plottedGuide = guide;
     for (const layout::TextRow& t : layout::texts())
       box[static_cast<int>(t.id)] = {std::string(t.text), t.at.x, t.at.y};
   }
@@ -61,9 +66,19 @@ class RecordingBoard : public Board {
   std::array<Line, 7> guide{};
   std::array<Box, 4> box{};
   bool next = false;
-  std::vector<Stroke> strokes;  // since the last clear
-  std::vector<Print> prints;    // since the last clear
+  // The panel's picture as last heard of, in paint order: each stroke, each
+  // piece of a path as it was drawn, each text; and how often it was cleared.
+  std::vector<Stroke> strokes;
+  std::vector<Print> prints;
   int clears = 0;
+  // The areas the picture said had changed, since the test last cleared them.
+  std::vector<Area> changedAreas;
+  // What the pen-plotter calls gave since their last clear.
+  bool plots = true;
+  std::vector<Stroke> plottedStrokes;
+  std::vector<Print> plottedPrints;
+  std::array<Line, 7> plottedGuide{};
+  int plottedClears = 0;
   int lineWidth = 2;
   Point textPos{0, 0};
   double fontSize = 9;
@@ -106,7 +121,10 @@ class RecordingBoard : public Board {
   }
   double markerLeft(Object o) override { return layout::marker(o).at.x; }
   void setGuide(Guide g, double x1, double x2, double y1, double y2) override {
-    guide[static_cast<int>(g)] = {x1, y1, x2, y2};
+    if (layout::guide(g).in == layout::Container::Gamen)
+      plottedGuide[static_cast<int>(g)] = {x1, y1, x2, y2};
+    else
+      guide[static_cast<int>(g)] = {x1, y1, x2, y2};
   }
   void setText(TextBox t, std::string_view s) override { box[static_cast<int>(t)].text = std::string(s); }
   void moveText(TextBox t, int left, int topPx) override {
@@ -123,18 +141,54 @@ class RecordingBoard : public Board {
     return speed;
   }
   void setNextEnabled(bool e) override { next = e; }
+  void panelChanged(Picture& p) override {
+    std::vector<Area> areas = p.takeChanged();
+    if (changedAreas.size() < 100000) changedAreas.insert(changedAreas.end(), areas.begin(), areas.end());
+    clears = p.clears();
+    std::uint64_t drawn = 0;
+    for (Layer l : {Layer::FineGrid, Layer::Grid, Layer::Predictions, Layer::Lines, Layer::Overlays}) drawn += p.revision(l);
+    if (drawn != drawn_) {
+      drawn_ = drawn;
+      strokes.clear();
+      prints.clear();
+      // The traveller's marker: the one its plot moves before it draws.
+      const auto after = [](int who) {
+        return who == 0 ? int(Object::WalkerA) : who == 1 ? int(Object::WalkerB) : who == 2 ? int(Object::Bus) : -1;
+      };
+      for (Layer l : {Layer::FineGrid, Layer::Grid, Layer::Predictions, Layer::Lines, Layer::Overlays}) {
+        // The travellers' pieces in the order they were drawn.
+        std::vector<std::pair<std::uint32_t, Stroke>> pieces;
+        for (const PictureItem& it : p.layer(l)) {
+          for (const PictureItem::Piece& piece : it.pieces)
+            pieces.push_back({piece.order, {piece.from, piece.to, it.colour, it.width, after(piece.who)}});
+          if (it.kind == PictureItem::Kind::Stroke && it.pieces.empty())
+            strokes.push_back({it.points[0], it.points[1], it.colour, it.width, after(it.who)});
+          if (it.kind == PictureItem::Kind::Text) prints.push_back({it.at, it.fontPoints, it.text});
+        }
+        std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& piece : pieces) strokes.push_back(piece.second);
+      }
+    }
+    for (const PictureItem& g : p.layer(Layer::Guides))
+      guide[static_cast<std::size_t>(g.guide)] = {g.points[0].x, g.points[0].y, g.points[1].x, g.points[1].y};
+  }
+
+  bool plotsPanel() const override { return plots; }
   void clearPanel() override {
-    ++clears;
-    strokes.clear();
-    prints.clear();
+    ++plottedClears;
+    plottedStrokes.clear();
+    plottedPrints.clear();
   }
   void setPanelLineWidth(int px) override { lineWidth = px; }
   void drawPanelLine(Point from, Point to, std::optional<Rgb> colour) override {
-    strokes.push_back({from, to, colour.value_or(0x000000), lineWidth, lastMoved});
+    plottedStrokes.push_back({from, to, colour.value_or(0x000000), lineWidth, lastMoved});
   }
   void setPanelTextPos(Point at) override { textPos = at; }
   void setPanelFontSize(double points) override { fontSize = points; }
-  void printPanel(std::string_view t) override { prints.push_back({textPos, fontSize, std::string(t)}); }
+  void printPanel(std::string_view t) override { plottedPrints.push_back({textPos, fontSize, std::string(t)}); }
+
+ private:
+  std::uint64_t drawn_ = ~std::uint64_t{0};
 };
 
 }  // namespace ichi::test

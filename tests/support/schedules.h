@@ -1,14 +1,12 @@
 #pragma once
-// Where each object is at each minute: its marker top on the road map, its
-// graph y (top - 24) and its distance from the station in metres.
+// The built-in problem by hand, as a test's oracle: where each object is at
+// each minute (its marker top on the road map, its graph y, top - 24, and
+// its distance from the station in metres), in the plain formulas of the
+// lesson, apart from the scale and the plans they check.
+
+#include "core/scale.h"
 
 namespace ichi {
-
-struct Position {
-  double top;  // marker top on the road map
-  double y;    // graph y on the panel
-  int d;       // metres from the station
-};
 
 // Graph x of minute m: minute 0 at x = 70, 5 px a minute.
 constexpr int graphX(int m) { return 5 * m + 70; }

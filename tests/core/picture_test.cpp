@@ -1,0 +1,311 @@
+// The panel's picture: the display list both screens paint. Over a table of
+// states (every kind of run, every view, steps back, views switched on and
+// off, a reset in the middle of a run) the list kept minute by minute is the
+// list built afresh from the same marks, says what the pen-plotter calls
+// still say, and the areas it reports as changed cover everything that
+// differs. The rules it carries are checked by hand: a line joins its path
+// (and one that doubles back keeps it), texts are set in cells.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/panel.h"
+#include "core/picture.h"
+#include "core/textruns.h"
+#include "harness.h"
+#include "support/picturecheck.h"
+
+namespace {
+
+using namespace ichi;
+using namespace ichi::test;
+using Kind = PictureItem::Kind;
+
+// ---- the table of states ----------------------------------------------------------
+
+struct Step {
+  const char* what;
+  std::function<void(Harness&)> act;
+};
+
+void next(Harness& h) {
+  h.click(Button::tugihe);
+  h.pump();
+}
+
+// A run as far as its end, or a manual one as far as minute `to`.
+Step run(Button b, int to = 1000) {
+  return {"run", [b, to](Harness& h) {
+            h.pressNext = false;
+            h.run(b);
+            while (h.program.wait().kind == Wait::Kind::Next && h.board.next && h.program.minute() < to) next(h);
+          }};
+}
+Step view(PanelView v) {
+  return {"view", [v](Harness& h) { h.program.setView(v); }};
+}
+Step back(int times) {
+  return {"back", [times](Harness& h) {
+            for (int i = 0; i < times; ++i) h.program.stepBack();
+          }};
+}
+Step forward(int times) {
+  return {"forward", [times](Harness& h) {
+            for (int i = 0; i < times && h.board.next; ++i) next(h);
+          }};
+}
+Step resetAt(Button b, int minute) {
+  return {"reset in the run", [b, minute](Harness& h) {
+            h.atMinute(minute, [&h] { h.click(Button::syoki); });
+            h.pressNext = true;
+            h.run(b);
+          }};
+}
+
+constexpr PanelView kColour{.colour = true}, kAnswers{.answers = true}, kFine{.fineGrid = true},
+    kAll{true, true, true};
+
+struct StateRow {
+  const char* name;
+  std::vector<Step> steps;
+};
+void PrintTo(const StateRow& r, std::ostream* os) { *os << r.name; }
+
+std::vector<StateRow> states() {
+  return {
+      {"A alone", {run(Button::a1)}},
+      {"A and B, all views", {view(kAll), run(Button::ab1)}},
+      {"the bus coloured, dashed", {view(kColour), run(Button::bus1)}},
+      {"A and the bus, answers", {view(kAnswers), run(Button::abus1)}},
+      {"finer grid, then views off", {view(kFine), run(Button::a1), view({})}},
+      {"views switched on after the run", {run(Button::abus1), view(kColour), view(kAll), view(kAnswers)}},
+      {"manual, back and on", {run(Button::abus2, 30), back(5), forward(3), back(10)}},
+      {"manual with every view, back and on", {view(kAll), run(Button::ab2, 40), back(8), forward(8), back(1)}},
+      {"manual B, colour switched while back", {run(Button::b2, 25), back(4), view(kColour), forward(2), view({})}},
+      {"a reset in the run", {resetAt(Button::a1, 40)}},
+      {"a reset in a coloured run", {view(kAll), resetAt(Button::bus1, 30)}},
+  };
+}
+
+// Every place where the picture differs from what it was lies in an area
+// it reported.
+struct Snapshot {
+  std::vector<PictureItem> items;
+};
+Snapshot snap(const Picture& p) {
+  Snapshot s;
+  p.each([&](const PictureItem& it) { s.items.push_back(it); });
+  return s;
+}
+
+bool covered(const Area& need, const std::vector<Area>& areas) {
+  const Area whole = Picture::panelArea();
+  const Area n{std::max(need.left, whole.left), std::max(need.top, whole.top), std::min(need.right, whole.right),
+               std::min(need.bottom, whole.bottom)};
+  for (double y = n.top + 0.25; y < n.bottom; y += 1.5)
+    for (double x = n.left + 0.25; x < n.right; x += 1.5) {
+      bool in = false;
+      for (const Area& a : areas) in = in || (a.left <= x && x < a.right && a.top <= y && y < a.bottom);
+      if (!in) return false;
+    }
+  return true;
+}
+
+void changesCovered(const Snapshot& before, const Picture& after, const std::vector<Area>& areas, const std::string& at) {
+  std::vector<Area> need;
+  const Snapshot now = snap(after);
+  auto find = [](const Snapshot& s, std::uint32_t id) -> const PictureItem* {
+    for (const PictureItem& it : s.items)
+      if (it.id == id) return &it;
+    return nullptr;
+  };
+  for (const PictureItem& o : before.items) {
+    const PictureItem* n = find(now, o.id);
+    if (!n) {
+      need.push_back(o.bounds);
+    } else if (!o.samePaint(*n)) {
+      if (o.kind == Kind::Path && n->kind == Kind::Path && o.colour == n->colour) {
+        std::size_t k = 0;
+        while (k < o.points.size() && k < n->points.size() && o.points[k] == n->points[k]) ++k;
+        for (const auto* pts : {&o.points, &n->points})
+          for (std::size_t i = k > 0 ? k - 1 : 0; i + 1 < pts->size(); ++i)
+            need.push_back(Picture::strokeBounds((*pts)[i], (*pts)[i + 1], o.width));
+      } else {
+        need.push_back(o.bounds);
+        need.push_back(n->bounds);
+      }
+    }
+  }
+  for (const PictureItem& n : now.items)
+    if (!find(before, n.id)) need.push_back(n.bounds);
+  for (const Area& a : need)
+    ASSERT_TRUE(covered(a, areas)) << at << ": (" << a.left << "," << a.top << ")-(" << a.right << "," << a.bottom
+                                   << ") changed unreported";
+}
+
+class Picturing : public testing::TestWithParam<StateRow> {};
+
+TEST_P(Picturing, KeptAsDrawnAfreshAsPlottedAndItsChangesReported) {
+  const StateRow& row = GetParam();
+  Harness h;
+  h.speed("0");
+  h.board.tickAll();
+  int k = 0;
+  for (const Step& s : row.steps) {
+    const std::string at = std::string(row.name) + ", step " + std::to_string(k++) + " (" + s.what + ")";
+    const Snapshot before = snap(h.program.panel().picture());
+    h.board.changedAreas.clear();
+    s.act(h);
+    changesCovered(before, h.program.panel().picture(), h.board.changedAreas, at);
+    EXPECT_EQ(differsFromAfresh(h.program), "") << at;
+    EXPECT_EQ(differsFromPlotted(h.board), "") << at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Picturing, testing::ValuesIn(states()), [](const testing::TestParamInfo<StateRow>& i) {
+  std::string n = i.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
+
+// A minute of a run changes only its new pieces and the guide lines' places,
+// however long the lines drawn before it, with every aid and view on.
+TEST(Picture, AMinuteChangesOnlyWhatItDrew) {
+  Harness h;
+  h.speed("0");
+  h.board.tickAll();
+  h.program.setView(kAll);
+  h.pressNext = false;
+  h.run(Button::abus2);
+  double first = 0, last = 0;
+  for (int m = 2; m <= 79; ++m) {
+    h.board.changedAreas.clear();
+    next(h);
+    double sum = 0;
+    for (const Area& a : h.board.changedAreas) sum += (a.right - a.left) * (a.bottom - a.top);
+    if (m == 2) first = sum;
+    last = sum;
+    // The whole panel is 267 225 px; a minute's lines, dots, labels and
+    // guides come to a few thousand.
+    EXPECT_LT(sum, 60000) << "minute " << m;
+  }
+  EXPECT_LT(last, 4 * first + 20000);
+}
+
+// ---- the rules it carries -----------------------------------------------------------
+
+// A slanted line that goes on from where a line of its colour and width
+// ended joins that line's path; one level or upright, or in another colour,
+// or starting elsewhere, is an item of its own.
+TEST(Picture, LinesJoinTheirPath) {
+  Picture p;
+  p.addStroke(Layer::Lines, {70, 40}, {70, 40}, 0, 5, 0);   // a dot
+  p.addStroke(Layer::Lines, {70, 40}, {75, 45}, 0, 5, 0);   // a path starts
+  p.addStroke(Layer::Lines, {75, 45}, {80, 50}, 0, 5, 0);   // and goes on
+  p.addStroke(Layer::Lines, {80, 50}, {85, 50}, 0, 5, 0);   // level: a stroke
+  p.addStroke(Layer::Lines, {80, 50}, {85, 60}, 0xD55E00, 5, 1);  // another colour
+  p.addStroke(Layer::Lines, {80, 50 + 1e-13}, {90, 60}, 0, 5, 0);  // a hair's breadth from the end: on
+  const auto& l = p.layer(Layer::Lines);
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[0].kind, Kind::Stroke);
+  EXPECT_EQ(l[1].kind, Kind::Path);
+  EXPECT_EQ(l[1].points, (std::vector<Point>{{70, 40}, {75, 45}, {80, 50}, {90, 60}}));
+  EXPECT_EQ(l[1].pieces.size(), 3u);
+  EXPECT_EQ(l[2].kind, Kind::Stroke);
+  EXPECT_FALSE(l[2].smooth);
+  EXPECT_EQ(l[3].kind, Kind::Path);
+  EXPECT_EQ(l[3].colour, 0xD55E00u);
+  // Grid lines never join.
+  p.addStroke(Layer::Grid, {0, 0}, {10, 10}, 0, 5);
+  p.addStroke(Layer::Grid, {10, 10}, {20, 20}, 0, 5);
+  EXPECT_EQ(p.layer(Layer::Grid).size(), 2u);
+}
+
+// After 初期画面 during a run the line goes back from minute 40 to minute 6
+// and then on over the same ground: the path keeps one segment there, so
+// that its smoothed edge is blended once, and goes on past where it turned.
+TEST(Picture, ALineThatDoublesBackKeepsItsPath) {
+  Picture p;
+  const auto at = [](int m) { return Point{70.0 + 5 * m, 40.0 + 5 * m}; };
+  p.addStroke(Layer::Lines, at(40), at(6), 0, 5, 0);
+  for (int m = 6; m < 45; ++m) p.addStroke(Layer::Lines, at(m), at(m + 1), 0, 5, 0);
+  const auto& l = p.layer(Layer::Lines);
+  ASSERT_EQ(l.size(), 1u);
+  // Back past where it started: one longer segment, then ordinary points.
+  EXPECT_EQ(l[0].points, (std::vector<Point>{at(6), at(41), at(42), at(43), at(44), at(45)}));
+  EXPECT_EQ(l[0].pieces.size(), 40u);
+  EXPECT_EQ(l[0].pieces.front().from, at(40));
+  // A line that turns off the path's segment starts nothing new either, and
+  // one that runs back along a path of several segments keeps it as it is.
+  Picture q;
+  q.addStroke(Layer::Lines, at(0), at(1), 0, 5, 0);
+  q.addStroke(Layer::Lines, at(1), at(2), 0, 5, 0);
+  q.addStroke(Layer::Lines, at(2), at(1), 0, 5, 0);  // back along the last segment
+  ASSERT_EQ(q.layer(Layer::Lines).size(), 1u);
+  EXPECT_EQ(q.layer(Layer::Lines)[0].points, (std::vector<Point>{at(0), at(1), at(2)}));
+  q.addStroke(Layer::Lines, at(1), {80, 70}, 0, 5, 0);  // off along another slope: a new path
+  EXPECT_EQ(q.layer(Layer::Lines).size(), 2u);
+}
+
+// A guide line reports where it was and where it is, not the ground
+// between; a picture cleared reports the whole panel.
+TEST(Picture, GuidesAndClearsReportTheirAreas) {
+  Picture p;
+  p.setGuide(Guide::Line4_1, {0, 100}, {200, 100});
+  std::vector<Area> a = p.takeChanged();
+  ASSERT_EQ(a.size(), 1u);  // parked below the panel: only the new place shows
+  EXPECT_EQ(a[0], (Area{0, 100.5 - 3.5, 200.5 + 3.5, 100.5 + 3.5}));
+  p.setGuide(Guide::Line4_1, {0, 300}, {250, 300});
+  a = p.takeChanged();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_LT(a[0].bottom, a[1].top);
+  p.setGuide(Guide::Line4_1, {0, 300}, {250, 300});
+  EXPECT_FALSE(p.hasChanges());
+  p.clear();
+  a = p.takeChanged();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0], Picture::panelArea());
+  EXPECT_EQ(p.guide(Guide::Line4_1).points[1], (Point{250, 300}));  // the guides stay
+}
+
+// Texts are set in cells: digits half an em wide, their ink centred and
+// condensed alike when wider than a cell allows, blanks 0.315 em, other
+// runs as the face measures them and condensed at the right edge.
+TEST(TextRuns, SetInCells) {
+  struct Wide final : TextMetrics {
+    double advance(std::string_view run, int px) override { return FixedMetrics().advance(run, px); }
+    GlyphInk digitInk(char d, int px) override { return {0.05 * px, d == '1' ? 0.2 * px : 0.45 * px}; }
+  } wide;
+  TextSetter set(wide);
+  const SetText t = set.set("0 12(m)", 10, 20, 525);
+  ASSERT_EQ(t.runs.size(), 4u);
+  // Cells of 10 px; the widest ink 9 px against a cell less its 2-px gap:
+  // every digit condensed to 8/9.
+  EXPECT_EQ(t.runs[0].text, "0");
+  EXPECT_DOUBLE_EQ(t.runs[0].x, 15);
+  EXPECT_DOUBLE_EQ(t.runs[0].dx, -(1 + 10) / 2.0);
+  EXPECT_DOUBLE_EQ(t.runs[0].scale, 8.0 / 9.0);
+  EXPECT_DOUBLE_EQ(t.runs[1].x, 20 + 6.3 + 5);  // after the cell and a blank of 6.3
+  EXPECT_DOUBLE_EQ(t.runs[2].dx, -(1 + 10) / 2.0);
+  EXPECT_EQ(t.runs[3].text, "(m)");
+  EXPECT_DOUBLE_EQ(t.runs[3].x, 20 + 6.3 + 20);
+  EXPECT_DOUBLE_EQ(t.runs[3].scale, 1);
+  EXPECT_DOUBLE_EQ(t.end, 46.3 + 30);
+  // At the right edge a run is condensed to end a gap short of it.
+  const SetText edge = set.set("(分)", 500, 20, 525);
+  EXPECT_DOUBLE_EQ(edge.runs[0].scale, (523 - 500) / 40.0);
+  EXPECT_DOUBLE_EQ(edge.end, 523);
+  // Digits other than ASCII are text like any other: they take no cell.
+  const SetText name = set.set("１号 7", 0, 20, 525);
+  ASSERT_EQ(name.runs.size(), 2u);
+  EXPECT_EQ(name.runs[0].text, "１号");
+  EXPECT_DOUBLE_EQ(name.runs[1].x, 40 + 6.3 + 5);
+}
+
+}  // namespace
