@@ -370,8 +370,16 @@ const IchiPainter = (function () {
   }
 
   // The device px `dev` on the screen: the layers up to the lines, the
-  // overlays drawn over them.
+  // overlays drawn over them, all in one pass: where a smoothed one reaches
+  // it, on the twin canvas from the lines' canvas, each of them whole there.
   function compose(dev) {
+    const area = panelOf(dev);
+    const over = layers[OVERLAYS].filter((it) => meets(it.bounds, area));
+    const whole = over.filter((it) => isPath(it) || isDot(it)).map((it) => devOf(it.bounds));
+    const paint = (ctx) => {
+      for (const it of over) paintItem(ctx, it, L.panel.background);
+    };
+    if (whole.length) return paintPart(pictureCanvas, dev, whole, paint, { over: true, from: under });
     const [l, t, r, b] = dev;
     const ctx = pictureCanvas.getContext('2d');
     ctx.save();
@@ -379,8 +387,7 @@ const IchiPainter = (function () {
     ctx.imageSmoothingEnabled = false;
     ctx.drawImage(under, l, t, r - l, b - t, l, t, r - l, b - t);
     ctx.restore();
-    const area = panelOf(dev);
-    for (const it of layers[OVERLAYS]) if (meets(it.bounds, area)) drawOver(pictureCanvas, it, undefined, dev);
+    if (over.length) paintPart(pictureCanvas, dev, [], paint);
   }
 
   // The whole of it anew: for a new picture or new canvases.
