@@ -404,8 +404,9 @@ const IchiPainter = (function () {
   }
 
   // The changed areas (panel px) painted again: where the lines changed,
-  // their canvas first. A step back paints its parts as the picture now is,
-  // unless they cover much of the panel.
+  // their canvas first. A step back paints its parts as the picture now is
+  // (the lines' canvas, then the overlays over it), unless they cover much
+  // of the panel.
   function paintChanges(lineAreas, overlayAreas, back) {
     if (back) {
       const parts = mergeRects([...lineAreas, ...overlayAreas]);
@@ -414,8 +415,8 @@ const IchiPainter = (function () {
       if (covered * ratio * ratio >= (pictureCanvas.width * pictureCanvas.height) / 4) return paintAll();
       for (const a of parts) {
         const dev = onDevice(a);
-        repaintPart(pictureCanvas, dev);
         repaintPart(under, dev, { lastLayer: LINES });
+        compose(dev);
       }
       return;
     }
