@@ -18,6 +18,7 @@
 #include "core/captions.h"
 #include "core/help.h"
 #include "core/json.h"
+#include "core/keys.h"
 #include "core/layout.h"
 #include "core/pixels.h"
 #include "core/menu.h"
@@ -211,18 +212,59 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_help(int showAnswers) {
   return text.c_str();
 }
 
-// The teacher's menu: [{id, name, key, toggles, separatorAfter}], in its order.
+// The teacher's menu: [{id, index, name, key, toggles, separatorAfter}], in
+// its order, each with the key the key table gives it (保存 also with its SVG
+// form's, "svgKey").
 EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
   static const std::string text = [] {
     ichi::json::Writer w;
     w.open('[');
+    int index = 0;
     for (const ichi::menu::Row& r : ichi::menu::items()) {
-      w.open('{').key("id").string(itemName(r.id)).key("name").string(r.name).key("key").string(r.key);
+      w.open('{').key("id").string(itemName(r.id)).key("index").number(index++).key("name").string(r.name);
+      w.key("key").string(ichi::keys::shown(r.id));
+      if (r.id == ichi::menu::Item::Save) w.key("svgKey").string(ichi::keys::shownSaveSvg());
       w.key("toggles").boolean(r.toggles).key("separatorAfter").boolean(r.separatorAfter).close();
     }
     return w.close().take();
   }();
   return text.c_str();
+}
+
+// Menu row `index` as the program stands: bit 0 it can act, bit 1 its switch is on.
+EMSCRIPTEN_KEEPALIVE int ichi_menu_state(int index) {
+  const auto rows = ichi::menu::items();
+  if (!program || index < 0 || index >= static_cast<int>(rows.size())) return 0;
+  const ichi::menu::Item id = rows[static_cast<std::size_t>(index)].id;
+  return (ichi::menu::enabled(id, *program) ? 1 : 0) | (ichi::menu::checked(id, *program) ? 2 : 0);
+}
+
+// A key pressed: its name as KeyboardEvent.key gives it, the modifiers
+// (bit 0 Ctrl or ⌘, 1 Shift, 2 Alt), whether it repeats, and where the
+// keyboard is (keys::Focus). {"taken", "act": the menu item's id, "next",
+// "stop", "openMenu" or "saveSvg", or null; "closeMenu"}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_key(const char* key, int mods, int repeat, int focus) {
+  static std::string json;
+  ichi::json::Writer w;
+  w.open('{');
+  ichi::keys::Answer a;
+  if (program && key && focus >= 0 && focus <= static_cast<int>(ichi::keys::Focus::Dialog))
+    a = ichi::keys::answer({key, static_cast<std::uint8_t>(mods & 7), repeat != 0}, static_cast<ichi::keys::Focus>(focus),
+                           *program, ichi::keys::Screen::Page);
+  w.key("taken").boolean(a.taken).key("act");
+  if (!a.act) w.null();
+  else {
+    using D = ichi::keys::Does;
+    switch (a.act->does) {
+      case D::Next: w.string("next"); break;
+      case D::Stop: w.string("stop"); break;
+      case D::OpenMenu: w.string("openMenu"); break;
+      case D::SaveSvg: w.string("saveSvg"); break;
+      case D::Item: w.string(itemName(a.act->item)); break;
+    }
+  }
+  w.key("closeMenu").boolean(a.closeMenu).close();
+  return kept(json, w);
 }
 
 // A fresh program on the page's freshly built stage: the window has loaded.
