@@ -107,7 +107,7 @@ const IchiMenu = (function () {
     else if (e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
       if (at >= 0) pick(list[at].dataset.id);
-    } else if (e.key === 'Escape' || e.key === 'Tab') {
+    } else if (e.key === 'Escape' || IchiHelp.isTab(e)) {
       // Esc here closes the menu only; the runs go on.
       e.preventDefault();
       e.stopPropagation();
