@@ -6,24 +6,31 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/board.h"
 #include "core/captions.h"
 #include "core/help.h"
+#include "core/json.h"
+#include "core/keys.h"
 #include "core/layout.h"
 #include "core/pixels.h"
 #include "core/menu.h"
+#include "core/picture.h"
 #include "core/problemedit.h"
 #include "core/problemfile.h"
 #include "core/program.h"
 #include "core/statement.h"
+#include "core/textruns.h"
 #include "core/worksheet.h"
 
 namespace {
@@ -47,15 +54,15 @@ EM_JS(char*, js_speedText, (), {
   return p;
 });
 EM_JS(void, js_setNextEnabled, (int on), { Module.board.setNextEnabled(on !== 0); });
-EM_JS(void, js_clearPanel, (), { Module.board.clearPanel(); });
-EM_JS(void, js_setPanelLineWidth, (int px), { Module.board.setPanelLineWidth(px); });
-// colour < 0: the panel's foreground.
-EM_JS(void, js_drawPanelLine, (double x1, double y1, double x2, double y2, int colour),
-      { Module.board.drawPanelLine(x1, y1, x2, y2, colour); });
-EM_JS(void, js_setPanelTextPos, (double x, double y), { Module.board.setPanelTextPos(x, y); });
-EM_JS(void, js_setPanelFontSize, (double points), { Module.board.setPanelFontSize(points); });
-EM_JS(void, js_printPanel, (const char* text, int bytes),
-      { Module.board.printPanel(UTF8ToString(text, bytes)); });
+// The panel's face measured by the page: a run's advance, a digit's ink
+// (its left edge from the origin and its width) into out[0], out[1].
+EM_JS(double, js_advance, (const char* run, int bytes, int pixels),
+      { return Module.board.advance(UTF8ToString(run, bytes), pixels); });
+EM_JS(void, js_digitInk, (int digit, int pixels, double* out), {
+  const ink = Module.board.digitInk(digit, pixels);
+  HEAPF64[out >> 3] = ink[0];
+  HEAPF64[(out >> 3) + 1] = ink[1];
+});
 // clang-format on
 
 class WebBoard final : public ichi::Board {
@@ -78,40 +85,176 @@ class WebBoard final : public ichi::Board {
     return s;
   }
   void setNextEnabled(bool enabled) override { js_setNextEnabled(enabled ? 1 : 0); }
-  // The page paints the panel from these calls until it paints the picture.
-  bool plotsPanel() const override { return true; }
-  void clearPanel() override { js_clearPanel(); }
-  void setPanelLineWidth(int px) override { js_setPanelLineWidth(px); }
-  void drawPanelLine(ichi::Point from, ichi::Point to, std::optional<ichi::Rgb> colour) override {
-    js_drawPanelLine(from.x, from.y, to.x, to.y, colour ? static_cast<int>(*colour & 0xFFFFFF) : -1);
+  ichi::TextMetrics* panelMetrics() override { return &metrics_; }
+
+ private:
+  class Face final : public ichi::TextMetrics {
+   public:
+    double advance(std::string_view run, int pixels) override {
+      return js_advance(run.data(), static_cast<int>(run.size()), pixels);
+    }
+    ichi::GlyphInk digitInk(char digit, int pixels) override {
+      double ink[2] = {0, 0};
+      js_digitInk(digit - '0', pixels, ink);
+      return {ink[0], ink[1]};
+    }
+  } metrics_;
+};
+
+// The panel's picture as the page holds it: each call hands over only what
+// changed since the last, as numbers in the module's memory for the page to
+// read in place (web/painter.js reads them in this order):
+//   the areas changed up to the travellers' lines, then those of the overlays:
+//     each n, then left, top, right, bottom each;
+//   the ids gone: n, then each id;
+//   layers whose order is not the one before with the gone taken out and the
+//     new put at the end: n, then each layer, its item count and their ids;
+//   the items new or changed: n, then each item:
+//     id, layer, kind, colour, width, flags (1 smoothed, 2 in the paper's colour),
+//     the points kept from those the page has, how many follow, then x, y each,
+//     the pieces kept likewise, how many follow, then from x, from y, to x, to y,
+//       order and path points each (the travellers' layer),
+//     its bounds (left, top, right, bottom),
+//     and for a text: its top left x, y, its size in pixels, its text, how
+//       many runs, then x, dx, scale and the run's text each (a text as its
+//       offset and length in bytes in what ichi_picture_text gives).
+// A line that grew comes as its new points and pieces only.
+class PictureFeed {
+ public:
+  void reset() {
+    held_.clear();
+    for (auto& o : order_) o.clear();
+    revisions_.fill(~std::uint64_t{0});
+    stamp_ = 0;
   }
-  void setPanelTextPos(ichi::Point at) override { js_setPanelTextPos(at.x, at.y); }
-  void setPanelFontSize(double points) override { js_setPanelFontSize(points); }
-  void printPanel(std::string_view text) override {
-    js_printPanel(text.data(), static_cast<int>(text.size()));
+
+  const double* take(ichi::Picture& p, bool all) {
+    if (all) reset();
+    out_.clear();
+    text_.clear();
+    ichi::Picture::Changes changed = p.takeChanges();
+    if (all) changed = {{ichi::Picture::panelArea()}, {ichi::Picture::panelArea()}, {}};
+    for (const std::vector<ichi::Area>* areas : {&changed.drawing, &changed.overlays}) {
+      put(static_cast<double>(areas->size()));
+      for (const ichi::Area& a : *areas) put({a.left, a.top, a.right, a.bottom});
+    }
+
+    ++epoch_;
+    std::vector<double> gone, orders;
+    std::vector<std::pair<const ichi::PictureItem*, Held*>> items;
+    std::size_t layersReordered = 0;
+    for (std::size_t l = 0; l < ichi::kLayers; ++l) {
+      const auto layer = static_cast<ichi::Layer>(l);
+      if (p.revision(layer) == revisions_[l]) continue;
+      revisions_[l] = p.revision(layer);
+      std::vector<std::uint32_t> now, expected, fresh;
+      for (const ichi::PictureItem& it : p.layer(layer)) {
+        now.push_back(it.id);
+        auto h = held_.find(it.id);
+        if (h == held_.end()) {
+          fresh.push_back(it.id);
+          items.push_back({&it, nullptr});
+        } else {
+          h->second.seen = epoch_;
+          if (it.version > stamp_) items.push_back({&it, &h->second});
+        }
+      }
+      for (const std::uint32_t id : order_[l]) {
+        auto h = held_.find(id);
+        if (h->second.seen == epoch_) {
+          expected.push_back(id);
+        } else {
+          gone.push_back(id);
+          held_.erase(h);
+        }
+      }
+      expected.insert(expected.end(), fresh.begin(), fresh.end());
+      if (expected != now) {
+        ++layersReordered;
+        orders.push_back(static_cast<double>(l));
+        orders.push_back(static_cast<double>(now.size()));
+        orders.insert(orders.end(), now.begin(), now.end());
+      }
+      order_[l] = std::move(now);
+    }
+    put(static_cast<double>(gone.size()));
+    out_.insert(out_.end(), gone.begin(), gone.end());
+    put(static_cast<double>(layersReordered));
+    out_.insert(out_.end(), orders.begin(), orders.end());
+    put(static_cast<double>(items.size()));
+    for (auto& [it, was] : items) item(*it, was);
+    stamp_ = p.stamp();
+    return out_.data();
   }
+
+  const char* text() const { return text_.c_str(); }
+
+ private:
+  struct Held {
+    std::uint64_t seen = 0;
+    // A line's points and pieces as the page has them, to send only what
+    // follows the part that stayed.
+    std::vector<ichi::Point> points;
+    std::vector<ichi::PictureItem::Piece> pieces;
+  };
+
+  void put(double v) { out_.push_back(v); }
+  void put(std::initializer_list<double> v) { out_.insert(out_.end(), v); }
+
+  template <class T>
+  static std::size_t kept(const std::vector<T>& was, const std::vector<T>& now) {
+    std::size_t k = 0;
+    while (k < was.size() && k < now.size() && was[k] == now[k]) ++k;
+    return k;
+  }
+
+  void item(const ichi::PictureItem& it, Held* was) {
+    const bool line = it.layer == ichi::Layer::Lines;
+    if (!was) {
+      Held& h = held_[it.id];
+      h.seen = epoch_;
+      was = &h;
+    }
+    put({static_cast<double>(it.id), static_cast<double>(it.layer), static_cast<double>(it.kind),
+         static_cast<double>(it.colour & 0xFFFFFF), static_cast<double>(it.width),
+         static_cast<double>((it.smooth ? 1 : 0) | (it.paper ? 2 : 0))});
+    const std::size_t points = line ? kept(was->points, it.points) : 0;
+    put({static_cast<double>(points), static_cast<double>(it.points.size() - points)});
+    for (std::size_t i = points; i < it.points.size(); ++i) put({it.points[i].x, it.points[i].y});
+    const std::size_t pieces = line ? kept(was->pieces, it.pieces) : 0;
+    put({static_cast<double>(pieces), static_cast<double>(it.pieces.size() - pieces)});
+    for (std::size_t i = pieces; i < it.pieces.size(); ++i) {
+      const ichi::PictureItem::Piece& q = it.pieces[i];
+      put({q.from.x, q.from.y, q.to.x, q.to.y, static_cast<double>(q.order), static_cast<double>(q.pathPoints)});
+    }
+    if (line) {
+      was->points = it.points;
+      was->pieces = it.pieces;
+    }
+    put({it.bounds.left, it.bounds.top, it.bounds.right, it.bounds.bottom});
+    if (it.kind != ichi::PictureItem::Kind::Text) return;
+    put({it.at.x, it.at.y, static_cast<double>(it.pixels), static_cast<double>(text_.size()),
+         static_cast<double>(it.text.size()), static_cast<double>(it.runs.size())});
+    text_ += it.text;
+    for (const ichi::TextRun& r : it.runs) {
+      put({r.x, r.dx, r.scale, static_cast<double>(text_.size()), static_cast<double>(r.text.size())});
+      text_ += r.text;
+    }
+  }
+
+  std::unordered_map<std::uint32_t, Held> held_;
+  std::array<std::vector<std::uint32_t>, ichi::kLayers> order_;
+  std::array<std::uint64_t, ichi::kLayers> revisions_{};
+  std::uint64_t stamp_ = 0, epoch_ = 0;
+  std::vector<double> out_;
+  std::string text_;
 };
 
 WebBoard board;
 std::unique_ptr<ichi::Program> program;
+PictureFeed feed;
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
 
-
-// A JSON string; a control character becomes a blank.
-void appendJsonString(std::string& out, std::string_view s) {
-  out += '"';
-  for (const char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
 
 const char* itemName(ichi::menu::Item id) {
   using I = ichi::menu::Item;
@@ -139,28 +282,6 @@ const char* itemName(ichi::menu::Item id) {
 }
 
 
-// A JSON string that keeps every character: the form's lines and the file's.
-void appendJsonText(std::string& out, std::string_view s) {
-  static const char hex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (u < 0x20) {
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 std::vector<std::string> unitFields(std::string_view text) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -172,59 +293,57 @@ std::vector<std::string> unitFields(std::string_view text) {
   }
 }
 
-std::string numberArray(const std::vector<double>& v) {
-  std::string j = "[";
-  for (std::size_t i = 0; i < v.size(); ++i) j += (i ? "," : "") + std::to_string(v[i]);
-  return j + "]";
+// A document the page reads, kept until the next call that writes one.
+const char* kept(std::string& at, ichi::json::Writer& w) {
+  at = w.take();
+  return at.c_str();
+}
+
+void numbers(ichi::json::Writer& w, const std::vector<double>& v) {
+  w.open('[');
+  for (const double x : v) w.number(x);
+  w.close();
 }
 
 // The problem's small graph on `size` px: {"lines": [[x, y, ...] ×3], "columns", "rows"}.
-std::string previewJson(const ichi::Problem& problem, double size) {
+void preview(ichi::json::Writer& w, const ichi::Problem& problem, double size) {
   const ichi::Preview p = ichi::previewOf(problem, size);
-  std::string json = "{\"lines\": [";
+  w.open('{').key("lines").open('[');
   for (std::size_t i = 0; i < 3; ++i) {
-    std::vector<double> flat;
-    for (const auto& [x, y] : p.lines[i]) {
-      flat.push_back(x);
-      flat.push_back(y);
-    }
-    json += (i ? "," : "") + numberArray(flat);
+    w.open('[');
+    for (const auto& [x, y] : p.lines[i]) w.number(x).number(y);
+    w.close();
   }
-  return json + "], \"columns\": " + numberArray(p.columns) + ", \"rows\": " + numberArray(p.rows) + "}";
+  w.close().key("columns");
+  numbers(w, p.columns);
+  w.key("rows");
+  numbers(w, p.rows);
+  w.close();
 }
 
 // The problem's statement as the worksheet prints it: ["…", …].
-std::string paragraphsJson(const ichi::Problem& p) {
-  std::string j = "[";
-  for (const std::string& para : ichi::statementParagraphs(p)) {
-    if (j.size() > 1) j += ", ";
-    appendJsonText(j, para);
-  }
-  return j + "]";
+void paragraphs(ichi::json::Writer& w, const ichi::Problem& p) {
+  w.open('[');
+  for (const std::string& para : ichi::statementParagraphs(p)) w.string(para);
+  w.close();
 }
 
 const char* formJson(const ichi::ProblemForm& f) {
   static std::string json;
-  json = "{\"fields\": [";
-  const std::string* all[] = {&f.title,     &f.road,      &f.minutes,   &f.names[0], &f.names[1],
-                              &f.names[2],  &f.points[0], &f.points[1], &f.points[2], &f.text,
-                              &f.top,       &f.bottom,    &f.clock};
-  for (const std::string* s : all) {
-    if (json.back() != '[') json += ", ";
-    appendJsonText(json, *s);
-  }
-  json += "]}";
-  return json.c_str();
+  ichi::json::Writer w;
+  w.open('{').key("fields").open('[');
+  for (const std::string* s : {&f.title, &f.road, &f.minutes, &f.names[0], &f.names[1], &f.names[2], &f.points[0],
+                               &f.points[1], &f.points[2], &f.text, &f.top, &f.bottom, &f.clock})
+    w.string(*s);
+  w.close().close();
+  return kept(json, w);
 }
 
 const char* shortcutJson(const ichi::Shortcut& s) {
   static std::string json;
-  json = "{\"points\": ";
-  appendJsonText(json, s.points);
-  json += ", \"error\": ";
-  appendJsonText(json, s.error);
-  json += "}";
-  return json.c_str();
+  ichi::json::Writer w;
+  w.open('{').key("points").string(s.points).key("error").string(s.error).close();
+  return kept(json, w);
 }
 
 // The form's fields, in formJson's order; what follows them is the caller's.
@@ -250,29 +369,65 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_help(int showAnswers) {
   return text.c_str();
 }
 
-// The teacher's menu: [{id, name, key, toggles, separatorAfter}], in its order.
+// The teacher's menu: [{id, index, name, key, toggles, separatorAfter}], in
+// its order, each with the key the key table gives it (保存 also with its SVG
+// form's, "svgKey").
 EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
   static const std::string text = [] {
-    std::string j = "[";
+    ichi::json::Writer w;
+    w.open('[');
+    int index = 0;
     for (const ichi::menu::Row& r : ichi::menu::items()) {
-      if (j.size() > 1) j += ',';
-      j += "{\"id\":";
-      appendJsonString(j, itemName(r.id));
-      j += ",\"name\":";
-      appendJsonString(j, r.name);
-      j += ",\"key\":";
-      appendJsonString(j, r.key);
-      j += r.toggles ? ",\"toggles\":true" : ",\"toggles\":false";
-      j += r.separatorAfter ? ",\"separatorAfter\":true}" : ",\"separatorAfter\":false}";
+      w.open('{').key("id").string(itemName(r.id)).key("index").number(index++).key("name").string(r.name);
+      w.key("key").string(ichi::keys::shown(r.id));
+      if (r.id == ichi::menu::Item::Save) w.key("svgKey").string(ichi::keys::shownSaveSvg());
+      w.key("toggles").boolean(r.toggles).key("separatorAfter").boolean(r.separatorAfter).close();
     }
-    return j + "]";
+    return w.close().take();
   }();
   return text.c_str();
+}
+
+// Menu row `index` as the program stands: bit 0 it can act, bit 1 its switch is on.
+EMSCRIPTEN_KEEPALIVE int ichi_menu_state(int index) {
+  const auto rows = ichi::menu::items();
+  if (!program || index < 0 || index >= static_cast<int>(rows.size())) return 0;
+  const ichi::menu::Item id = rows[static_cast<std::size_t>(index)].id;
+  return (ichi::menu::enabled(id, *program) ? 1 : 0) | (ichi::menu::checked(id, *program) ? 2 : 0);
+}
+
+// A key pressed: its name as KeyboardEvent.key gives it, the modifiers
+// (bit 0 Ctrl or ⌘, 1 Shift, 2 Alt), whether it repeats, and where the
+// keyboard is (keys::Focus). {"taken", "act": the menu item's id, "next",
+// "stop", "openMenu" or "saveSvg", or null; "closeMenu"}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_key(const char* key, int mods, int repeat, int focus) {
+  static std::string json;
+  ichi::json::Writer w;
+  w.open('{');
+  ichi::keys::Answer a;
+  if (program && key && focus >= 0 && focus <= static_cast<int>(ichi::keys::Focus::Dialog))
+    a = ichi::keys::answer({key, static_cast<std::uint8_t>(mods & 7), repeat != 0}, static_cast<ichi::keys::Focus>(focus),
+                           *program, ichi::keys::Screen::Page);
+  w.key("taken").boolean(a.taken).key("act");
+  if (!a.act) w.null();
+  else {
+    using D = ichi::keys::Does;
+    switch (a.act->does) {
+      case D::Next: w.string("next"); break;
+      case D::Stop: w.string("stop"); break;
+      case D::OpenMenu: w.string("openMenu"); break;
+      case D::SaveSvg: w.string("saveSvg"); break;
+      case D::Item: w.string(itemName(a.act->item)); break;
+    }
+  }
+  w.key("closeMenu").boolean(a.closeMenu).close();
+  return kept(json, w);
 }
 
 // A fresh program on the page's freshly built stage: the window has loaded.
 EMSCRIPTEN_KEEPALIVE void ichi_start() {
   program = std::make_unique<ichi::Program>(board);
+  feed.reset();
   program->startUp();
 }
 
@@ -296,22 +451,24 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_read_form(const char* text, double size) {
   static std::string json;
   const std::vector<std::string> v = unitFields(text ? text : "");
   const std::optional<ichi::ProblemForm> f = formOfFields(v);
-  json = "{\"error\": ";
+  ichi::json::Writer w;
+  w.open('{').key("error");
   if (!f || v.size() != kFormFields) {
-    appendJsonText(json, "書き込み欄がそろっていません");
-    json += ", \"file\": \"\"}";
-    return json.c_str();
+    w.string("書き込み欄がそろっていません").key("file").string("").close();
+    return kept(json, w);
   }
   const ichi::ProblemOrError r = ichi::readForm(*f);
-  appendJsonText(json, r.error);
-  json += ", \"file\": ";
+  w.string(r.error).key("file");
   if (!r.problem) {
-    json += "\"\"}";
-    return json.c_str();
+    w.string("").close();
+    return kept(json, w);
   }
-  appendJsonText(json, ichi::writeProblem(*r.problem));
-  json += ", \"preview\": " + previewJson(*r.problem, size) + ", \"statement\": " + paragraphsJson(*r.problem) + "}";
-  return json.c_str();
+  w.string(ichi::writeProblem(*r.problem)).key("preview");
+  preview(w, *r.problem, size);
+  w.key("statement");
+  paragraphs(w, *r.problem);
+  w.close();
+  return kept(json, w);
 }
 
 // The shortcuts: the form's fields, then what is typed beside the
@@ -382,44 +539,25 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_open_link(const char* text, int held) {
 // JSON: {"buttons": [{"index", "caption", "accessibleName"}], "clock", "labels": [{"name", "text"}]}.
 EMSCRIPTEN_KEEPALIVE const char* ichi_captions() {
   static std::string json;
-  const ichi::Captions c = ichi::captionsFor(program ? program->problem() : ichi::defaultProblem());
-  json = "{\"buttons\": [";
-  for (std::size_t i = 0; i < c.buttons.size(); ++i) {
-    json += i ? ", " : "";
-    json += "{\"index\": " + std::to_string(static_cast<int>(c.buttons[i].id)) + ", \"caption\": ";
-    appendJsonString(json, c.buttons[i].caption);
-    json += ", \"accessibleName\": ";
-    appendJsonString(json, c.buttons[i].accessibleName);
-    json += "}";
+  const ichi::Problem& p = program ? program->problem() : ichi::defaultProblem();
+  const ichi::Captions c = ichi::captionsFor(p);
+  ichi::json::Writer w;
+  w.open('{').key("buttons").open('[');
+  for (const ichi::Captions::ButtonText& b : c.buttons) {
+    w.open('{').key("index").number(static_cast<int>(b.id)).key("caption").string(b.caption);
+    w.key("accessibleName").string(b.accessibleName).close();
   }
-  json += "], \"clock\": ";
-  appendJsonString(json, c.clock);
-  json += ", \"places\": [";
-  for (std::size_t i = 0; i < c.places.size(); ++i) {
-    const ichi::Captions::PlaceText& t = c.places[i];
-    json += i ? ", {\"name\": " : "{\"name\": ";
-    appendJsonString(json, t.name);
-    json += ", \"text\": ";
-    appendJsonString(json, t.text);
-    json += ", \"x\": " + std::to_string(t.at.x) + ", \"y\": " + std::to_string(t.at.y) + ", \"w\": " +
-            std::to_string(t.at.w) + ", \"h\": " + std::to_string(t.at.h) + "}";
+  w.close().key("clock").string(c.clock).key("places").open('[');
+  for (const ichi::Captions::PlaceText& t : c.places) {
+    w.open('{').key("name").string(t.name).key("text").string(t.text);
+    w.key("x").number(t.at.x).key("y").number(t.at.y).key("w").number(t.at.w).key("h").number(t.at.h).close();
   }
-  json += "], \"axes\": ";
-  appendJsonString(json, ichi::sheet::axesCaption(program ? program->problem() : ichi::defaultProblem()));
-  json += ", \"title\": ";
-  appendJsonString(json, (program ? program->problem() : ichi::defaultProblem()).title);
-  json += ", \"statement\": " + paragraphsJson(program ? program->problem() : ichi::defaultProblem());
-  json += ", \"labels\": [";
-  for (std::size_t i = 0; i < c.lanes.size(); ++i) {
-    json += i ? ", " : "";
-    json += "{\"name\": ";
-    appendJsonString(json, c.lanes[i].name);
-    json += ", \"text\": ";
-    appendJsonString(json, c.lanes[i].text);
-    json += "}";
-  }
-  json += "]}";
-  return json.c_str();
+  w.close().key("axes").string(ichi::sheet::axesCaption(p)).key("title").string(p.title).key("statement");
+  paragraphs(w, p);
+  w.key("labels").open('[');
+  for (const ichi::Captions::LabelText& l : c.lanes) w.open('{').key("name").string(l.name).key("text").string(l.text).close();
+  w.close().close();
+  return kept(json, w);
 }
 
 EMSCRIPTEN_KEEPALIVE void ichi_click(int button) {
@@ -482,17 +620,12 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_shown_caption() {
 // The printed page's header, as the desktop prints it: {"title", "shows",
 // "axes"}; `blank` for the blank graph.
 EMSCRIPTEN_KEEPALIVE const char* ichi_printed_header(int blank) {
-  static std::string j;
+  static std::string json;
   const ichi::Problem& p = program ? program->problem() : ichi::defaultProblem();
   const ichi::PrintedHeader h = ichi::printedHeader(p, program ? program->shownCaption() : std::string(), blank != 0);
-  j = "{\"title\":";
-  appendJsonString(j, h.title);
-  j += ",\"shows\":";
-  appendJsonString(j, h.shows);
-  j += ",\"axes\":";
-  appendJsonString(j, h.axes);
-  j += '}';
-  return j.c_str();
+  ichi::json::Writer w;
+  w.open('{').key("title").string(h.title).key("shows").string(h.shows).key("axes").string(h.axes).close();
+  return kept(json, w);
 }
 
 // The window's caption: the program's own, after a teacher's problem's title.
@@ -502,30 +635,13 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_window_caption() {
   return text.c_str();
 }
 
-// The grid alone, for a blank graph: [{kind, ...}] as the board was given it.
-EMSCRIPTEN_KEEPALIVE const char* ichi_blank() {
-  static std::string j;
-  j = "[";
-  if (program) {
-    for (const ichi::PanelMark& m : program->panel().blank()) {
-      if (j.size() > 1) j += ',';
-      const auto n = [&](const char* k, double v) { j += std::string(",\"") + k + "\":" + ichi::layout::jsonNumber(v); };
-      if (m.kind == ichi::PanelMark::Kind::Line) {
-        j += "{\"kind\":\"line\"";
-        n("x1", m.from.x), n("y1", m.from.y), n("x2", m.to.x), n("y2", m.to.y), n("width", m.width);
-        n("colour", m.colour ? static_cast<double>(*m.colour & 0xFFFFFF) : -1.0);
-      } else {
-        j += "{\"kind\":\"text\"";
-        n("x", m.from.x), n("y", m.from.y), n("points", m.points);
-        j += ",\"text\":";
-        appendJsonString(j, m.text);
-      }
-      j += '}';
-    }
-  }
-  j += ']';
-  return j.c_str();
+// What changed in the panel's picture since the last call (PictureFeed);
+// `all`: all of it, for a page that holds none. Null before the program.
+EMSCRIPTEN_KEEPALIVE const double* ichi_picture_changes(int all) {
+  return program ? feed.take(program->panel().picture(), all != 0) : nullptr;
 }
+// The texts of the runs that call handed over.
+EMSCRIPTEN_KEEPALIVE const char* ichi_picture_text() { return feed.text(); }
 
 // The worksheet of the program's problem as the core lays it out, on A4 in
 // mm: {"width", "height", "margin", "items": [{"kind": "text"|"rule"|"graph"|"box",
@@ -535,23 +651,16 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_worksheet(int answers) {
   static std::string json;
   const ichi::sheet::Page page = ichi::sheet::worksheet(program ? program->problem() : ichi::defaultProblem(), answers != 0);
   using K = ichi::sheet::Item::Kind;
-  json = "{\"width\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kWidth) +
-         ", \"height\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kHeight) +
-         ", \"margin\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kMargin) + ", \"items\": [";
-  for (std::size_t i = 0; i < page.items.size(); ++i) {
-    const ichi::sheet::Item& it = page.items[i];
-    json += i ? ", " : "";
-    json += "{\"kind\": \"";
-    json += it.kind == K::Text ? "text" : it.kind == K::Rule ? "rule" : it.kind == K::Graph ? "graph" : "box";
-    json += "\", \"x\": " + ichi::layout::jsonNumber(it.x) + ", \"y\": " + ichi::layout::jsonNumber(it.y) +
-            ", \"w\": " + ichi::layout::jsonNumber(it.w) + ", \"h\": " + ichi::layout::jsonNumber(it.h) +
-            ", \"points\": " + ichi::layout::jsonNumber(it.points) + (it.bold ? ", \"bold\": true" : ", \"bold\": false") +
-            (it.answer ? ", \"answer\": true" : ", \"answer\": false") + ", \"text\": ";
-    appendJsonText(json, it.text);
-    json += "}";
+  ichi::json::Writer w;
+  w.open('{').key("width").number(ichi::sheet::Page::kWidth).key("height").number(ichi::sheet::Page::kHeight);
+  w.key("margin").number(ichi::sheet::Page::kMargin).key("items").open('[');
+  for (const ichi::sheet::Item& it : page.items) {
+    w.open('{').key("kind").string(it.kind == K::Text ? "text" : it.kind == K::Rule ? "rule" : it.kind == K::Graph ? "graph" : "box");
+    w.key("x").number(it.x).key("y").number(it.y).key("w").number(it.w).key("h").number(it.h).key("points").number(it.points);
+    w.key("bold").boolean(it.bold).key("answer").boolean(it.answer).key("text").string(it.text).close();
   }
-  json += "]}";
-  return json.c_str();
+  w.close().close();
+  return kept(json, w);
 }
 
 // A shelf problem's file: {"error": "", "title", "statement": [...],
@@ -559,13 +668,15 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_worksheet(int answers) {
 EMSCRIPTEN_KEEPALIVE const char* ichi_shelf_entry(const char* text, double size) {
   static std::string json;
   const ichi::ProblemOrError r = ichi::readProblem(text ? text : "");
-  json = "{\"error\": ";
-  appendJsonText(json, r.error);
-  if (!r.problem) return (json += "}").c_str();
-  json += ", \"title\": ";
-  appendJsonText(json, r.problem->title);
-  json += ", \"statement\": " + paragraphsJson(*r.problem);
-  json += ", \"preview\": " + previewJson(*r.problem, size) + "}";
-  return json.c_str();
+  ichi::json::Writer w;
+  w.open('{').key("error").string(r.error);
+  if (r.problem) {
+    w.key("title").string(r.problem->title).key("statement");
+    paragraphs(w, *r.problem);
+    w.key("preview");
+    preview(w, *r.problem, size);
+  }
+  w.close();
+  return kept(json, w);
 }
 }  // extern "C"

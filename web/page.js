@@ -13,7 +13,6 @@ const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4 };
 let M = null; // the module, once it runs
 let L = null; // the layout tables, from the core
 const clocks = []; // the clock's texts in the order they were shown, for tests
-const pen = { width: 2, x: 0, y: 0, points: 9 };
 const controls = () => IchiStage.controls();
 
 // ---- the board: what the core calls ---------------------------------------
@@ -26,8 +25,9 @@ const board = {
   markerLeft(o) {
     return L.markers[o].x;
   },
+  // The window's guide lines; the panel's are in its picture.
   setGuide(g, x1, x2, y1, y2) {
-    (L.guides[g].in === 'window' ? IchiScene : IchiPainter).setGuide(g, { x1, x2, y1, y2 });
+    IchiScene.setGuide(g, { x1, x2, y1, y2 });
   },
   setText(t, text) {
     const n = controls().texts[t];
@@ -51,25 +51,9 @@ const board = {
     if (on) controls().next.removeAttribute('aria-disabled');
     else controls().next.setAttribute('aria-disabled', 'true');
   },
-  clearPanel() {
-    IchiPainter.clear();
-  },
-  setPanelLineWidth(w) {
-    pen.width = w;
-  },
-  drawPanelLine(x1, y1, x2, y2, colour) {
-    IchiPainter.add({ kind: 'line', x1, y1, x2, y2, width: pen.width, colour: colour < 0 ? L.panel.foreground : IchiDraw.hex(colour) });
-  },
-  setPanelTextPos(x, y) {
-    pen.x = x;
-    pen.y = y;
-  },
-  setPanelFontSize(points) {
-    pen.points = points;
-  },
-  printPanel(text) {
-    IchiPainter.add({ kind: 'text', x: pen.x, y: pen.y, points: pen.points, text });
-  },
+  // The panel's face, measured for the texts the core sets.
+  advance: IchiPainter.measure.advance,
+  digitInk: IchiPainter.measure.digitInk,
 };
 
 // After every call into the program: what it drew.
@@ -101,35 +85,41 @@ function start() {
   performance.mark('ichi-ready');
 }
 
+// Where the keyboard is, in the core's words (keys::Focus).
+const FOCUS = { window: 0, textBox: 1, selection: 2, menu: 3, help: 4, dialog: 5 };
+
+function keyFocus(e) {
+  if (IchiEditor.isOpen() || IchiShelf.isOpen() || !document.getElementById('link-box').hidden) return FOCUS.dialog;
+  if (!document.getElementById('help').hidden) return FOCUS.help;
+  if (IchiMenu.isOpen()) return FOCUS.menu;
+  const t = e.target;
+  if (!t || !((t.tagName === 'INPUT' && t.type === 'text') || t.tagName === 'TEXTAREA')) return FOCUS.window;
+  return t.selectionStart !== t.selectionEnd ? FOCUS.selection : FOCUS.textBox;
+}
+
+// Every key goes to the core's key table, which says whether it is the
+// program's and what it does now.
 function onKey(e) {
   if (!M) return;
-  // The editor, the shelf and the link box keep their keys.
-  if (IchiEditor.isOpen() || IchiShelf.isOpen()) return;
-  if (!document.getElementById('link-box').hidden) {
-    if (e.key === 'Escape') document.getElementById('link-box').hidden = true;
-    return;
-  }
-  if (e.key === 'F1') {
-    // The program's help, not the browser's.
-    e.preventDefault();
-    IchiHelp.open();
-    return;
-  }
-  if (!document.getElementById('help').hidden) {
-    if (e.key === 'Escape') {
+  const focus = keyFocus(e);
+  const mods = (e.ctrlKey || e.metaKey ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0);
+  const a = JSON.parse(IchiEditor.textIn(M, e.key, (p) => M.UTF8ToString(M._ichi_key(p, mods, e.repeat ? 1 : 0, focus))));
+  if (!a.taken) {
+    // The help's own key and the link box's: Esc closes them.
+    if (e.key !== 'Escape') return;
+    if (focus === FOCUS.help) {
       e.preventDefault();
       IchiHelp.close();
-    }
+    } else if (!document.getElementById('link-box').hidden) document.getElementById('link-box').hidden = true;
     return;
   }
-  if (IchiMenu.key(e)) return;
-  if (e.key === 'PageDown') {
-    // The presenter remote's "next": once per press, never by key repeat.
-    e.preventDefault();
-    if (!e.repeat && IchiStage.nextEnabled()) IchiDriver.call(() => M._ichi_click(controls().next.dataset.index | 0));
-  } else if (e.key === 'Escape') {
-    IchiDriver.call(() => M._ichi_stop());
-  }
+  e.preventDefault();
+  if (!a.act) return;
+  if (a.closeMenu) IchiMenu.close(false);
+  if (a.act === 'next') IchiDriver.call(() => M._ichi_click(controls().next.dataset.index | 0));
+  else if (a.act === 'stop') IchiDriver.call(() => M._ichi_stop());
+  else if (a.act === 'openMenu') IchiMenu.openByKeyboard();
+  else menuHooks.run(a.act === 'save' ? 'savePng' : a.act);
 }
 
 async function init() {
@@ -141,6 +131,7 @@ async function init() {
   document.title = L.caption;
   const families = L.fontFamilies.slice(0, 2).map((f) => '"' + f + '"').concat(['"' + EMBEDDED_FACE + '"', 'sans-serif']).join(', ');
   IchiDraw.install(M, families);
+  IchiPainter.install(M);
   document.documentElement.style.setProperty('--families', families);
   document.documentElement.style.setProperty('--text-families', families.replace(EMBEDDED_FACE, EMBEDDED_TEXT_FACE));
   // Canvas text needs its face loaded before the first print.
@@ -193,16 +184,17 @@ async function init() {
 const panelView = {
   layout: () => L,
   ratio: IchiDraw.ratio,
-  // Which run and minute the picture shows: 「Ａさん 手動　12 分」.
-  caption: () => M.UTF8ToString(M._ichi_shown_caption()),
-  // The axes' captions of the problem: 「横軸：…（分）　縦軸：…（m）」.
-  axes: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).axes,
+  // The printed page's header, as the core writes it for both screens:
+  // {title, shows, axes}; `blank` for the blank graph.
+  header: (blank) => JSON.parse(M.UTF8ToString(M._ichi_printed_header(blank ? 1 : 0))),
   // The problem's text, a paragraph an item.
   statement: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).statement,
   paint: IchiPainter.paint,
-  marks: IchiPainter.marks,
-  chains: IchiPainter.chains,
+  items: IchiPainter.items,
   guides: IchiPainter.guides,
+  kinds: IchiPainter.kinds,
+  baseline: IchiPainter.baseline,
+  families: IchiDraw.families,
   // The value boxes inside the panel, where and what they show.
   boxes: () =>
     L.texts
@@ -211,42 +203,35 @@ const panelView = {
         const n = controls().texts[t.index];
         return { x: parseFloat(n.style.left), y: parseFloat(n.style.top), w: t.w, h: t.h, text: n.value, font: IchiDraw.fontOf(t.points, false) };
       }),
-  textRuns: IchiPainter.textRuns,
   lineRect: IchiDraw.lineRect,
   // A line control's window pixels, as the panel covers them.
   lineCover: (x1, y1, x2, y2, w) => IchiDraw.lineCover(x1, y1, x2, y2, w, false, 1),
-  fontOf: IchiDraw.fontOf,
   foreground: () => L.panel.foreground,
-  // The grid, its axes and numbers, and nothing drawn: a page for predictions.
-  blank: () =>
-    JSON.parse(M.UTF8ToString(M._ichi_blank())).map((m) =>
-      m.kind === 'line' ? { ...m, colour: m.colour < 0 ? L.panel.foreground : IchiDraw.hex(m.colour) } : m,
-    ),
 };
 
-// The menu's items, from the core's table, each with its key; the same
-// keys work without the menu. A page saves to a download, so 保存 comes
-// twice: PNG on its own key, SVG with Shift.
+// The menu's items, from the core's table, each with its key from the
+// core's key table; the same keys work without the menu. A page saves to a
+// download, so 保存 comes twice: PNG on its own key, SVG on its second.
+const menuRows = new Map(); // an item's id -> its row in the core's table
 function menuItems() {
   const out = [];
   for (const it of JSON.parse(M.UTF8ToString(M._ichi_menu()))) {
     if (it.id !== 'save') out.push(it);
     else {
       out.push({ ...it, id: 'savePng', name: it.name + '（PNG）', separatorAfter: false });
-      out.push({ ...it, id: 'saveSvg', name: it.name + '（SVG）', key: it.key.replace('Ctrl+', 'Ctrl+Shift+') });
+      out.push({ ...it, id: 'saveSvg', name: it.name + '（SVG）', key: it.svgKey });
     }
   }
+  for (const it of out) menuRows.set(it.id, it.index);
   return out;
 }
 
+// Whether an item can act and whether its switch is on, as the core says.
+const menuState = (id) => (M && menuRows.has(id) ? M._ichi_menu_state(menuRows.get(id)) : 0);
+
 const menuHooks = {
-  enabled(id) {
-    if (!M || M._ichi_ended()) return false;
-    if (id === 'back') return M._ichi_can_step_back() === 1;
-    if (id === 'pause') return M._ichi_paused() === 1 || M._ichi_depth() > 0;
-    return true;
-  },
-  checked: (id) => !!M && (M._ichi_view() & (VIEW_BITS[id] || 0)) !== 0,
+  enabled: (id) => (menuState(id) & 1) !== 0,
+  checked: (id) => (menuState(id) & 2) !== 0,
   run(id) {
     if (id === 'copy') IchiExport.copy();
     else if (id === 'savePng') IchiExport.savePng();

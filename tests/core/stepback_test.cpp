@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "core/menu.h"
 #include "harness.h"
 #include "problems.h"
@@ -370,18 +371,18 @@ TEST(Pause, StepBackWhileHeld) {
 
 TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   std::set<menu::Item> ids;
-  std::set<std::string_view> keys;
+  std::set<std::string> shown;
   for (const menu::Row& r : menu::items()) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.name;
-    if (!r.key.empty()) {
-      EXPECT_TRUE(keys.insert(r.key).second) << r.key;
+    if (const std::string key = keys::shown(r.id); !key.empty()) {
+      EXPECT_TRUE(shown.insert(key).second) << key;
     }
     EXPECT_EQ(&menu::item(r.id), &r);
   }
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(menu::Item::Help) + 1);
   // The keys the window has always had keep their meaning.
-  EXPECT_FALSE(keys.count("PageDown"));
-  EXPECT_FALSE(keys.count("Esc"));
+  EXPECT_FALSE(shown.count("PageDown"));
+  EXPECT_FALSE(shown.count("Esc"));
 }
 
 // The desktop leaves out the page's items: none may carry a group's separator.
