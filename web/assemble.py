@@ -115,11 +115,18 @@ def compact_css(text):
 
 
 def deflate(data, work):
-    """zlib's format, packed by zopfli: a twentieth smaller than zlib's own
-    best, and the same bytes for the same input."""
+    """The module shrunk again by binaryen until it shrinks no more (the link
+    stops after one pass: 0.7 KB packed), in zlib's format, packed by
+    zopfli: a twentieth smaller than zlib's own best, and the same bytes for
+    the same input."""
     path = os.path.join(work, "module.wasm")
     with open(path, "wb") as f:
         f.write(data)
+    r = subprocess.run(["wasm-opt", "-Oz", "--converge", path, "-o", path], capture_output=True)
+    if r.returncode != 0:
+        sys.exit("assemble.py: wasm-opt failed: " + r.stderr.decode("utf-8", "replace"))
+    with open(path, "rb") as f:
+        data = f.read()
     r = subprocess.run(["zopfli", "--zlib", "-c", path], capture_output=True)
     if r.returncode != 0 or zlib.decompress(r.stdout) != data:
         sys.exit("assemble.py: zopfli failed: " + r.stderr.decode("utf-8", "replace"))
@@ -234,7 +241,11 @@ def subset_face(path, text, out_base):
     options.flavor = flavor
     options.hinting = False
     options.desubroutinize = True
-    options.name_IDs = ["*"]
+    # Text is only ever set across: no vertical metrics.
+    options.drop_tables += ["vhea", "vmtx", "VORG"]
+    # Its names, copyright and licence (the notice and the licence are in
+    # the page too); not the trademark, designer, description and links.
+    options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]
     options.name_languages = ["*"]
     options.notdef_outline = True
     # The face keeps its own dates: a build stamps no time into the page.
@@ -356,7 +367,8 @@ def main():
 
     parts = {
         "@TITLE@": title,
-        "@FACES@": "var ICHI_FACES = " + json.dumps(faces) + ";",
+        # The faces' characters as themselves, not as escapes of six bytes each.
+        "@FACES@": "var ICHI_FACES = " + json.dumps(faces, ensure_ascii=False) + ";",
         "@CSS@": compact_css(css),
         "@LICENCE@": html.escape(licence),
         "@SCRIPT@": minify_js(script),

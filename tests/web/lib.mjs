@@ -140,7 +140,19 @@ function pollScript(fn) {
 // meanwhile. With `scroll`, the element is scrolled into the middle of its
 // scrolling box first, and again whenever it has left the window. (It gives
 // up before WebDriver's 30 s for a script, so that it can say why.)
-async function steadyPoint(page, sel, { scroll = false, timeout = 20000 } = {}) {
+async function steadyPoint(page, sel, opts = {}) {
+  // WebKitWebDriver now and then answers a script that only looks with
+  // "Could not parse script result"; looking again is safe.
+  for (let i = 0; ; i++) {
+    try {
+      return await steadyPointOnce(page, sel, opts);
+    } catch (e) {
+      if (i >= 2 || !/Could not parse script result/.test(e.message)) throw e;
+    }
+  }
+}
+
+async function steadyPointOnce(page, sel, { scroll = false, timeout = 20000 } = {}) {
   const r = await page.evaluate(
     (sel, until, scroll) =>
       new Promise((resolve) => {
