@@ -18,6 +18,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 SANITIZE   ?= 0
 SOAK_EVENTS  ?= 20000000
+SOAK_ACTS    ?= 1000000
 FUZZ_SECONDS ?= 60
 
 ifeq ($(SANITIZE),1)
@@ -124,13 +125,16 @@ package: build
 screenshot: build-program
 	tools/screenshot.sh $(BDIR)/bin/ichijikansu docs/screenshot.png
 
-# The random-use test with a fresh seed, for longer than `make test` plays it
-# (ICHI_SEED=n replays a seed it printed).
+# The random-use test with fresh seeds, for longer than `make test` plays it:
+# the window's own problem for SOAK_EVENTS events, then random problems with
+# step back, pause and the views for SOAK_ACTS acts (ICHI_SEED=n replays a
+# seed it printed, with the --gtest_filter it names).
 soak: configure
 	$(CMAKE_BUILD) --target core_random_test
-	ICHI_SOAK_EVENTS=$(SOAK_EVENTS) $(BDIR)/bin/core_random_test
+	ICHI_SOAK_EVENTS=$(SOAK_EVENTS) ICHI_SOAK_ACTS=$(SOAK_ACTS) $(BDIR)/bin/core_random_test
 
-# libFuzzer on the speed-text conversion, built with clang in its own folder.
+# libFuzzer on the speed text, problem files and the program driven at random,
+# built with clang in its own folder (tools/fuzz.sh).
 fuzz: deps
 	tools/fuzz.sh $(FUZZ_SECONDS)
 

@@ -216,7 +216,9 @@ namespace {
 // A label's box where it would stand, kept inside the graph.
 LabelBox placeLabel(Point at, double points, const std::string& text) {
   constexpr double kRight = 515;
-  const double w = roughWidth(text, points), h = points * 4 / 3;
+  // A label wider than the graph (fractions of many digits) keeps its paper
+  // on the panel; its text is condensed to end short of the panel's edge.
+  const double w = std::min(roughWidth(text, points), kRight - 2), h = points * 4 / 3;
   const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
   return LabelBox{p.x, p.y, p.x + w, p.y + h};
 }

@@ -146,8 +146,7 @@ Position Plans::position(Who who, int m, bool standing) const {
   if (standing) {
     d = metresAt(pts, 0);
   } else if (w.moves && m < w.setOff) {
-    const TimePoint &a = w.lineFrom, &b = w.lineTo;
-    d = a.metres + (b.metres - a.metres) * (Rational(m) - a.minute) / (b.minute - a.minute);
+    d = metresAlong(w.lineFrom, w.lineTo, m);
   } else {
     d = metresAt(pts, m);
   }

@@ -47,8 +47,13 @@ std::string bottomPlace(const Problem& p);
 // What the clock counts: the problem's caption, or 「(first traveller)が出発してからの時間」.
 std::string clockCaption(const Problem& p);
 
-// Where a timetable puts its traveller at minute t: exact.
+// Where a timetable puts its traveller at minute t: exact, unless the
+// fraction's parts would not fit 64 bits (fine fractions at both ends of a
+// long stretch): then to a millionth of a metre.
 Rational metresAt(const std::vector<TimePoint>& points, Rational t);
+// On the straight line through a and b (a.minute < b.minute) at minute t,
+// inside the stretch or beyond it, the same way.
+Rational metresAlong(const TimePoint& a, const TimePoint& b, Rational t);
 
 // 4000 m, 80 minutes: A at 50 m a minute, B ten minutes later at 75, the bus
 // at 200 with ten-minute stops at both ends.

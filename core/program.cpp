@@ -50,6 +50,7 @@ void Program::setProblem(const Problem& p) {
   // A problem no reader would give (no points, a jump back in time) changes nothing.
   if (ended_ || !checkProblem(p).empty()) return;
   runs_.clear();
+  paused_ = false;  // nothing is left to hold, as after Esc
   problem_ = p;
   plans_ = plan::Plans(problem_);
   panel_.setAnswers(answers::ofRuns(plans_), plans_.scale());

@@ -94,7 +94,10 @@ class Program {
   // The graph panel as marks and its picture, and the teacher's views of it.
   const Panel& panel() const { return panel_; }
   Panel& panel() { return panel_; }
-  void setView(const PanelView& v) { panel_.setView(v); }
+  // Nothing changes after 終了, the views neither.
+  void setView(const PanelView& v) {
+    if (!ended_) panel_.setView(v);
+  }
 
   // What is shown now, for a printed graph: 「Ａさん 手動　12 分」, the
   // scenario last started (none before the first) and the clock.

@@ -57,21 +57,32 @@ const TextSetter::Digits& TextSetter::digits(int pixels) {
 }
 
 SetText TextSetter::set(std::string_view text, double x, int pixels, double right) {
+  const double gap = std::max(2.0, pixels * 0.08);
+  const double limit = right - gap;
+  SetText out = lay(text, x, pixels, 1.0);
+  // A text that would run past the right edge is condensed as a whole, its
+  // digits and blanks too, to end a gap short of it: a long answer's end
+  // stays on the panel.
+  if (out.end > limit && limit > x) out = lay(text, x, pixels, (limit - x) / (out.end - x));
+  return out;
+}
+
+SetText TextSetter::lay(std::string_view text, double x, int pixels, double squeeze) {
   SetText out;
   const double em = pixels, cell = em * 0.5, gap = std::max(2.0, em * 0.08);
   const Digits& d = digits(pixels);
   const double digitScale = d.widest > cell - gap ? (cell - gap) / d.widest : 1.0;
-  const double limit = right - gap;
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == ' ') {
-      x += em * 0.315;
+      x += em * 0.315 * squeeze;
       ++i;
     } else if (isDigit(c)) {
       const GlyphInk& ink = d.ink[c - '0'];
-      out.runs.push_back({std::string(1, c), x + cell / 2, -(ink.left + ink.right()) / 2, digitScale, x, x + cell});
-      x += cell;
+      const double w = cell * squeeze;
+      out.runs.push_back({std::string(1, c), x + w / 2, -(ink.left + ink.right()) / 2, digitScale * squeeze, x, x + w});
+      x += w;
       ++i;
     } else {
       // Split at ASCII blanks and digits only: no byte of a longer UTF-8
@@ -79,10 +90,9 @@ SetText TextSetter::set(std::string_view text, double x, int pixels, double righ
       std::size_t j = i;
       while (j < text.size() && text[j] != ' ' && !isDigit(text[j])) ++j;
       const std::string_view run = text.substr(i, j - i);
-      const double a = advance(run, pixels);
-      const double scale = x + a > limit && limit > x ? (limit - x) / a : 1.0;
-      out.runs.push_back({std::string(run), x, 0, scale, x, x + a * scale});
-      x += a * scale;
+      const double a = advance(run, pixels) * squeeze;
+      out.runs.push_back({std::string(run), x, 0, squeeze, x, x + a});
+      x += a;
       i = j;
     }
   }

@@ -3,9 +3,9 @@
 // cells with their ink centred (the axis labels were spaced with blanks for
 // a face whose digits are half an em wide), blanks of 0.315 em, any other
 // run as wide as the face sets it. Digits wider than their cell are
-// condensed, all by one factor, so that neighbours keep a clear gap; other
-// text that would run past the panel's right edge is condensed to end short
-// of it. A front end only measures: it fills TextMetrics from its face.
+// condensed, all by one factor, so that neighbours keep a clear gap; a text
+// that would run past the panel's right edge is condensed as a whole to end
+// short of it. A front end only measures: it fills TextMetrics from its face.
 
 #include <cstdint>
 #include <map>
@@ -78,6 +78,8 @@ class TextSetter {
     double widest = 0;
   };
   const Digits& digits(int pixels);
+  // Set with every advance multiplied by `squeeze`.
+  SetText lay(std::string_view text, double x, int pixels, double squeeze);
   TextMetrics* metrics_;
   std::map<int, std::map<std::string, double, std::less<>>> advances_;  // by size, then run
   std::size_t cached_ = 0;

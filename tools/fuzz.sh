@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # libFuzzer on what the program reads from outside: the speed text
 # (fuzz/fuzz_speedtext.cpp) and problem files and links
-# (fuzz/fuzz_problemfile.cpp), each built with clang against the core
+# (fuzz/fuzz_problemfile.cpp); and on the program itself, a problem and then
+# clicks, keys, step backs, pauses and views with its rules checked after
+# each (fuzz/fuzz_program.cpp). Each is built with clang against the core
 # sources it needs (no Qt) and run in turn.
 #   tools/fuzz.sh [seconds]     default 60 each; FUZZ_BUILD names the build folder,
 #                               FUZZ_TARGETS="problemfile" runs only that one
@@ -11,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 out=${FUZZ_BUILD:-build-fuzz}
-targets=${FUZZ_TARGETS:-speedtext problemfile}
+targets=${FUZZ_TARGETS:-speedtext problemfile program}
 cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || true)}
 if [ -z "$cxx" ]; then
   echo "tools/fuzz.sh: clang++ not found (tools/deps.sh fuzz installs it)" >&2
@@ -21,7 +23,7 @@ fi
 build() {  # target, sources...
   local name=$1
   shift
-  "$cxx" -std=c++20 -g -O1 -I. \
+  "$cxx" -std=c++20 -g -O1 -I. -Itests \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     "fuzz/fuzz_$name.cpp" "$@" -o "$out/fuzz_$name"
 }
@@ -52,6 +54,11 @@ seed_problemfile() {
   printf '題\x1f３０００\x1f６０\x1f兄\x1f弟\x1f犬\x1f０，０\n６０、３０００\x1f0 3000\n12.5 0\x1f0, 0\x1f１０\x1f２００' > "$1/seed-form"
 }
 
+seed_program() {
+  # The inputs kept in the repository, which the core test replays too.
+  cp fuzz/corpus/program/* "$1/"
+}
+
 mkdir -p "$out"
 status=0
 for t in $targets; do
@@ -60,6 +67,7 @@ for t in $targets; do
     problemfile) build problemfile core/problemfile.cpp core/problemedit.cpp core/problem.cpp core/plans.cpp core/scale.cpp \
        core/numbertext.cpp core/captions.cpp core/answers.cpp core/help.cpp core/menu.cpp core/statement.cpp core/worksheet.cpp \
        core/layout.cpp core/pixels.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
+    program) build program core/*.cpp; dict=; len=1024 ;;
     *) echo "tools/fuzz.sh: no target $t" >&2; exit 1 ;;
   esac
   corpus=$out/corpus-$t
@@ -69,7 +77,7 @@ for t in $targets; do
   echo "fuzzing the $t for ${seconds}s"
   set +e
   "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -max_len="$len" \
-    -dict="$dict" -artifact_prefix="$out/" -print_final_stats=1 "$corpus" 2>&1 |
+    ${dict:+-dict="$dict"} -artifact_prefix="$out/" -print_final_stats=1 "$corpus" 2>&1 |
     grep --line-buffered -v $'^#[0-9]*\t\\(NEW\\|REDUCE\\|pulse\\)'
   s=${PIPESTATUS[0]}
   set -e

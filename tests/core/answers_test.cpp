@@ -474,4 +474,44 @@ TEST(Runs, TheLargestProblem) {
   EXPECT_LE(deepest(h.board), 2);
 }
 
+TEST(Runs, ALabelWiderThanTheGraphStaysOnThePanel) {
+  // Crossings at fractions of many digits, on long roads run in a few
+  // minutes: each label would be wider than the graph, its paper and its
+  // text both.
+  for (const char* text : {
+           R"({"road": 100000, "minutes": 7, "travellers": [
+             {"name": "Ａさん", "points": [[0, 100000], ["19/4", 100000], ["11/2", 0], [7, 100000]]},
+             {"name": "りな", "points": [[0, 0], [7, 100000]]},
+             {"name": "あや", "points": [[0, 19744], [6, "24635343/500"], [7, "106411/2"]]}]})",
+           R"({"road": 31362, "minutes": 1, "travellers": [
+             {"name": "B2", "points": [[0, 0], [1, 12467]]},
+             {"name": "電車", "points": [[0, 31362], [1, 31362]]},
+             {"name": "こうじ", "points": [[0, 25026], ["29/983", 31362], [1, "9113055/983"]]}]})"}) {
+    test::Harness h;
+    h.program.setProblem(test::problemText(text));
+    h.speed("0");
+    h.board.tick(CheckBox::GraphLine);
+    h.program.setView({.answers = true});
+    h.run(Button::abus1);
+    const Area panel = Picture::panelArea();
+    std::size_t papers = 0, widest = 0;
+    for (const PictureItem& it : h.program.panel().picture().layer(Layer::Overlays)) {
+      if (it.kind == PictureItem::Kind::Stroke && it.paper) {
+        ++papers;
+        for (const Point p : it.points) {
+          EXPECT_GE(p.x, panel.left) << text;
+          EXPECT_LE(p.x, panel.right) << text;
+        }
+      }
+      if (it.kind != PictureItem::Kind::Text) continue;
+      widest = std::max(widest, it.text.size());
+      ASSERT_FALSE(it.runs.empty()) << it.text;
+      EXPECT_GE(it.runs.front().left, panel.left) << it.text;
+      for (const TextRun& r : it.runs) EXPECT_LE(r.right, panel.right) << it.text;
+    }
+    EXPECT_GT(papers, 0u) << text;
+    EXPECT_GT(widest, 80u) << text;  // the label in question was written
+  }
+}
+
 }  // namespace

@@ -1096,6 +1096,11 @@ TEST(Quit, NothingIsDrawnAfterwardsWhateverIsClicked) {
   }
   h.program.stop();
   h.program.reset();
+  // The teacher's views neither.
+  const std::uint64_t stamp = h.program.panel().picture().stamp();
+  h.program.setView({.colour = true, .answers = true, .fineGrid = true});
+  EXPECT_EQ(h.program.panel().view(), PanelView{});
+  EXPECT_EQ(h.program.panel().picture().stamp(), stamp);
   EXPECT_EQ(h.look(), ended);
   EXPECT_EQ(h.board.speedReads, speedReads);
   EXPECT_EQ(h.board.checkReads, checkReads);

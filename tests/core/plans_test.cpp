@@ -10,6 +10,7 @@
 
 #include "core/problemfile.h"
 #include "harness.h"
+#include "problems.h"
 #include "support/schedules.h"
 
 namespace {
@@ -176,3 +177,35 @@ TEST(Plans, WithNobodyDrawnTheTimeLineStartsAtTheHigherOfThoseWhoWait) {
 }
 
 }  // namespace
+
+// Fine fractions at both ends of a long stretch: the exact place between
+// them outgrows 64-bit parts on the way (it once wrapped round to −2589 m
+// at minute 237), and a carried-back walk along such a stretch too.
+TEST(Plans, FineFractionsAtBothEndsKeepEveryPlaceOnItsStretch) {
+  const Problem p = problemText(R"({"road": 100000, "minutes": 1000, "travellers": [
+      {"name": "兄", "points": [["130271/971", "92531356/991"], ["930319/983", "95977940/997"]]},
+      {"name": "弟", "points": [[0, 0], ["62833/983", 0], ["902528/999", "12108650/983"]]},
+      {"name": "犬", "points": [[0, 0]]}]})");
+  const plan::Plans plans(p);
+  int lastD = 0;
+  for (int m = 135; m <= 946; ++m) {  // inside 兄's stretch, 134.2 to 946.4 minutes
+    const Position at = plans.position(Who::WalkerA, m);
+    EXPECT_GE(at.d, 93372) << m;  // 92531356/991 is 93371.7 m
+    EXPECT_LE(at.d, 96267) << m;  // 95977940/997 is 96266.7 m
+    EXPECT_GE(at.d, lastD) << m;  // growing, as the stretch goes up the road
+    lastD = at.d;
+  }
+  // 弟 sets off at 63.9 minutes towards 12108650/983 m (12318 m) at 903.4:
+  // before it, carried back, he is below the station by up to 14.7 m a
+  // minute; after it, on the road.
+  for (int m = 0; m <= 1000; ++m) {
+    const Position at = plans.position(Who::WalkerB, m);
+    if (m < 63) {
+      EXPECT_LT(at.d, 0) << m;
+      EXPECT_GT(at.d, -1000) << m;
+    } else {
+      EXPECT_GE(at.d, 0) << m;
+      EXPECT_LE(at.d, 12318) << m;
+    }
+  }
+}

@@ -8,6 +8,12 @@
 // on any machine.
 //   ICHI_SEED=n           replay the session of seed n (every run prints its seed)
 //   ICHI_SOAK_EVENTS=n    one session of a fresh seed, n events long
+//
+// Then the same with any problem: random problems (and the window's own),
+// each played for a while with clicks, step backs, pauses, the teacher's
+// views and other problems mid-run, checked by tests/support/programcheck.h
+// (the acts of fuzz/program_input.h, from a seeded stream of bytes).
+//   ICHI_SOAK_ACTS=n      that many acts from a fresh seed (ICHI_SEED replays it)
 
 #include <gtest/gtest.h>
 
@@ -21,6 +27,7 @@
 #include <vector>
 
 #include "core/speedtext.h"
+#include "fuzz/program_input.h"
 #include "harness.h"
 
 namespace {
@@ -379,17 +386,61 @@ void playSession(std::uint64_t seed, long events) {
   EXPECT_EQ(s.violations(), 0) << s.summary();
 }
 
-TEST(RandomUse, Session) {
+// The suite's seeds for `suite` events each; ICHI_SEED replays one seed;
+// `soakVar` set: one fresh seed for that many.
+template <std::size_t N>
+void bySeed(void (*play)(std::uint64_t, long), const char* soakVar, long suite, const std::uint64_t (&seeds)[N]) {
   const std::optional<std::uint64_t> seed = envNumber("ICHI_SEED");
-  const std::optional<std::uint64_t> soak = envNumber("ICHI_SOAK_EVENTS");
-  const long events = soak && *soak > 0 ? static_cast<long>(*soak) : kSuiteEvents;
+  const std::optional<std::uint64_t> soak = envNumber(soakVar);
+  const long events = soak && *soak > 0 ? static_cast<long>(*soak) : suite;
   if (seed) {
-    playSession(*seed, events);
+    play(*seed, events);
   } else if (soak) {
-    playSession(std::random_device{}() ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32), events);
+    play(std::random_device{}() ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32), events);
   } else {
-    for (std::uint64_t s : kSuiteSeeds) playSession(s, events);
+    for (std::uint64_t s : seeds) play(s, events);
   }
+}
+
+TEST(RandomUse, Session) { bySeed(playSession, "ICHI_SOAK_EVENTS", kSuiteEvents, kSuiteSeeds); }
+
+// Problems one after another from one seed, each for up to 500 acts, until
+// `acts` acts are played; the first that breaks a rule is reported.
+void playProblems(std::uint64_t seed, long acts) {
+  std::printf("seed %" PRIu64 ", %ld acts on random problems (replay with ICHI_SEED=%" PRIu64 " --gtest_filter=RandomUse.Any*)\n", seed, acts, seed);
+  std::fflush(stdout);
+  std::mt19937_64 rng(seed);
+  ByteSource in([&] { return static_cast<std::uint8_t>(rng()); });
+  long played = 0, problems = 0;
+  while (played < acts) {
+    // Mostly a problem made at random, now and then the window's own: one
+    // byte that the first read takes as its choice.
+    bool first = true;
+    ByteSource session([&]() -> std::uint8_t {
+      if (!first) return in.byte();
+      first = false;
+      return static_cast<std::uint8_t>(1 + (in.pick(8) != 0));
+    });
+    const InputOutcome out = playProgram(session, [] { return std::size_t{1} << 20; },
+                                         static_cast<std::size_t>(std::min<long>(500, acts - played)));
+    played += std::max(out.acts, 1L);
+    ++problems;
+    if (!out.failures.empty()) {
+      std::string what;
+      for (const std::string& f : out.failures) what += "\n  " + f;
+      ADD_FAILURE() << "problem " << problems << " of seed " << seed << what << "\n  acts: " << out.trail
+                    << "\n  problem: " << out.problem;
+      return;
+    }
+  }
+  std::printf("seed %" PRIu64 ": %ld acts on %ld problems\n", seed, played, problems);
+}
+
+constexpr long kSuiteActs = 3000;
+constexpr std::uint64_t kProblemSeeds[] = {5942184302258146583ull, 871264093342517907ull};
+
+TEST(RandomUse, AnyProblemWithStepBackPauseAndViews) {
+  bySeed(playProblems, "ICHI_SOAK_ACTS", kSuiteActs, kProblemSeeds);
 }
 
 }  // namespace

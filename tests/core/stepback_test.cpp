@@ -12,6 +12,7 @@
 #include "core/keys.h"
 #include "core/menu.h"
 #include "harness.h"
+#include "problems.h"
 
 namespace {
 
@@ -203,6 +204,22 @@ TEST(Pause, HoldsTheRunAndWhatIsLeftOfItsPause) {
   EXPECT_EQ(h.program.minute(), 1);
   EXPECT_EQ(h.pump(), Harness::Stop::Idle);
   EXPECT_EQ(h.program.minute(), 81);
+}
+
+TEST(Pause, ANewProblemLetsItGo) {
+  // Nothing is left to hold, as after Esc: the next run goes at once.
+  Harness h;
+  h.board.tickAll();
+  h.speed("100");
+  h.click(Button::a1);
+  h.program.togglePause();
+  ASSERT_TRUE(h.program.paused());
+  h.program.setProblem(problem(kThreeKm));
+  EXPECT_FALSE(h.program.paused());
+  EXPECT_EQ(h.program.wait(), Wait{});
+  h.board.now = 5000;
+  h.click(Button::a1);
+  EXPECT_EQ(h.program.wait(), (Wait{Wait::Kind::Tick, 5100}));
 }
 
 TEST(Pause, ClicksActAtOnceAndTheRunsTakeThemUpAfter) {
