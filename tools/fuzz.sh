@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # libFuzzer on what the program reads from outside: the speed text
-# (fuzz/fuzz_speedtext.cpp) and problem files and links
-# (fuzz/fuzz_problemfile.cpp), each built with clang against the core
-# sources it needs (no Qt) and run in turn.
+# (fuzz/fuzz_speedtext.cpp), problem files and links
+# (fuzz/fuzz_problemfile.cpp), and predictions' links, the class's pasted
+# links and the prediction editor (fuzz/fuzz_prediction.cpp), each built
+# with clang against the core sources it needs (no Qt) and run in turn.
 #   tools/fuzz.sh [seconds]     default 60 each; FUZZ_BUILD names the build folder,
 #                               FUZZ_TARGETS="problemfile" runs only that one
 # A failing input is saved in the build folder as crash-* and the run fails.
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 out=${FUZZ_BUILD:-build-fuzz}
-targets=${FUZZ_TARGETS:-speedtext problemfile}
+targets=${FUZZ_TARGETS:-speedtext problemfile prediction}
 cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || true)}
 if [ -z "$cxx" ]; then
   echo "tools/fuzz.sh: clang++ not found (tools/deps.sh fuzz installs it)" >&2
@@ -47,12 +48,26 @@ seed_problemfile() {
   printf '{"road": "1e3", "minutes": 1000, "travellers": [{"name": "\\u3042", "points": [[0, 1]]}, 1, null]}' > "$1/seed-odd"
 }
 
+seed_prediction() {
+  # Links of the built-in problem (its key b3dea36e), pasted alone and as a
+  # class, with a near miss.
+  local key=b3dea36e
+  printf '1.%s.0_4000-80_0.0_0-20_4000-30_4000-50_0' "$key" > "$1/seed-link"
+  printf 'https://example.org/ichijikansu.html#predict=1.%s.0_4000-70_0.10_4000-60_0\n\n#predict=1.%s.0_4000-80_0\npredict=1.00000000.0_0-1_10\n' \
+    "$key" "$key" > "$1/seed-class"
+  printf '1.%s.0_4000-80_0-81_0' "$key" > "$1/seed-late"
+  # Presses and keys: drawing on, presses, Enter, arrows, Backspace.
+  printf '\x00\x0a\x0a\x08\x20\x20\x08\x60\x90\x06\x00\x00\x04\x00\x00\x16\x00\x00\x07\x00\x00' > "$1/seed-editor"
+}
+
 mkdir -p "$out"
 status=0
 for t in $targets; do
   case $t in
     speedtext) build speedtext core/speedtext.cpp; dict=fuzz/speedtext.dict; len=4096 ;;
     problemfile) build problemfile core/problemfile.cpp core/problem.cpp core/plans.cpp core/captions.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
+    prediction) build prediction core/prediction.cpp core/predictioncompare.cpp core/predictionlink.cpp core/amounttext.cpp \
+        core/answers.cpp core/problemfile.cpp core/problem.cpp core/scale.cpp; dict=fuzz/prediction.dict; len=8192 ;;
     *) echo "tools/fuzz.sh: no target $t" >&2; exit 1 ;;
   esac
   corpus=$out/corpus-$t
