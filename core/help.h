@@ -19,8 +19,8 @@ std::string helpText(bool showAnswers);
 // The help of another problem: its road, span, timetables in words and its
 // names; the written-out answers belong to the window's own problem alone.
 std::string helpText(const Problem& p, bool showAnswers);
-// The section on predictions, with the problem's snap and steps; part of
-// helpText once the menu's prediction items are no longer pending.
+// The section on predictions, with the problem's snap and steps; it joins
+// helpText when the menu's prediction items are no longer pending.
 std::string predictionHelp(const Problem& p);
 
 }  // namespace ichi

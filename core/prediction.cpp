@@ -10,10 +10,10 @@ constexpr const char* kOn = "予想を描いています（Y で終わる）";
 constexpr const char* kOpen = "予想を描いています（Enter で線を終える）";
 constexpr const char* kFull = "予想を 3 本描きました（Y で終わる）";
 constexpr const char* kWhy = "予想を描いています：";
-constexpr const char* kBackInTime = "前の点より右に打ってください";
+constexpr const char* kBackInTime = "点は前の点より右に置いてください";
 constexpr const char* kTooManyLines = "線は 3 本までです";
 constexpr const char* kTooManyPoints = "1 本の線の点は 50 個までです";
-constexpr const char* kOnePoint = "線には点が 2 つ以上要ります";
+constexpr const char* kOnePoint = "線には 2 つ目の点が要ります";
 
 double distance(double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0); }
 

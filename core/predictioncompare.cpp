@@ -138,7 +138,7 @@ std::string crossingPlace(const answers::Crossing& c) {
 }
 
 std::string difference(Rational minutes, Rational metres) {
-  if (minutes == 0 && metres == 0) return "（ぴったり）";
+  if (minutes == 0 && metres == 0) return "（ちがいなし）";
   const std::string place = placeText(minutes, metres);
   // No blank after a closing bracket: 「（約 88.9 m）のちがい」.
   return "（" + place + (place.ends_with("）") ? "" : " ") + "のちがい）";

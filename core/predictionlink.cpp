@@ -147,10 +147,10 @@ Read read(const Problem& p, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (!allowed(text[i]))
       return error("予想のリンクの " + std::to_string(charsBefore(text, i) + 1) + " 文字目に使えない文字があります");
-  const std::string broken = "予想のリンクが壊れています。もう一度コピーしてください";
+  const std::string broken = "予想のリンクが正しくありません。もう一度コピーしてください";
   const std::vector<std::string_view> fields = split(text, '.');
   if (fields[0] != kVersion) {
-    if (whole(fields[0])) return error("この予想のリンクは新しい版（" + std::string(fields[0]) + "）のものです。新しいページで読んでください");
+    if (whole(fields[0])) return error("この予想のリンクの版（" + std::string(fields[0]) + "）は、このページでは読めません");
     return error(broken);
   }
   if (fields.size() < 2 || fields[1].size() != 8 || fields[1].find_first_not_of("0123456789abcdef") != std::string_view::npos)
@@ -158,7 +158,7 @@ Read read(const Problem& p, std::string_view text) {
   Read r;
   r.key = std::string(fields[1]);
   if (r.key != problemKey(p)) {
-    r.result.error = "別の問題の予想です";
+    r.result.error = "ほかの問題の予想です";
     r.otherProblem = true;
     return r;
   }
@@ -171,7 +171,7 @@ Read read(const Problem& p, std::string_view text) {
   for (std::size_t l = 0; l < count; ++l) {
     const std::vector<std::string_view> points = split(fields[l + 2], '-');
     const std::string which = ordinal(l) + " 本目の線";
-    if (points.size() < 2) return error(which + "：点が 2 つ以上要ります");
+    if (points.size() < 2) return error(which + "：点が足りません（2 つから）");
     if (points.size() > kMaxLinePoints)
       return error(which + "：点が多すぎます（" + std::to_string(kMaxLinePoints) + " 個まで）");
     Line line;
@@ -298,7 +298,7 @@ LinesOrError readPastedLink(const Problem& p, std::string_view line) {
   Read r = read(p, *predict);
   if (r.otherProblem) {
     const std::string title = otherTitle(problem.value_or(""), r.key);
-    if (!title.empty()) r.result.error = "別の問題「" + title + "」の予想です";
+    if (!title.empty()) r.result.error = "ほかの問題「" + title + "」の予想です";
   }
   return r.result;
 }
@@ -316,7 +316,7 @@ ClassPredictions readClass(const Problem& p, std::string_view pasted) {
     c.bands.push_back({from, to, centre, fractionText(centre) + " 分ごろ", 0});
   }
   if (pasted.size() > kMaxClassBytes) {
-    c.messages.push_back("貼り付けた文字が多すぎます（" + std::to_string(kMaxClassBytes) + " バイトまで）");
+    c.messages.push_back("貼りつけた文字が多すぎます（" + std::to_string(kMaxClassBytes) + " バイトまで）");
     return c;
   }
   std::size_t links = 0;

@@ -73,7 +73,7 @@ struct ClassPredictions {
     int count = 0;              // crossings in it, over the whole class
   };
   std::vector<Pupil> pupils;
-  std::vector<std::string> messages;  // 「3 行目：別の問題「…」の予想です」, in line order
+  std::vector<std::string> messages;  // 「3 行目：ほかの問題「…」の予想です」, in line order
   std::int64_t bandMinutes = 0;
   std::vector<Band> bands;  // from 0 分 to the span, empty ones too
   int withoutCrossing = 0;  // good predictions whose lines never cross

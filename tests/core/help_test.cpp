@@ -100,8 +100,10 @@ TEST(Help, PredictionsSection) {
   const std::string other = ichi::predictionHelp(p);
   EXPECT_TRUE(has(other, "道のりは 5 m ごと"));
   EXPECT_TRUE(has(other, "1 分、5 m ずつ。Shift を押しながらだと 5 分、100 m ずつ"));
+  // In the help exactly when the menus have the items.
   const bool shown = !ichi::menu::item(ichi::menu::Item::Predict).pending;
   EXPECT_EQ(has(ichi::helpText(false), "<h3>予想</h3>"), shown);
+  EXPECT_EQ(has(ichi::helpText(p, true), "<h3>予想</h3>"), shown);
 }
 
 // Another problem's help tells its own road and names, and keeps the

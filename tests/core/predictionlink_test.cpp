@@ -78,20 +78,20 @@ std::string points(int n) {
 const std::string k = "1." + kKey + ".";
 
 const Bad kBadLinks[] = {
-    {"", "予想のリンクが壊れています。もう一度コピーしてください"},
-    {"1", "予想のリンクが壊れています。もう一度コピーしてください"},
-    {"1.b3dea36", "予想のリンクが壊れています。もう一度コピーしてください"},
+    {"", "予想のリンクが正しくありません。もう一度コピーしてください"},
+    {"1", "予想のリンクが正しくありません。もう一度コピーしてください"},
+    {"1.b3dea36", "予想のリンクが正しくありません。もう一度コピーしてください"},
     {"x.b3dea36e.0_0-1_0", "予想のリンクの 1 文字目に使えない文字があります"},
     {"1.B3DEA36E.0_0-1_0", "予想のリンクの 3 文字目に使えない文字があります"},
     {k + "0_0-1_0 ", "予想のリンクの 19 文字目に使えない文字があります"},
     {k + "0_0-1_0\xe3\x80\x80", "予想のリンクの 19 文字目に使えない文字があります"},
-    {"2." + kKey + ".0_0-1_0", "この予想のリンクは新しい版（2）のものです。新しいページで読んでください"},
-    {"01." + kKey + ".0_0-1_0", "予想のリンクが壊れています。もう一度コピーしてください"},
-    {"1.00000000.0_0-1_0", "別の問題の予想です"},
+    {"2." + kKey + ".0_0-1_0", "この予想のリンクの版（2）は、このページでは読めません"},
+    {"01." + kKey + ".0_0-1_0", "予想のリンクが正しくありません。もう一度コピーしてください"},
+    {"1.00000000.0_0-1_0", "ほかの問題の予想です"},
     {"1." + kKey, "予想の線がありません"},
     {k + "0_0-1_0.0_0-1_0.0_0-1_0.0_0-1_0", "予想の線が多すぎます（3 本まで）"},
-    {k + "0_0", "1 本目の線：点が 2 つ以上要ります"},
-    {k + "0_0-1_0.", "2 本目の線：点が 2 つ以上要ります"},
+    {k + "0_0", "1 本目の線：点が足りません（2 つから）"},
+    {k + "0_0-1_0.", "2 本目の線：点が足りません（2 つから）"},
     {k + points(51), "1 本目の線：点が多すぎます（50 個まで）"},
     {k + "0_0-81_0", "1 本目の線の 2 番目の点：時間が 80 分を過ぎています"},
     {k + "10_0-5_0", "1 本目の線の 2 番目の点：時間が前の点より前です"},
@@ -128,9 +128,9 @@ TEST(PredictionLink, BadPastedLinesSayWhatIsWrong) {
       {mine + "&name=tanaka", "リンクに知らない項目「name」があります"},
       {mine + "&", "予想のリンクではありません"},
       // Another problem's link names it by the title it carries.
-      {linkFragment(brothers(), std::vector<Line>{{{0, 3000}, {60, 0}}}), "別の問題「兄と弟」の予想です"},
-      {linkFragment(hidden, std::vector<Line>{{{0, 3000}, {60, 0}}}), "別の問題「兄と弟」の予想です"},
-      {"#predict=1.00000000.0_0-1_0", "別の問題の予想です"},
+      {linkFragment(brothers(), std::vector<Line>{{{0, 3000}, {60, 0}}}), "ほかの問題「兄と弟」の予想です"},
+      {linkFragment(hidden, std::vector<Line>{{{0, 3000}, {60, 0}}}), "ほかの問題「兄と弟」の予想です"},
+      {"#predict=1.00000000.0_0-1_0", "ほかの問題の予想です"},
       {std::string(kMaxPastedLineBytes + 1, 'a'), "リンクが長すぎます（100000 バイトまで）"},
   };
   for (const Bad& b : rows) {
@@ -139,7 +139,7 @@ TEST(PredictionLink, BadPastedLinesSayWhatIsWrong) {
     EXPECT_EQ(r.error, b.why) << b.text.substr(0, 80);
   }
   // The built-in problem's link without its problem, on another problem's screen.
-  EXPECT_EQ(readPastedLink(brothers(), mine).error, "別の問題「公園と駅」の予想です");
+  EXPECT_EQ(readPastedLink(brothers(), mine).error, "ほかの問題「公園と駅」の予想です");
 }
 
 // ---- the class ------------------------------------------------------------------
@@ -210,12 +210,12 @@ TEST(ClassPredictions, BoundsAndOtherProblems) {
   // On another problem every one is refused, by its line.
   const ClassPredictions other = readClass(brothers(), "\n" + link);
   EXPECT_TRUE(other.pupils.empty());
-  EXPECT_EQ(other.messages, std::vector<std::string>{"2 行目：別の問題「公園と駅」の予想です"});
+  EXPECT_EQ(other.messages, std::vector<std::string>{"2 行目：ほかの問題「公園と駅」の予想です"});
   EXPECT_EQ(other.bands.size(), 13u);  // 0 to 60 分 by 5
   // Too much at once: nothing is read.
   const ClassPredictions huge = readClass(defaultProblem(), std::string(kMaxClassBytes + 1, '\n'));
   EXPECT_EQ(huge.messages,
-            std::vector<std::string>{"貼り付けた文字が多すぎます（" + std::to_string(kMaxClassBytes) + " バイトまで）"});
+            std::vector<std::string>{"貼りつけた文字が多すぎます（" + std::to_string(kMaxClassBytes) + " バイトまで）"});
   // Lines that never cross are counted apart.
   const ClassPredictions apart = readClass(defaultProblem(), "#predict=1." + kKey + ".0_4000-80_10.0_0-80_0");
   EXPECT_EQ(apart.withoutCrossing, 1);
