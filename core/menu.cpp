@@ -1,5 +1,7 @@
 #include "core/menu.h"
 
+#include <vector>
+
 namespace ichi::menu {
 namespace {
 
@@ -16,6 +18,11 @@ constexpr Row kItems[] = {
     {I::Colour, "線に色をつける", "", true, false},
     {I::Answers, "答えを表示", "", true, false},
     {I::FineGrid, "細かい目盛り", "", true, true},
+    {I::Predict, "予想を描く", "Y", true, false, false, true},
+    {I::ClearPrediction, "予想を消す", "", false, false, false, true},
+    {I::ComparePrediction, "予想と比べる", "", true, false, false, true},
+    {I::CopyPredictionLink, "予想をリンクでコピー", "", false, false, false, true},
+    {I::ClassPredictions, "みんなの予想", "", false, true, false, true},
     {I::OpenProblem, "問題を開く…", "Ctrl+O", false, false},
     {I::MakeProblem, "問題を作る…", "", false, false},
     {I::Shelf, "問題集から選ぶ…", "", false, false},
@@ -27,7 +34,17 @@ constexpr Row kItems[] = {
 
 }  // namespace
 
-std::span<const Row> items() { return kItems; }
+std::span<const Row> items() {
+  static const std::vector<Row> shown = [] {
+    std::vector<Row> rows;
+    for (const Row& r : kItems)
+      if (!r.pending) rows.push_back(r);
+    return rows;
+  }();
+  return shown;
+}
+
+std::span<const Row> allItems() { return kItems; }
 
 const Row& item(Item id) {
   for (const Row& r : kItems)

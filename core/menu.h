@@ -20,6 +20,11 @@ enum class Item {
   Colour,      // a colour for each traveller's line, with a key (a switch)
   Answers,     // crossings and equations on the graph (a switch)
   FineGrid,    // lighter lines between the grid's (a switch)
+  Predict,            // presses and keys draw the pupils' prediction (a switch)
+  ClearPrediction,    // the prediction goes
+  ComparePrediction,  // the prediction against the lines drawn (a switch)
+  CopyPredictionLink, // a link with the problem and the prediction, to hand in
+  ClassPredictions,   // the class's links pasted at once, laid over the graph
   OpenProblem,     // a problem file, as the command line opens it
   MakeProblem,     // the problem editor
   Shelf,           // one of the program's ready problems
@@ -38,11 +43,14 @@ struct Row {
   // Only the page has it (a copy of the page or its address); the desktop
   // leaves it out, and no separator follows one.
   bool pageOnly = false;
+  // No front end acts on it yet: the menus and the help leave it out.
+  bool pending = false;
 };
 
-
-// In the menu's order.
+// In the menu's order, as the menus show it.
 std::span<const Row> items();
+// The pending items too, in their places.
+std::span<const Row> allItems();
 const Row& item(Item id);
 
 }  // namespace ichi::menu

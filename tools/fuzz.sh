@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # libFuzzer on what the program reads from outside: the speed text
-# (fuzz/fuzz_speedtext.cpp) and problem files and links
-# (fuzz/fuzz_problemfile.cpp), each built with clang against the core
-# sources it needs (no Qt) and run in turn.
+# (fuzz/fuzz_speedtext.cpp), problem files and links
+# (fuzz/fuzz_problemfile.cpp), and predictions' links, the class's pasted
+# links and the prediction editor (fuzz/fuzz_prediction.cpp), each built
+# with clang against the core sources it needs (no Qt) and run in turn.
 #   tools/fuzz.sh [seconds]     default 60 each; FUZZ_BUILD names the build folder,
 #                               FUZZ_TARGETS="problemfile" runs only that one
 # A failing input is saved in the build folder as crash-* and the run fails.
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 out=${FUZZ_BUILD:-build-fuzz}
-targets=${FUZZ_TARGETS:-speedtext problemfile}
+targets=${FUZZ_TARGETS:-speedtext problemfile prediction}
 cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || true)}
 if [ -z "$cxx" ]; then
   echo "tools/fuzz.sh: clang++ not found (tools/deps.sh fuzz installs it)" >&2
@@ -52,6 +53,18 @@ seed_problemfile() {
   printf '題\x1f３０００\x1f６０\x1f兄\x1f弟\x1f犬\x1f０，０\n６０、３０００\x1f0 3000\n12.5 0\x1f0, 0\x1f１０\x1f２００' > "$1/seed-form"
 }
 
+seed_prediction() {
+  # Links of the built-in problem (its key b3dea36e), pasted alone and as a
+  # class, with a near miss.
+  local key=b3dea36e
+  printf '1.%s.0_4000-80_0.0_0-20_4000-30_4000-50_0' "$key" > "$1/seed-link"
+  printf 'https://example.org/ichijikansu.html#predict=1.%s.0_4000-70_0.10_4000-60_0\n\n#predict=1.%s.0_4000-80_0\npredict=1.00000000.0_0-1_10\n' \
+    "$key" "$key" > "$1/seed-class"
+  printf '1.%s.0_4000-80_0-81_0' "$key" > "$1/seed-late"
+  # Presses and keys: drawing on, presses, Enter, arrows, Backspace.
+  printf '\x00\x0a\x0a\x08\x20\x20\x08\x60\x90\x06\x00\x00\x04\x00\x00\x16\x00\x00\x07\x00\x00' > "$1/seed-editor"
+}
+
 mkdir -p "$out"
 status=0
 for t in $targets; do
@@ -60,6 +73,10 @@ for t in $targets; do
     problemfile) build problemfile core/problemfile.cpp core/problemedit.cpp core/problem.cpp core/plans.cpp core/scale.cpp \
        core/numbertext.cpp core/captions.cpp core/answers.cpp core/help.cpp core/menu.cpp core/statement.cpp core/worksheet.cpp \
        core/layout.cpp core/pixels.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
+    prediction) build prediction core/prediction.cpp core/predictioncompare.cpp core/predictionlink.cpp \
+        core/answers.cpp core/problemfile.cpp core/problem.cpp core/scale.cpp core/plans.cpp core/captions.cpp \
+        core/numbertext.cpp core/worksheet.cpp core/statement.cpp core/layout.cpp core/pixels.cpp core/menu.cpp core/help.cpp \
+        core/problemedit.cpp; dict=fuzz/prediction.dict; len=8192 ;;
     *) echo "tools/fuzz.sh: no target $t" >&2; exit 1 ;;
   esac
   corpus=$out/corpus-$t

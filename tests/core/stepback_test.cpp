@@ -354,7 +354,7 @@ TEST(Pause, StepBackWhileHeld) {
 TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   std::set<menu::Item> ids;
   std::set<std::string_view> keys;
-  for (const menu::Row& r : menu::items()) {
+  for (const menu::Row& r : menu::allItems()) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.name;
     if (!r.key.empty()) {
       EXPECT_TRUE(keys.insert(r.key).second) << r.key;
@@ -365,6 +365,17 @@ TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   // The keys the window has always had keep their meaning.
   EXPECT_FALSE(keys.count("PageDown"));
   EXPECT_FALSE(keys.count("Esc"));
+}
+
+// The menus show every item that is not pending, in the table's order.
+TEST(Menu, ShowsAllButThePending) {
+  std::vector<menu::Item> shown, expected;
+  for (const menu::Row& r : menu::items()) shown.push_back(r.id);
+  for (const menu::Row& r : menu::allItems())
+    if (!r.pending) expected.push_back(r.id);
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(menu::item(menu::Item::Predict).pending);
+  EXPECT_FALSE(menu::item(menu::Item::Copy).pending);
 }
 
 // The desktop leaves out the page's items: none may carry a group's separator.
