@@ -5,8 +5,9 @@
 // default): load to first paint from file://, CPU while waiting on 次 and
 // during a pause, one animated minute with every aid.
 import { statSync, readFileSync, readdirSync } from 'node:fs';
-import { pathToFileURL } from 'node:url';
-import { ENGINES, launch, openPage, runTo, tick, setSpeed, clickName } from '../tests/web/lib.mjs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { ENGINES, launch, openPage, runTo, tick, setSpeed, clickName, readJson } from '../tests/web/lib.mjs';
 
 const html = process.argv[2];
 const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
@@ -86,6 +87,82 @@ async function cpuWhile(browser, seconds) {
 figure('web: file size', statSync(html).size / 1024, 'KB', 300);
 
 const EVERY_AID = ['sen', 'iti', 'atai2', 'jikan', 'atai'];
+const EVERY_VIEW = 7; // colours 1, answers 2, finer grid 4
+// The largest problem a file may give (1000 minutes, 100 points each, a
+// road of 100000 m), from the shared table of problems, beside the
+// window's own: the same run, the same figures, against each other.
+const here = dirname(fileURLToPath(import.meta.url));
+const LARGEST = JSON.stringify(readJson(join(here, '..', 'tests', 'shared', 'problem_table.json')).rows.find((r) => r.name === 'the largest').problem);
+const PROBLEMS = [['the built-in problem', null], ['the largest problem', LARGEST]];
+
+async function openWith(browser, problem) {
+  const page = await openPage(browser, html);
+  if (problem) {
+    const why = await page.evaluate((f) => window.ichiOpenProblem(f), problem);
+    if (why) throw new Error(`the largest problem does not open: ${why}`);
+  }
+  return page;
+}
+
+// One automatic run of abus1 at speed 10 with every aid and the views
+// asked for: each wake's time (the program's minute and its painting on the
+// page) and the run's length from the click to its end.
+async function wholeRun(browser, problem, views) {
+  const page = await openWith(browser, problem);
+  await tick(page, EVERY_AID);
+  await setSpeed(page, '10');
+  await page.evaluate((v) => Module._ichi_set_view(v), views);
+  await page.evaluate(() => window.ichiTest.measure(true));
+  // Timed in the page: a driver's script may not wait as long as a run takes.
+  await page.evaluate(() => {
+    const t0 = performance.now();
+    document.querySelector('[data-name="abus1"]').click();
+    const look = () => (window.ichiTest.depth() === 0 ? (window.benchRunMs = performance.now() - t0) : setTimeout(look, 20));
+    look();
+  });
+  while (!(await page.evaluate(() => window.benchRunMs !== undefined))) await sleep(250);
+  const r = { ms: await page.evaluate(() => window.benchRunMs) };
+  r.times = await page.evaluate(() => window.ichiTest.measure(false));
+  await page.close();
+  return r;
+}
+
+// A step back at `minute` of a manual run of abus2 with every aid and the
+// views asked for, and on again, 15 times: each step back's time.
+async function stepsBack(browser, problem, views, minute) {
+  const page = await openWith(browser, problem);
+  await tick(page, EVERY_AID);
+  await setSpeed(page, '0');
+  await page.evaluate((v) => Module._ichi_set_view(v), views);
+  await clickName(page, 'abus2');
+  const at = (m) => page.waitForFunction((m) => window.ichiTest.minute() === m && window.ichiTest.waitKind() === 'next', {}, m);
+  await at(1);
+  // On to the minute by 次 (PageDown), each press once the run waits on it
+  // (looked at from here: a driver's script may not wait as long).
+  await page.evaluate((m) => {
+    const T = window.ichiTest;
+    const step = () => {
+      if (T.minute() >= m || T.ended()) return;
+      if (T.waitKind() === 'next') document.dispatchEvent(new KeyboardEvent('keydown', { key: 'PageDown', bubbles: true, cancelable: true }));
+      setTimeout(step, 0);
+    };
+    step();
+  }, minute);
+  while ((await page.evaluate(() => window.ichiTest.minute())) < minute) await sleep(250);
+  await at(minute);
+  const back = [];
+  for (let i = 0; i < 15; i++) {
+    await page.evaluate(() => window.ichiTest.measure(true));
+    await page.keyboard.press('PageUp');
+    await at(minute - 1);
+    back.push(...(await page.evaluate(() => window.ichiTest.measure(false))));
+    await page.keyboard.press('PageDown');
+    await at(minute);
+  }
+  const bytes = await page.evaluate((m) => window.ichiTest.historyBytes() / (m - 1), minute);
+  await page.close();
+  return { back, bytes };
+}
 for (const engine of engines) {
   let browser;
   try {
@@ -166,6 +243,27 @@ for (const engine of engines) {
       await page.close();
     }
     {
+      // The same run of all three (abus1) on the built-in and the largest
+      // problem, with every aid, then with every view too: only what
+      // changed is painted, so a minute costs the same on both. And the
+      // run's length against its ideal (a pause of 10 ms a minute).
+      const minute = {};
+      for (const [views, what] of [[0, 'every aid'], [EVERY_VIEW, 'every aid and every view']]) {
+        for (const [problem, file] of PROBLEMS) {
+          const r = await wholeRun(browser, file, views);
+          const m = median(r.times);
+          const goal = minute[what] ? minute[what] * 1.5 : null;
+          if (goal === null) info(`${name}: ${problem}, a minute of abus1 with ${what}, median of ${r.times.length}`, m, 'ms');
+          else figure(`${name}: ${problem}, a minute of abus1 with ${what} (x1.5 the built-in's)`, m, 'ms', +goal.toFixed(3));
+          minute[what] = minute[what] || m;
+          info(`${name}: ${problem}, the slowest of those minutes`, Math.max(...r.times), 'ms');
+          const ideal = (r.times.length - 1) * 10;
+          if (file) figure(`${name}: ${problem}, its whole run at speed 10 with ${what} (ideal ${(ideal / 1000).toFixed(2)} s)`, r.ms / 1000, 's', +((ideal * 1.1) / 1000).toFixed(2));
+          else info(`${name}: ${problem}, its whole run at speed 10 with ${what} (ideal ${(ideal / 1000).toFixed(2)} s)`, r.ms / 1000, 's');
+        }
+      }
+    }
+    {
       // The teacher's graph, full of lines, guides and boxes: a copy or save
       // (painted again from the marks at twice the pixels and encoded as PNG,
       // or written as SVG), and a step back through the page (the core's
@@ -215,33 +313,15 @@ for (const engine of engines) {
       info(`${name}: yardstick: the graph's print view, median of 15`, median(sheet.graph), 'ms');
       await page.close();
 
-      // A step back at minute 40 of a manual run, with the teacher's views
-      // (colours 1, answers 2, finer grid 4) or without.
-      for (const [views, what] of [[0, ''], [7, ', colours, answers and finer grid']]) {
-        const manual = await openPage(browser, html);
-        await tick(manual, EVERY_AID);
-        await setSpeed(manual, '10');
-        await manual.evaluate((v) => Module._ichi_set_view(v), views);
-        await clickName(manual, 'abus2');
-        const at = (m) => manual.waitForFunction((m) => window.ichiTest.minute() === m && window.ichiTest.waitKind() === 'next', {}, m);
-        await at(1);
-        for (let m = 2; m <= 40; m++) {
-          await manual.keyboard.press('PageDown');
-          await at(m);
+      // A step back in a manual run, with the teacher's views or without:
+      // at minute 40 of the built-in problem, at minute 500 of the largest.
+      for (const [problem, file, at] of [[...PROBLEMS[0], 40], [...PROBLEMS[1], 500]])
+        for (const [views, what] of [[0, ''], [EVERY_VIEW, ', colours, answers and finer grid']]) {
+          const r = await stepsBack(browser, file, views, at);
+          figure(`${name}: ${problem}, a step back at minute ${at} with every aid${what}, median of 15`, median(r.back), 'ms', 5);
+          info(`${name}: the slowest of those steps back`, Math.max(...r.back), 'ms');
+          if (!views) info(`${name}: the history kept at minute ${at}, bytes per minute`, r.bytes, 'B');
         }
-        const back = [];
-        for (let i = 0; i < 15; i++) {
-          await manual.evaluate(() => window.ichiTest.measure(true));
-          await manual.keyboard.press('PageUp');
-          await at(39);
-          back.push(...(await manual.evaluate(() => window.ichiTest.measure(false))));
-          await manual.keyboard.press('PageDown');
-          await at(40);
-        }
-        figure(`${name}: a step back at minute 40 with every aid${what}, median of 15`, median(back), 'ms', 5);
-        if (!views) info(`${name}: the history kept at minute 40, bytes per minute`, await manual.evaluate(() => window.ichiTest.historyBytes() / 39), 'B');
-        await manual.close();
-      }
     }
   } catch (e) {
     console.log(`${name}: failed: ${e && e.stack ? e.stack : e}`);

@@ -26,6 +26,20 @@ Area pointsBounds(const std::vector<Point>& pts, std::size_t from, double width)
   return a;
 }
 
+// One more changed area in a list: none inside another twice.
+void addArea(std::vector<Area>& list, const Area& c) {
+  for (const Area& e : list)
+    if (e.contains(c)) return;
+  std::erase_if(list, [&](const Area& e) { return c.contains(e); });
+  list.push_back(c);
+  // Many small areas cost a screen more than their bounds do.
+  if (list.size() > 64) {
+    Area all;
+    for (const Area& e : list) all = all | e;
+    list = {all};
+  }
+}
+
 std::size_t slot(Guide g) { return static_cast<std::size_t>(g) - static_cast<std::size_t>(Guide::Line3_1); }
 
 std::size_t hashOf(const PictureItem& it) {
@@ -128,17 +142,7 @@ void Picture::changed(Layer l, const Area& a) {
   const Area c{std::max(a.left, whole.left), std::max(a.top, whole.top), std::min(a.right, whole.right),
                std::min(a.bottom, whole.bottom)};
   if (c.empty()) return;
-  std::vector<Area>& list = changed_[l == Layer::Guides ? 2 : l == Layer::Overlays ? 1 : 0];
-  for (const Area& e : list)
-    if (e.contains(c)) return;
-  std::erase_if(list, [&](const Area& e) { return c.contains(e); });
-  list.push_back(c);
-  // Many small areas cost a screen more than their bounds do.
-  if (list.size() > 64) {
-    Area all;
-    for (const Area& e : list) all = all | e;
-    list = {all};
-  }
+  addArea(changed_[l == Layer::Guides ? 2 : l == Layer::Overlays ? 1 : 0], c);
 }
 
 void Picture::clear() {
@@ -148,6 +152,7 @@ void Picture::clear() {
     changed(static_cast<Layer>(l), panelArea());
   }
   chains_.clear();
+  firstPiece_ = nextPiece_;
   pens_.clear();
   ++clears_;
 }
@@ -236,7 +241,7 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
       if (!back) path.points.push_back(to);
       path.version = ++stamp_;
       movePen(i, to);
-      path.pieces.push_back({from, to, static_cast<std::int8_t>(who), nextPiece_++});
+      path.pieces.push_back({from, to, static_cast<std::int8_t>(who), nextPiece_++, static_cast<std::uint32_t>(path.points.size())});
       const Area piece = strokeBounds(from, to, width);
       path.bounds = path.bounds | piece;
       changed(l, piece);
@@ -245,7 +250,7 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
     PictureItem p = strokeItem(l, from, to, colour, width);
     p.kind = PictureItem::Kind::Path;
     p.who = static_cast<std::int8_t>(who);
-    p.pieces = {{from, to, p.who, nextPiece_++}};
+    p.pieces = {{from, to, p.who, nextPiece_++, 2}};
     chains_.push_back({lines().size(), from});
     movePen(chains_.size() - 1, to);
     add(std::move(p));
@@ -253,7 +258,7 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
   }
   PictureItem s = strokeItem(l, from, to, colour, width, paper);
   s.who = static_cast<std::int8_t>(who);
-  if (l == Layer::Lines) s.pieces = {{from, to, s.who, nextPiece_++}};
+  if (l == Layer::Lines) s.pieces = {{from, to, s.who, nextPiece_++, 2}};
   add(std::move(s));
 }
 

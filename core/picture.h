@@ -106,6 +106,9 @@ struct PictureItem {
     Point from, to;
     std::int8_t who = -1;
     std::uint32_t order = 0;
+    // How many points its item had once it was drawn: a screen that paints
+    // a line as it grew paints the first so many of `points`.
+    std::uint32_t pathPoints = 0;
     friend bool operator==(const Piece&, const Piece&) = default;
   };
   std::vector<Piece> pieces;
@@ -183,6 +186,7 @@ class Picture {
     chains_.clear();
     pens_.clear();
     quiet_ = true;
+    nextPiece_ = firstPiece_;  // drawn as before, the pieces keep their places in the order
     draw();
     compareLines(before);
   }
@@ -221,6 +225,7 @@ class Picture {
   std::uint32_t nextId_ = 1;
   std::uint64_t stamp_ = 0;
   std::uint32_t nextPiece_ = 0;
+  std::uint32_t firstPiece_ = 0;  // the first piece's order since the last clear
   int clears_ = 0;
   bool quiet_ = false;  // redrawing: the comparison afterwards says what changed
 };

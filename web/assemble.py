@@ -114,17 +114,29 @@ def compact_css(text):
     return rcssmin.cssmin(text)
 
 
-def deflate_module(glue):
-    """The module in the glue's data: URL deflated (zlib), which the page
-    inflates before it hands the bytes to WebAssembly: well under half the
-    size, where the fonts, already compressed, would not shrink."""
+def deflate(data, work):
+    """zlib's format, packed by zopfli: a twentieth smaller than zlib's own
+    best, and the same bytes for the same input."""
+    path = os.path.join(work, "module.wasm")
+    with open(path, "wb") as f:
+        f.write(data)
+    r = subprocess.run(["zopfli", "--zlib", "-c", path], capture_output=True)
+    if r.returncode != 0 or zlib.decompress(r.stdout) != data:
+        sys.exit("assemble.py: zopfli failed: " + r.stderr.decode("utf-8", "replace"))
+    return r.stdout
+
+
+def deflate_module(glue, work):
+    """The module in the glue's data: URL deflated, which the page inflates
+    before it hands the bytes to WebAssembly: well under half the size,
+    where the fonts, already compressed, would not shrink."""
     prefix = 'wasmBinaryFile="data:application/octet-stream;base64,'
     start = glue.find(prefix)
     if start < 0:
         sys.exit("assemble.py: the compiled glue holds no module as base64")
     start += len(prefix)
     end = glue.index('"', start)
-    packed = base64.b64encode(zlib.compress(base64.b64decode(glue[start:end]), 9)).decode("ascii")
+    packed = base64.b64encode(deflate(base64.b64decode(glue[start:end]), work)).decode("ascii")
     return glue[:start] + packed + glue[end:]
 
 
@@ -334,7 +346,9 @@ def main():
     for needed in ('wasmBinaryFile="data:', "function tryParseAsDataURI("):
         if needed not in glue:
             sys.exit(f"assemble.py: the compiled glue lacks {needed!r}")
-    glue = deflate_module(glue)
+    # The glue's own names shortened too (its top-level names, which the
+    # page and the module's imports reach, stay).
+    glue = deflate_module(minify_js(glue), a.work)
     # A script may not contain its own end tag.
     for name, body in (("page.js", script), ("glue", glue)):
         if re.search(r"</script", body, re.I):

@@ -139,14 +139,24 @@ const IchiDraw = (function () {
     return c.getContext('2d', { willReadFrequently: true });
   }
 
+  // An engine smooths a path a little otherwise where it lies elsewhere on
+  // its canvas: what is drawn over the canvas as it stands (`over`) is
+  // drawn on a twin of it, at the same place, from a copy of what is there.
+  let twin = null;
+  function twinOf(canvas) {
+    if (!twin || twin.canvas.width !== canvas.width || twin.canvas.height !== canvas.height) twin = newScratch(canvas.width, canvas.height);
+    return twin;
+  }
+
   // `part`: device px [l, t, r, b] of `canvas`; `whole`: the device px of
   // each smoothed path drawn there; `paint(ctx, part)` draws with devicePx
-  // set. Only the part is copied back: what the scratch holds around it
-  // does not matter, and is not filled.
-  function paintPart(canvas, part, whole, paint) {
+  // set. Only `copy` (the part by default) is put back: what the scratch
+  // holds around it does not matter, and is not filled. `over`: drawn over
+  // what the canvas shows there, not from nothing.
+  function paintPart(canvas, part, whole, paint, { copy = part, over = false } = {}) {
     const ctx = canvas.getContext('2d');
-    const [l, t, r, b] = part;
     if (!whole.length) {
+      const [l, t, r, b] = copy;
       ctx.save();
       devicePx(ctx);
       ctx.beginPath();
@@ -165,27 +175,37 @@ const IchiDraw = (function () {
       e[3] = Math.min(canvas.height, Math.max(e[3], w[3]));
     }
     const w = e[2] - e[0], h = e[3] - e[1];
+    if (w <= 0 || h <= 0) return;
     // One small scratch canvas serves a minute's parts; a larger part gets
     // one of its own, since an engine may copy the whole scratch canvas
     // each time it is drawn on after being copied from.
     const fits = w <= SCRATCH && h <= SCRATCH;
-    if (fits && !scratch) scratch = newScratch(SCRATCH, SCRATCH);
-    const s = fits ? scratch : newScratch(w, h);
+    if (fits && !scratch && !over) scratch = newScratch(SCRATCH, SCRATCH);
+    const s = over ? twinOf(canvas) : fits ? scratch : newScratch(w, h);
     s.save();
-    s.ox = e[0];
-    s.oy = e[1];
+    if (over) {
+      s.setTransform(1, 0, 0, 1, 0, 0);
+      s.globalCompositeOperation = 'copy';
+      s.imageSmoothingEnabled = false;
+      s.drawImage(canvas, e[0], e[1], w, h, e[0], e[1], w, h);
+      s.globalCompositeOperation = 'source-over';
+    }
+    s.ox = over ? 0 : e[0];
+    s.oy = over ? 0 : e[1];
     devicePx(s);
     s.beginPath();
     s.rect(e[0], e[1], w, h);
     s.clip();
     paint(s, part);
     s.restore();
-    s.ox = s.oy = 0;
+    const [l, t, r, b] = copy;
+    if (r <= l || b <= t) return;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.imageSmoothingEnabled = false;
-    ctx.drawImage(s.canvas, l - e[0], t - e[1], r - l, b - t, l, t, r - l, b - t);
+    ctx.drawImage(s.canvas, l - s.ox, t - s.oy, r - l, b - t, l, t, r - l, b - t);
     ctx.restore();
+    s.ox = s.oy = 0;
   }
 
   return {

@@ -1,9 +1,9 @@
 // The graph for a teacher's worksheet or slide: copied as a PNG, saved as
 // PNG or SVG, printed on one A4 page. Every picture is painted again from
-// the marks the panel keeps (page.js's panelView), so what is saved is what
-// the screen shows, at any resolution.
+// the core's picture that the panel shows (page.js's panelView), so what is
+// saved is what the screen shows, at any resolution; the blank graph is its
+// first two layers. The printed header is the core's, as on the desktop.
 const IchiExport = (function () {
-  const TITLE = '１次関数の利用';
   const PRINT_RATIO = 4; // about 300 dpi across the printed width
   const PNG_NAME = 'ichijikansu-graph.png', SVG_NAME = 'ichijikansu-graph.svg';
 
@@ -60,7 +60,7 @@ const IchiExport = (function () {
     c.width = Math.round(w * r);
     c.height = Math.round(h * r);
     const ctx = c.getContext('2d');
-    view.paint(ctx, r, paper, blank ? view.blank() : null);
+    view.paint(ctx, r, paper, blank);
     if (!blank) paintBoxes(ctx, r);
     return c;
   }
@@ -104,38 +104,39 @@ const IchiExport = (function () {
   function svgText() {
     const [w, h] = size();
     const L = view.layout();
-    const measure = document.createElement('canvas').getContext('2d');
-    const chains = view.chains();
+    const { PATH, TEXT } = view.kinds;
+    const family = esc(view.families());
     const out = [
       `<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="${h}" viewBox="0 0 ${w} ${h}">`,
-      `<title>${esc(TITLE)}</title>`,
+      `<title>${esc(view.header(false).title)}</title>`,
       `<rect width="${w}" height="${h}" fill="${L.panel.background}"/>`,
     ];
-    for (const m of view.marks()) {
-      if (m.kind === 'line') {
-        if (m.chain === undefined) svgLine(out, m.x1, m.y1, m.x2, m.y2, m.width, m.colour, true);
-        else if (m.leads) {
-          const c = chains[m.chain];
-          const pts = c.points.map((p) => num(p[0] + 0.5) + ',' + num(p[1] + 0.5)).join(' ');
-          out.push(`<polyline points="${pts}" fill="none" stroke="${c.colour}" stroke-width="${c.width}" stroke-linecap="round" stroke-linejoin="round"/>`);
+    for (const it of view.items()) {
+      const colour = it.paper ? L.panel.background : it.colour;
+      if (it.kind === TEXT) {
+        const y = view.baseline(it);
+        // Each run in its own frame, as the core sets it: a digit's frame
+        // at the middle of its cell.
+        for (const r of it.runs) {
+          const scale = r.scale === 1 ? '' : ` scale(${num(r.scale)} 1)`;
+          const dx = r.dx === 0 ? '' : ` x="${num(r.dx)}"`;
+          out.push(`<text transform="translate(${num(r.x)} ${num(y)})${scale}"${dx} font-size="${it.pixels}" font-family="${family}" fill="${view.foreground()}">${esc(r.text)}</text>`);
         }
-        continue;
-      }
-      const font = view.fontOf(m.points, false);
-      const runs = view.textRuns(measure, m);
-      const sizePx = parseFloat(font.match(/(\d+(?:\.\d+)?)px/)[1]);
-      const family = esc(font.slice(font.indexOf('px ') + 3));
-      for (const r of runs) {
-        const scale = r.scale === 1 ? '' : ` scale(${num(r.scale)} 1)`;
-        out.push(`<text transform="translate(${num(r.x)} ${num(r.y)})${scale}" font-size="${sizePx}" font-family="${family}" fill="${view.foreground()}">${esc(r.text)}</text>`);
+      } else if (it.kind === PATH || it.smooth) {
+        // A smoothed line through the pixel centres, as one path.
+        const pts = it.points.map((p) => num(p[0] + 0.5) + ',' + num(p[1] + 0.5)).join(' ');
+        out.push(`<polyline points="${pts}" fill="none" stroke="${colour}" stroke-width="${it.width}" stroke-linecap="round" stroke-linejoin="round"/>`);
+      } else {
+        const [a, b] = it.points;
+        svgLine(out, a[0], a[1], b[0], b[1], it.width, colour, true);
       }
     }
-    for (const g of view.guides()) svgLine(out, g.x1, g.y1, g.x2, g.y2, g.width, g.colour, false);
+    for (const g of view.guides()) svgLine(out, g.points[0][0], g.points[0][1], g.points[1][0], g.points[1][1], g.width, g.colour, false);
     for (const b of view.boxes()) {
       const sizePx = parseFloat(b.font.match(/(\d+(?:\.\d+)?)px/)[1]);
-      const family = esc(b.font.slice(b.font.indexOf('px ') + 3));
+      const boxFamily = esc(b.font.slice(b.font.indexOf('px ') + 3));
       out.push(`<rect x="${b.x}" y="${b.y}" width="${b.w}" height="${b.h}" fill="#FFFFFF" stroke="#808080" stroke-width="1"/>`);
-      out.push(`<text x="${b.x + b.w - 3}" y="${num(b.y + b.h / 2)}" dominant-baseline="central" text-anchor="end" font-size="${sizePx}" font-family="${family}" fill="#000000">${esc(b.text)}</text>`);
+      out.push(`<text x="${b.x + b.w - 3}" y="${num(b.y + b.h / 2)}" dominant-baseline="central" text-anchor="end" font-size="${sizePx}" font-family="${boxFamily}" fill="#000000">${esc(b.text)}</text>`);
     }
     out.push('</svg>');
     return out.join('\n') + '\n';
@@ -220,14 +221,15 @@ const IchiExport = (function () {
     blankNext = false;
     printSection();
     delete printBox.dataset.sheet;
+    const header = view.header(blank);
     const h = document.createElement('h2');
-    h.textContent = TITLE;
+    h.textContent = header.title;
     const what = document.createElement('p');
     what.className = 'what';
-    what.textContent = blank ? '予想を書き込むグラフ' : view.caption();
+    what.textContent = header.shows;
     const axes = document.createElement('p');
     axes.className = 'axes';
-    axes.textContent = view.axes();
+    axes.textContent = header.axes;
     const c = canvasOf(PRINT_RATIO, { paper: '#FFFFFF', blank });
     // Under the graph, the problem's text.
     const statement = view.statement().map((t) => {
@@ -236,7 +238,7 @@ const IchiExport = (function () {
       n.textContent = t;
       return n;
     });
-    printBox.replaceChildren(h, what, c, axes, ...statement);
+    printBox.replaceChildren(h, what, axes, c, ...statement);
     printBox.dataset.blank = blank ? '1' : '0';
   }
 

@@ -6,12 +6,15 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/board.h"
@@ -20,10 +23,12 @@
 #include "core/layout.h"
 #include "core/pixels.h"
 #include "core/menu.h"
+#include "core/picture.h"
 #include "core/problemedit.h"
 #include "core/problemfile.h"
 #include "core/program.h"
 #include "core/statement.h"
+#include "core/textruns.h"
 #include "core/worksheet.h"
 
 namespace {
@@ -47,15 +52,15 @@ EM_JS(char*, js_speedText, (), {
   return p;
 });
 EM_JS(void, js_setNextEnabled, (int on), { Module.board.setNextEnabled(on !== 0); });
-EM_JS(void, js_clearPanel, (), { Module.board.clearPanel(); });
-EM_JS(void, js_setPanelLineWidth, (int px), { Module.board.setPanelLineWidth(px); });
-// colour < 0: the panel's foreground.
-EM_JS(void, js_drawPanelLine, (double x1, double y1, double x2, double y2, int colour),
-      { Module.board.drawPanelLine(x1, y1, x2, y2, colour); });
-EM_JS(void, js_setPanelTextPos, (double x, double y), { Module.board.setPanelTextPos(x, y); });
-EM_JS(void, js_setPanelFontSize, (double points), { Module.board.setPanelFontSize(points); });
-EM_JS(void, js_printPanel, (const char* text, int bytes),
-      { Module.board.printPanel(UTF8ToString(text, bytes)); });
+// The panel's face measured by the page: a run's advance, a digit's ink
+// (its left edge from the origin and its width) into out[0], out[1].
+EM_JS(double, js_advance, (const char* run, int bytes, int pixels),
+      { return Module.board.advance(UTF8ToString(run, bytes), pixels); });
+EM_JS(void, js_digitInk, (int digit, int pixels, double* out), {
+  const ink = Module.board.digitInk(digit, pixels);
+  HEAPF64[out >> 3] = ink[0];
+  HEAPF64[(out >> 3) + 1] = ink[1];
+});
 // clang-format on
 
 class WebBoard final : public ichi::Board {
@@ -78,22 +83,174 @@ class WebBoard final : public ichi::Board {
     return s;
   }
   void setNextEnabled(bool enabled) override { js_setNextEnabled(enabled ? 1 : 0); }
-  // The page paints the panel from these calls until it paints the picture.
-  bool plotsPanel() const override { return true; }
-  void clearPanel() override { js_clearPanel(); }
-  void setPanelLineWidth(int px) override { js_setPanelLineWidth(px); }
-  void drawPanelLine(ichi::Point from, ichi::Point to, std::optional<ichi::Rgb> colour) override {
-    js_drawPanelLine(from.x, from.y, to.x, to.y, colour ? static_cast<int>(*colour & 0xFFFFFF) : -1);
+  ichi::TextMetrics* panelMetrics() override { return &metrics_; }
+
+ private:
+  class Face final : public ichi::TextMetrics {
+   public:
+    double advance(std::string_view run, int pixels) override {
+      return js_advance(run.data(), static_cast<int>(run.size()), pixels);
+    }
+    ichi::GlyphInk digitInk(char digit, int pixels) override {
+      double ink[2] = {0, 0};
+      js_digitInk(digit - '0', pixels, ink);
+      return {ink[0], ink[1]};
+    }
+  } metrics_;
+};
+
+// The panel's picture as the page holds it: each call hands over only what
+// changed since the last, as numbers in the module's memory for the page to
+// read in place (web/painter.js reads them in this order):
+//   the areas changed up to the travellers' lines, then those of the overlays:
+//     each n, then left, top, right, bottom each;
+//   the ids gone: n, then each id;
+//   layers whose order is not the one before with the gone taken out and the
+//     new put at the end: n, then each layer, its item count and their ids;
+//   the items new or changed: n, then each item:
+//     id, layer, kind, colour, width, flags (1 smoothed, 2 in the paper's colour),
+//     the points kept from those the page has, how many follow, then x, y each,
+//     the pieces kept likewise, how many follow, then from x, from y, to x, to y,
+//       order and path points each (the travellers' layer),
+//     its bounds (left, top, right, bottom),
+//     and for a text: its top left x, y, its size in pixels, its text, how
+//       many runs, then x, dx, scale and the run's text each (a text as its
+//       offset and length in bytes in what ichi_picture_text gives).
+// A line that grew comes as its new points and pieces only.
+class PictureFeed {
+ public:
+  void reset() {
+    held_.clear();
+    for (auto& o : order_) o.clear();
+    revisions_.fill(~std::uint64_t{0});
+    stamp_ = 0;
   }
-  void setPanelTextPos(ichi::Point at) override { js_setPanelTextPos(at.x, at.y); }
-  void setPanelFontSize(double points) override { js_setPanelFontSize(points); }
-  void printPanel(std::string_view text) override {
-    js_printPanel(text.data(), static_cast<int>(text.size()));
+
+  const double* take(ichi::Picture& p, bool all) {
+    if (all) reset();
+    out_.clear();
+    text_.clear();
+    ichi::Picture::Changes changed = p.takeChanges();
+    if (all) changed = {{ichi::Picture::panelArea()}, {ichi::Picture::panelArea()}, {}};
+    for (const std::vector<ichi::Area>* areas : {&changed.drawing, &changed.overlays}) {
+      put(static_cast<double>(areas->size()));
+      for (const ichi::Area& a : *areas) put({a.left, a.top, a.right, a.bottom});
+    }
+
+    ++epoch_;
+    std::vector<double> gone, orders;
+    std::vector<std::pair<const ichi::PictureItem*, Held*>> items;
+    std::size_t layersReordered = 0;
+    for (std::size_t l = 0; l < ichi::kLayers; ++l) {
+      const auto layer = static_cast<ichi::Layer>(l);
+      if (p.revision(layer) == revisions_[l]) continue;
+      revisions_[l] = p.revision(layer);
+      std::vector<std::uint32_t> now, expected, fresh;
+      for (const ichi::PictureItem& it : p.layer(layer)) {
+        now.push_back(it.id);
+        auto h = held_.find(it.id);
+        if (h == held_.end()) {
+          fresh.push_back(it.id);
+          items.push_back({&it, nullptr});
+        } else {
+          h->second.seen = epoch_;
+          if (it.version > stamp_) items.push_back({&it, &h->second});
+        }
+      }
+      for (const std::uint32_t id : order_[l]) {
+        auto h = held_.find(id);
+        if (h->second.seen == epoch_) {
+          expected.push_back(id);
+        } else {
+          gone.push_back(id);
+          held_.erase(h);
+        }
+      }
+      expected.insert(expected.end(), fresh.begin(), fresh.end());
+      if (expected != now) {
+        ++layersReordered;
+        orders.push_back(static_cast<double>(l));
+        orders.push_back(static_cast<double>(now.size()));
+        orders.insert(orders.end(), now.begin(), now.end());
+      }
+      order_[l] = std::move(now);
+    }
+    put(static_cast<double>(gone.size()));
+    out_.insert(out_.end(), gone.begin(), gone.end());
+    put(static_cast<double>(layersReordered));
+    out_.insert(out_.end(), orders.begin(), orders.end());
+    put(static_cast<double>(items.size()));
+    for (auto& [it, was] : items) item(*it, was);
+    stamp_ = p.stamp();
+    return out_.data();
   }
+
+  const char* text() const { return text_.c_str(); }
+
+ private:
+  struct Held {
+    std::uint64_t seen = 0;
+    // A line's points and pieces as the page has them, to send only what
+    // follows the part that stayed.
+    std::vector<ichi::Point> points;
+    std::vector<ichi::PictureItem::Piece> pieces;
+  };
+
+  void put(double v) { out_.push_back(v); }
+  void put(std::initializer_list<double> v) { out_.insert(out_.end(), v); }
+
+  template <class T>
+  static std::size_t kept(const std::vector<T>& was, const std::vector<T>& now) {
+    std::size_t k = 0;
+    while (k < was.size() && k < now.size() && was[k] == now[k]) ++k;
+    return k;
+  }
+
+  void item(const ichi::PictureItem& it, Held* was) {
+    const bool line = it.layer == ichi::Layer::Lines;
+    if (!was) {
+      Held& h = held_[it.id];
+      h.seen = epoch_;
+      was = &h;
+    }
+    put({static_cast<double>(it.id), static_cast<double>(it.layer), static_cast<double>(it.kind),
+         static_cast<double>(it.colour & 0xFFFFFF), static_cast<double>(it.width),
+         static_cast<double>((it.smooth ? 1 : 0) | (it.paper ? 2 : 0))});
+    const std::size_t points = line ? kept(was->points, it.points) : 0;
+    put({static_cast<double>(points), static_cast<double>(it.points.size() - points)});
+    for (std::size_t i = points; i < it.points.size(); ++i) put({it.points[i].x, it.points[i].y});
+    const std::size_t pieces = line ? kept(was->pieces, it.pieces) : 0;
+    put({static_cast<double>(pieces), static_cast<double>(it.pieces.size() - pieces)});
+    for (std::size_t i = pieces; i < it.pieces.size(); ++i) {
+      const ichi::PictureItem::Piece& q = it.pieces[i];
+      put({q.from.x, q.from.y, q.to.x, q.to.y, static_cast<double>(q.order), static_cast<double>(q.pathPoints)});
+    }
+    if (line) {
+      was->points = it.points;
+      was->pieces = it.pieces;
+    }
+    put({it.bounds.left, it.bounds.top, it.bounds.right, it.bounds.bottom});
+    if (it.kind != ichi::PictureItem::Kind::Text) return;
+    put({it.at.x, it.at.y, static_cast<double>(it.pixels), static_cast<double>(text_.size()),
+         static_cast<double>(it.text.size()), static_cast<double>(it.runs.size())});
+    text_ += it.text;
+    for (const ichi::TextRun& r : it.runs) {
+      put({r.x, r.dx, r.scale, static_cast<double>(text_.size()), static_cast<double>(r.text.size())});
+      text_ += r.text;
+    }
+  }
+
+  std::unordered_map<std::uint32_t, Held> held_;
+  std::array<std::vector<std::uint32_t>, ichi::kLayers> order_;
+  std::array<std::uint64_t, ichi::kLayers> revisions_{};
+  std::uint64_t stamp_ = 0, epoch_ = 0;
+  std::vector<double> out_;
+  std::string text_;
 };
 
 WebBoard board;
 std::unique_ptr<ichi::Program> program;
+PictureFeed feed;
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
 
 
@@ -174,7 +331,7 @@ std::vector<std::string> unitFields(std::string_view text) {
 
 std::string numberArray(const std::vector<double>& v) {
   std::string j = "[";
-  for (std::size_t i = 0; i < v.size(); ++i) j += (i ? "," : "") + std::to_string(v[i]);
+  for (std::size_t i = 0; i < v.size(); ++i) j += (i ? "," : "") + ichi::layout::jsonNumber(v[i]);
   return j + "]";
 }
 
@@ -273,6 +430,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
 // A fresh program on the page's freshly built stage: the window has loaded.
 EMSCRIPTEN_KEEPALIVE void ichi_start() {
   program = std::make_unique<ichi::Program>(board);
+  feed.reset();
   program->startUp();
 }
 
@@ -502,30 +660,13 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_window_caption() {
   return text.c_str();
 }
 
-// The grid alone, for a blank graph: [{kind, ...}] as the board was given it.
-EMSCRIPTEN_KEEPALIVE const char* ichi_blank() {
-  static std::string j;
-  j = "[";
-  if (program) {
-    for (const ichi::PanelMark& m : program->panel().blank()) {
-      if (j.size() > 1) j += ',';
-      const auto n = [&](const char* k, double v) { j += std::string(",\"") + k + "\":" + ichi::layout::jsonNumber(v); };
-      if (m.kind == ichi::PanelMark::Kind::Line) {
-        j += "{\"kind\":\"line\"";
-        n("x1", m.from.x), n("y1", m.from.y), n("x2", m.to.x), n("y2", m.to.y), n("width", m.width);
-        n("colour", m.colour ? static_cast<double>(*m.colour & 0xFFFFFF) : -1.0);
-      } else {
-        j += "{\"kind\":\"text\"";
-        n("x", m.from.x), n("y", m.from.y), n("points", m.points);
-        j += ",\"text\":";
-        appendJsonString(j, m.text);
-      }
-      j += '}';
-    }
-  }
-  j += ']';
-  return j.c_str();
+// What changed in the panel's picture since the last call (PictureFeed);
+// `all`: all of it, for a page that holds none. Null before the program.
+EMSCRIPTEN_KEEPALIVE const double* ichi_picture_changes(int all) {
+  return program ? feed.take(program->panel().picture(), all != 0) : nullptr;
 }
+// The texts of the runs that call handed over.
+EMSCRIPTEN_KEEPALIVE const char* ichi_picture_text() { return feed.text(); }
 
 // The worksheet of the program's problem as the core lays it out, on A4 in
 // mm: {"width", "height", "margin", "items": [{"kind": "text"|"rule"|"graph"|"box",

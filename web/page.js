@@ -13,7 +13,6 @@ const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4 };
 let M = null; // the module, once it runs
 let L = null; // the layout tables, from the core
 const clocks = []; // the clock's texts in the order they were shown, for tests
-const pen = { width: 2, x: 0, y: 0, points: 9 };
 const controls = () => IchiStage.controls();
 
 // ---- the board: what the core calls ---------------------------------------
@@ -26,8 +25,9 @@ const board = {
   markerLeft(o) {
     return L.markers[o].x;
   },
+  // The window's guide lines; the panel's are in its picture.
   setGuide(g, x1, x2, y1, y2) {
-    (L.guides[g].in === 'window' ? IchiScene : IchiPainter).setGuide(g, { x1, x2, y1, y2 });
+    IchiScene.setGuide(g, { x1, x2, y1, y2 });
   },
   setText(t, text) {
     const n = controls().texts[t];
@@ -51,25 +51,9 @@ const board = {
     if (on) controls().next.removeAttribute('aria-disabled');
     else controls().next.setAttribute('aria-disabled', 'true');
   },
-  clearPanel() {
-    IchiPainter.clear();
-  },
-  setPanelLineWidth(w) {
-    pen.width = w;
-  },
-  drawPanelLine(x1, y1, x2, y2, colour) {
-    IchiPainter.add({ kind: 'line', x1, y1, x2, y2, width: pen.width, colour: colour < 0 ? L.panel.foreground : IchiDraw.hex(colour) });
-  },
-  setPanelTextPos(x, y) {
-    pen.x = x;
-    pen.y = y;
-  },
-  setPanelFontSize(points) {
-    pen.points = points;
-  },
-  printPanel(text) {
-    IchiPainter.add({ kind: 'text', x: pen.x, y: pen.y, points: pen.points, text });
-  },
+  // The panel's face, measured for the texts the core sets.
+  advance: IchiPainter.measure.advance,
+  digitInk: IchiPainter.measure.digitInk,
 };
 
 // After every call into the program: what it drew.
@@ -141,6 +125,7 @@ async function init() {
   document.title = L.caption;
   const families = L.fontFamilies.slice(0, 2).map((f) => '"' + f + '"').concat(['"' + EMBEDDED_FACE + '"', 'sans-serif']).join(', ');
   IchiDraw.install(M, families);
+  IchiPainter.install(M);
   document.documentElement.style.setProperty('--families', families);
   document.documentElement.style.setProperty('--text-families', families.replace(EMBEDDED_FACE, EMBEDDED_TEXT_FACE));
   // Canvas text needs its face loaded before the first print.
@@ -193,16 +178,17 @@ async function init() {
 const panelView = {
   layout: () => L,
   ratio: IchiDraw.ratio,
-  // Which run and minute the picture shows: 「Ａさん 手動　12 分」.
-  caption: () => M.UTF8ToString(M._ichi_shown_caption()),
-  // The axes' captions of the problem: 「横軸：…（分）　縦軸：…（m）」.
-  axes: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).axes,
+  // The printed page's header, as the core writes it for both screens:
+  // {title, shows, axes}; `blank` for the blank graph.
+  header: (blank) => JSON.parse(M.UTF8ToString(M._ichi_printed_header(blank ? 1 : 0))),
   // The problem's text, a paragraph an item.
   statement: () => JSON.parse(M.UTF8ToString(M._ichi_captions())).statement,
   paint: IchiPainter.paint,
-  marks: IchiPainter.marks,
-  chains: IchiPainter.chains,
+  items: IchiPainter.items,
   guides: IchiPainter.guides,
+  kinds: IchiPainter.kinds,
+  baseline: IchiPainter.baseline,
+  families: IchiDraw.families,
   // The value boxes inside the panel, where and what they show.
   boxes: () =>
     L.texts
@@ -211,17 +197,10 @@ const panelView = {
         const n = controls().texts[t.index];
         return { x: parseFloat(n.style.left), y: parseFloat(n.style.top), w: t.w, h: t.h, text: n.value, font: IchiDraw.fontOf(t.points, false) };
       }),
-  textRuns: IchiPainter.textRuns,
   lineRect: IchiDraw.lineRect,
   // A line control's window pixels, as the panel covers them.
   lineCover: (x1, y1, x2, y2, w) => IchiDraw.lineCover(x1, y1, x2, y2, w, false, 1),
-  fontOf: IchiDraw.fontOf,
   foreground: () => L.panel.foreground,
-  // The grid, its axes and numbers, and nothing drawn: a page for predictions.
-  blank: () =>
-    JSON.parse(M.UTF8ToString(M._ichi_blank())).map((m) =>
-      m.kind === 'line' ? { ...m, colour: m.colour < 0 ? L.panel.foreground : IchiDraw.hex(m.colour) } : m,
-    ),
 };
 
 // The menu's items, from the core's table, each with its key; the same

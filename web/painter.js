@@ -1,75 +1,132 @@
-// The graph panel's picture: the marks the core draws (lines and printed
-// texts, in paint order) on one canvas, painted again only where they
-// change, and the panel's guide lines on a layer of their own over it.
-//   reset(L, picture, guides)  a new stage: no marks, the guides where the layout puts them
-//   clear(), add(mark)         the core cleared the panel / drew a mark:
-//                              {kind: 'line', x1, y1, x2, y2, width, colour} or
-//                              {kind: 'text', x, y, points, text}
-//   steppingBack()             the clear that follows is a step back's
-//   setGuide(i, {x1, x2, y1, y2})
-//   flush()                    paints what changed since the last flush
-//   repaint()                  paints it all (the canvases were sized anew)
-//   paint(ctx, r, paper, only) the picture at another ratio, for the exports
-//   marks(), chains(), guides(), textRuns(ctx, mark), printed()
+// The graph panel: the core's picture (a display list in paint order, by
+// layers, core/picture.h) on one canvas, and its guide lines on a layer of
+// their own over it. After every call into the program only what changed is
+// taken from the core (web/main.cpp's PictureFeed) and painted again: the
+// areas it names, and where a guide line was or now is. The layers up to
+// the travellers' lines are kept on a canvas of their own, unseen: where
+// only the overlays change (the answers, each minute), the part is that
+// canvas again with the overlays over it.
+//   install(M)                    the core, once it runs
+//   reset(L, picture, guides)     a new stage: the picture taken whole at the next flush
+//   steppingBack()                the call that follows is a step back
+//   flush()                       takes and paints what changed
+//   repaint()                     paints it all (the canvases were sized anew)
+//   paint(ctx, r, paper, blank)   the picture at another ratio, for the exports
+//   items(), guides(), printed(), measure: {advance, digitInk}
+//
+// Where a smoothed line runs through a part painted again, the part shows
+// what painting the line as it grew left there: a line painted whole at once
+// comes out a few levels apart from one grown minute by minute, in every
+// engine, and a view switched on and off again must leave the picture
+// exactly as it was. So a part is painted by going through its history: the
+// pieces of the travellers' lines that reach it, in the order they were
+// drawn (each a part painted again with the lines as they stood then, or the
+// first piece of a line drawn over what was there), from the last one that
+// covered the whole part; the overlays last, over them.
 const IchiPainter = (function () {
-  const { BASELINE_EM, px, fontOf, windowPx, onDevice, rectOf, overlaps, mergeRects, strokeLine, paintPart } = IchiDraw;
-  const SPACE_EM = 0.315; // a blank on the graph, as wide as in the face the labels were spaced for
-  const DIGIT_EM = 0.5;
+  const { BASELINE_EM, windowPx, onDevice, overlaps, mergeRects, strokeLine, paintPart, hex } = IchiDraw;
+  // The picture's layers, bottom up, and its kinds of item (core/picture.h).
+  const FINE = 0, LINES = 3, OVERLAYS = 4, GUIDES = 5;
+  const STROKE = 0, PATH = 1, TEXT = 2;
 
   let L = null; // the layout tables
+  let M = null; // the core
   let pictureCanvas, guideCanvas;
-  let marks = []; // the graph panel's picture since it was last cleared
-  let pictureShows = null; // after a clear, until the flush: the marks the picture still shows
-  let steppingBack = false; // the clear is a step back's
-  let chains = []; // its slanted lines, each grown minute by minute as one path
-  let guides = []; // where each guide line stands, as the core last put it
-  let guidesDirty = false;
+  let under = null; // the layers up to the travellers' lines, as the picture shows them
+  let layers = [[], [], [], [], [], []]; // the items as the core has them, in paint order
+  const byId = new Map();
+  let fresh = true; // the page holds nothing of the picture yet
+  let steppingBack = false;
   let measurer = null;
 
-  // A slanted line painted again for `within` (panel px) is stroked from a
-  // little before the segments that reach it to a little after them:
-  // where a run of it ends, the line is capped, where the line goes on.
-  function runOf(c, within) {
-    let first = 0, last = c.points.length - 1;
-    if (within) {
-      const reaches = (i) => meets(segmentBounds(c.points[i], c.points[i + 1], c.width), within);
-      while (first < last && !reaches(first)) first++;
-      while (last > first && !reaches(last - 1)) last--;
-      first = Math.max(0, first - 2);
-      last = Math.min(c.points.length - 1, last + 2);
+  // ---- taking the changes from the core ---------------------------------------
+
+  // Reads PictureFeed's numbers in its order: the areas changed under the
+  // guide lines (panel px), with the items and layers brought up to date.
+  function take() {
+    const all = fresh;
+    fresh = false;
+    const at = M._ichi_picture_changes(all ? 1 : 0);
+    if (!at) return null;
+    const f = M.HEAPF64, text = M._ichi_picture_text();
+    let i = at >> 3;
+    const next = () => f[i++];
+    const areasOf = () => {
+      const out = [];
+      for (let n = next(); n > 0; n--) out.push([next(), next(), next(), next()]);
+      return out;
+    };
+    const lineAreas = areasOf(), overlayAreas = areasOf();
+    const touched = new Set();
+    const movedGuides = [];
+    if (all) {
+      byId.clear();
+      layers = [[], [], [], [], [], []];
     }
-    return [first, last];
-  }
-
-  function runBounds(c, within) {
-    const [first, last] = runOf(c, within);
-    const box = [Infinity, Infinity, -Infinity, -Infinity];
-    for (let i = first; i <= last; i++) {
-      const [x, y] = c.points[i];
-      box[0] = Math.min(box[0], x);
-      box[1] = Math.min(box[1], y);
-      box[2] = Math.max(box[2], x);
-      box[3] = Math.max(box[3], y);
+    for (let n = next(); n > 0; n--) {
+      const it = byId.get(next());
+      byId.delete(it.id);
+      touched.add(it.layer);
     }
-    return segmentBounds([box[0], box[1]], [box[2], box[3]], c.width);
+    const orders = [];
+    for (let n = next(); n > 0; n--) {
+      const layer = next(), ids = [];
+      for (let k = next(); k > 0; k--) ids.push(next());
+      orders.push([layer, ids]);
+    }
+    for (let n = next(); n > 0; n--) {
+      const id = next(), layer = next();
+      let it = byId.get(id);
+      if (!it) {
+        it = { id, layer, points: [], pieces: [] };
+        byId.set(id, it);
+        layers[layer].push(it);
+      }
+      it.kind = next();
+      it.colour = hex(next());
+      it.width = next();
+      const flags = next();
+      it.smooth = (flags & 1) !== 0;
+      it.paper = (flags & 2) !== 0;
+      // Whether its points never go left, and its pieces go right one after
+      // another: kept for what stays, looked at for what is new.
+      const keep = (it.points.length = next());
+      for (let k = next(); k > 0; k--) it.points.push([next(), next()]);
+      it.rising = keep > 1 ? it.rising : true;
+      for (let k = Math.max(1, keep); k < it.points.length && it.rising; k++) it.rising = it.points[k][0] >= it.points[k - 1][0];
+      const keepPieces = (it.pieces.length = next());
+      for (let k = next(); k > 0; k--) it.pieces.push({ from: [next(), next()], to: [next(), next()], order: next(), points: next() });
+      it.piecesRising = keepPieces > 0 ? it.piecesRising : true;
+      for (let k = keepPieces; k < it.pieces.length && it.piecesRising; k++) {
+        const q = it.pieces[k];
+        it.piecesRising = q.from[0] <= q.to[0] && (k === 0 || q.from[0] >= it.pieces[k - 1].to[0]);
+      }
+      it.bounds = { l: next(), t: next(), r: next(), b: next() };
+      if (it.kind === TEXT) {
+        it.at = [next(), next()];
+        it.pixels = next();
+        const from = next(), bytes = next();
+        it.text = M.UTF8ToString(text + from, bytes);
+        it.runs = [];
+        for (let k = next(); k > 0; k--) {
+          const x = next(), dx = next(), scale = next(), from = next(), bytes = next();
+          it.runs.push({ x, dx, scale, text: M.UTF8ToString(text + from, bytes) });
+        }
+      }
+      if (layer === GUIDES) movedGuides.push(it);
+    }
+    for (const l of touched) layers[l] = layers[l].filter((it) => byId.has(it.id));
+    for (const [l, ids] of orders) layers[l] = ids.map((id) => byId.get(id));
+    return { all, lineAreas, overlayAreas, movedGuides };
   }
 
-  function paintChain(ctx, c, within) {
-    const [first, last] = runOf(c, within);
-    ctx.save();
-    windowPx(ctx);
-    ctx.lineWidth = c.width;
-    ctx.lineCap = 'round';
-    ctx.lineJoin = 'round';
-    ctx.strokeStyle = c.colour;
-    ctx.beginPath();
-    ctx.moveTo(c.points[first][0] + 0.5, c.points[first][1] + 0.5);
-    for (let i = first + 1; i <= last; i++) ctx.lineTo(c.points[i][0] + 0.5, c.points[i][1] + 0.5);
-    ctx.stroke();
-    ctx.restore();
-  }
+  // ---- painting items -------------------------------------------------------------
 
-  function segmentBounds(a, b, width) {
+  const meets = (a, b) => a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+
+  // A stroke's bounds, as the core gives them: its ends' pixel centres, with
+  // half its width and two pixels for smoothing all round.
+  function strokeBounds(a, b, width) {
     const m = width / 2 + 2;
     return {
       l: Math.min(a[0], b[0]) + 0.5 - m,
@@ -79,43 +136,95 @@ const IchiPainter = (function () {
     };
   }
 
-  const meets = (a, b) => a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
-
-  // All that a mark can paint, in panel pixels (null: nothing of its own).
-  function markBounds(m) {
-    if (m.kind === 'line') {
-      if (m.chain === undefined) return segmentBounds([m.x1, m.y1], [m.x2, m.y2], m.width);
-      if (!m.leads) return null; // painted with its chain
-      const c = chains[m.chain];
-      return segmentBounds([c.box[0], c.box[1]], [c.box[2], c.box[3]], c.width);
+  // A line's first `count` points painted for `within` (panel px) are
+  // stroked from a little before the segments that reach it to a little
+  // after them: where a run of it ends, the line is capped, where the line
+  // goes on. (A line whose points never go left, as a graph line's, is
+  // searched by halves for where `within` begins and ends across.)
+  function runOf(it, count, within) {
+    const pts = it.points, m = it.width / 2 + 2;
+    let first = 0, last = count - 1;
+    if (within) {
+      const reaches = (i) => {
+        const a = pts[i], b = pts[i + 1];
+        return (
+          Math.min(a[0], b[0]) + 0.5 - m < within.r &&
+          within.l < Math.max(a[0], b[0]) + 0.5 + m &&
+          Math.min(a[1], b[1]) + 0.5 - m < within.b &&
+          within.t < Math.max(a[1], b[1]) + 0.5 + m
+        );
+      };
+      if (it.rising) {
+        // Before the first segment that ends right of within.l, and after
+        // the last that starts left of within.r, none reaches it.
+        first = firstAt(count - 1, (i) => pts[i + 1][0] + 0.5 + m > within.l);
+        last = Math.max(first, Math.min(count - 1, firstAt(count - 1, (i) => pts[i][0] + 0.5 - m >= within.r)));
+      }
+      while (first < last && !reaches(first)) first++;
+      while (last > first && !reaches(last - 1)) last--;
+      first = Math.max(0, first - 2);
+      last = Math.min(count - 1, last + 2);
     }
-    // As far as its pieces reach, and a quarter em for a glyph's overhang;
-    // no glyph reaches more than 1.5 em below its top. Measured once: a mark
-    // does not change.
-    if (!m.box) {
-      const size = px(m.points);
-      measurer = measurer || document.createElement('canvas').getContext('2d');
-      const end = textRuns(measurer, m).end;
-      m.box = { l: m.x - 2, t: m.y - 2, r: end + size / 4 + 2, b: m.y + size * 1.5 + 2 };
-    }
-    return m.box;
+    return [first, last];
   }
 
-  function paintMark(ctx, m, within) {
-    if (m.kind === 'line') {
-      if (m.chain !== undefined) {
-        if (m.leads) paintChain(ctx, chains[m.chain], within);
-      } else {
-        strokeLine(ctx, m.x1, m.y1, m.x2, m.y2, m.width, m.colour, { round: true });
-      }
-      return;
+  // The first of 0 .. n - 1 for which `yes`, n if none: `yes` once true stays true.
+  function firstAt(n, yes) {
+    let lo = 0, hi = n;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (yes(mid)) hi = mid;
+      else lo = mid + 1;
     }
+    return lo;
+  }
+
+  function boundsOfPoints(pts, first, last, width) {
+    const box = [Infinity, Infinity, -Infinity, -Infinity];
+    for (let i = first; i <= last; i++) {
+      const [x, y] = pts[i];
+      box[0] = Math.min(box[0], x);
+      box[1] = Math.min(box[1], y);
+      box[2] = Math.max(box[2], x);
+      box[3] = Math.max(box[3], y);
+    }
+    return strokeBounds([box[0], box[1]], [box[2], box[3]], width);
+  }
+
+  // Smoothed as one path: a line's points, or a slanted stroke.
+  const isPath = (it) => it.kind === PATH || (it.kind === STROKE && it.smooth);
+  const isDot = (it) => it.kind === STROKE && it.points[0][0] === it.points[1][0] && it.points[0][1] === it.points[1][1];
+
+  function paintPath(ctx, it, colour, count, within) {
+    const pts = it.points;
+    const [first, last] = runOf(it, count, within);
     ctx.save();
     windowPx(ctx);
+    ctx.lineWidth = it.width;
+    ctx.lineCap = 'round';
+    ctx.lineJoin = 'round';
+    ctx.strokeStyle = colour;
+    ctx.beginPath();
+    ctx.moveTo(pts[first][0] + 0.5, pts[first][1] + 0.5);
+    for (let i = first + 1; i <= last; i++) ctx.lineTo(pts[i][0] + 0.5, pts[i][1] + 0.5);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  const fontOf = (pixels) => pixels + 'px ' + IchiDraw.families();
+
+  // Each run in its own frame, condensed across where the core says.
+  function paintText(ctx, it) {
+    ctx.save();
+    windowPx(ctx);
+    ctx.font = fontOf(it.pixels);
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
     ctx.fillStyle = L.panel.foreground;
-    for (const r of textRuns(ctx, m)) {
+    const y = it.at[1] + it.pixels * BASELINE_EM;
+    for (const r of it.runs) {
       ctx.save();
-      ctx.translate(r.x, r.y);
+      ctx.translate(r.x + r.dx * r.scale, y);
       ctx.scale(r.scale, 1);
       ctx.fillText(r.text, 0, 0);
       ctx.restore();
@@ -123,216 +232,218 @@ const IchiPainter = (function () {
     ctx.restore();
   }
 
-  // Where a printed text's pieces go, in panel px, each with its horizontal
-  // scale; `ctx` measures and is left with the text's font.
-  // Digits in half-em cells and blanks of 0.315 em keep the minutes under
-  // their grid lines and the metres clear of the axis in any Gothic face.
-  // Digits wider than their cell are condensed, all alike, so neighbours
-  // keep a gap, each centred by its ink; other text that would run past
-  // the panel's right edge is condensed to end short of it.
-  const digitInk = new Map(); // font -> each digit's ink and the widest, measured once
-
-  function textRuns(ctx, m) {
-    const size = px(m.points);
-    ctx.font = fontOf(m.points, false);
-    ctx.textBaseline = 'alphabetic';
-    ctx.textAlign = 'left';
-    const cell = size * DIGIT_EM;
-    const gap = Math.max(2, size * 0.08);
-    if (!digitInk.has(ctx.font)) {
-      const ink = {};
-      let widest = 0;
-      for (let d = 0; d <= 9; d++) {
-        const t = ctx.measureText(String(d));
-        ink[d] = [t.actualBoundingBoxLeft, t.actualBoundingBoxRight];
-        widest = Math.max(widest, t.actualBoundingBoxLeft + t.actualBoundingBoxRight);
-      }
-      digitInk.set(ctx.font, { ink, widest });
+  // One item on `ctx` (identity transform), its first `count` points for a
+  // line, for the part `within` (panel px; none: all of it).
+  function paintItem(ctx, it, paper, count, within) {
+    const colour = it.paper ? paper : it.colour;
+    if (it.kind === TEXT) paintText(ctx, it);
+    else if (isPath(it)) paintPath(ctx, it, colour, count === undefined ? it.points.length : count, within);
+    else {
+      const [a, b] = it.points;
+      strokeLine(ctx, a[0], a[1], b[0], b[1], it.width, colour, { round: true });
     }
-    const { ink, widest } = digitInk.get(ctx.font);
-    const digitScale = widest > cell - gap ? (cell - gap) / widest : 1;
-    const right = L.panel.w - 2 * L.panel.border - gap;
-    const y = m.y + size * BASELINE_EM;
-    let x = m.x;
-    const s = m.text;
-    const runs = [];
-    for (let i = 0; i < s.length; ) {
-      const c = s[i];
-      if (c === ' ') {
-        x += size * SPACE_EM;
-        i++;
-      } else if (c >= '0' && c <= '9') {
-        const [left, rightInk] = ink[c];
-        runs.push({ text: c, x: x + cell / 2 - ((rightInk - left) / 2) * digitScale, y, scale: digitScale });
-        x += cell;
-        i++;
-      } else {
-        let j = i;
-        while (j < s.length && s[j] !== ' ' && !(s[j] >= '0' && s[j] <= '9')) j++;
-        const run = s.slice(i, j);
-        const advance = ctx.measureText(run).width;
-        const scale = x + advance > right && right > x ? (right - x) / advance : 1;
-        runs.push({ text: run, x, y, scale });
-        x += advance * scale;
-        i = j;
-      }
-    }
-    runs.end = x;
-    return runs;
   }
 
-  function repaintPicture() {
-    pictureShows = null;
-    const ctx = pictureCanvas.getContext('2d');
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = L.panel.background;
-    ctx.fillRect(0, 0, pictureCanvas.width, pictureCanvas.height);
-    for (const m of marks) paintMark(ctx, m);
+  // ---- the picture's history, part by part -------------------------------------
+
+  // How far a line had been drawn once the piece of that order was: its
+  // points then (0: not yet begun).
+  function pointsAsOf(it, order) {
+    const p = it.pieces;
+    if (!p.length || p[0].order > order) return 0;
+    let lo = 0, hi = p.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (p[mid].order <= order) lo = mid;
+      else hi = mid - 1;
+    }
+    return p[lo].points;
   }
 
-  // A slanted line that goes on from where one ended joins it: painted as
-  // one path, its smoothed edges are not blended twice at every minute's
-  // joint.
-  function joinChain(m) {
-    if (m.kind !== 'line' || m.x1 === m.x2 || m.y1 === m.y2) return false;
-    for (let i = chains.length - 1; i >= 0; i--) {
-      const c = chains[i], end = c.points[c.points.length - 1];
-      if (end[0] === m.x1 && end[1] === m.y1 && c.colour === m.colour && c.width === m.width) {
-        c.points.push([m.x2, m.y2]);
-        c.box = [Math.min(c.box[0], m.x2), Math.min(c.box[1], m.y2), Math.max(c.box[2], m.x2), Math.max(c.box[3], m.y2)];
-        m.chain = i;
-        return true;
+  const panelOf = (dev) => {
+    const ratio = IchiDraw.ratio();
+    return { l: dev[0] / ratio, t: dev[1] / ratio, r: dev[2] / ratio, b: dev[3] / ratio };
+  };
+  const devOf = (b) => onDevice([b.l, b.t, b.r, b.b]);
+  const contains = (a, b) => a[0] <= b[0] && a[1] <= b[1] && b[2] <= a[2] && b[3] <= a[3];
+  const cut = (a, b) => [Math.max(a[0], b[0]), Math.max(a[1], b[1]), Math.min(a[2], b[2]), Math.min(a[3], b[3])];
+
+  // The device px `dev` of `canvas` painted again from the paper up: every
+  // item that reaches it, in its order, the lines as they stood once the
+  // piece of order `asOf` was drawn and no overlay yet (undefined: all as
+  // they are now); `lastLayer` the highest layer painted, placed on its
+  // scratch canvas as if all were (`lastLayer` OVERLAYS). `copy`: only that
+  // part of `dev` is put on the canvas.
+  function repaintPart(canvas, dev, { asOf, lastLayer = OVERLAYS, copy } = {}) {
+    const area = panelOf(dev);
+    const drawn = []; // [item, its points then]
+    for (let l = FINE; l <= OVERLAYS; l++) {
+      if (asOf !== undefined && l === OVERLAYS) break;
+      for (const it of layers[l]) {
+        if (!meets(it.bounds, area)) continue;
+        if (asOf === undefined || l !== LINES) {
+          drawn.push([it, it.points.length]);
+          continue;
+        }
+        const n = pointsAsOf(it, asOf);
+        if (!n) continue;
+        if (n === it.points.length || meets(boundsOfPoints(it.points, 0, n - 1, it.width), area)) drawn.push([it, n]);
       }
     }
-    const box = [Math.min(m.x1, m.x2), Math.min(m.y1, m.y2), Math.max(m.x1, m.x2), Math.max(m.y1, m.y2)];
-    chains.push({ points: [[m.x1, m.y1], [m.x2, m.y2]], colour: m.colour, width: m.width, box });
-    m.chain = chains.length - 1;
-    m.leads = true;
-    return false;
+    // Smoothed lines and dots are painted whole on a scratch canvas: the
+    // runs of the one, the other whole.
+    const whole = [];
+    for (const [it, n] of drawn) {
+      if (isPath(it)) {
+        const [first, last] = runOf(it, n, area);
+        whole.push(devOf(boundsOfPoints(it.points, first, last, it.width)));
+      } else if (isDot(it)) whole.push(devOf(it.bounds));
+    }
+    paintPart(
+      canvas,
+      dev,
+      whole,
+      (ctx, fill) => {
+        ctx.fillStyle = L.panel.background;
+        ctx.fillRect(fill[0], fill[1], fill[2] - fill[0], fill[3] - fill[1]);
+        for (const [it, n] of drawn) if (it.layer <= lastLayer) paintItem(ctx, it, L.panel.background, n, area);
+      },
+      { copy },
+    );
   }
 
-  function addMark(m) {
-    const grows = joinChain(m);
-    marks.push(m);
-    if (pictureShows) return; // the picture is painted at the flush
-    if (!grows) paintMark(pictureCanvas.getContext('2d'), m);
-    // Where the line grew, the picture is painted again in its order.
-    else repaintArea(ownBounds(m));
-  }
-
-  // What a mark itself covers, in panel px: a piece of a slanted line only
-  // its own segment.
-  const ownBounds = (m) => (m.kind === 'line' ? segmentBounds([m.x1, m.y1], [m.x2, m.y2], m.width) : markBounds(m));
-
-  const keyOf = (m) =>
-    m.kind === 'line' ? `l${m.x1},${m.y1},${m.x2},${m.y2},${m.width},${m.colour}` : `t${m.x},${m.y},${m.points},${m.text}`;
-
-  // The marks of `was` that `now` lacks and those it adds, when the marks
-  // both have keep their order (null when they do not).
-  function changed(was, now) {
-    const at = new Map(); // key -> the places in `was` not yet matched
-    was.forEach((m, i) => {
-      const k = keyOf(m);
-      if (!at.has(k)) at.set(k, []);
-      at.get(k).push(i);
+  // An item drawn over what the canvas shows, as it was drawn first, kept
+  // to the device px `dev`: a smoothed one on a scratch canvas that holds it
+  // whole and what lay under it.
+  function drawOver(canvas, it, count, dev) {
+    const smoothed = isPath(it) || isDot(it);
+    paintPart(canvas, dev, smoothed ? [devOf(it.bounds)] : [], (ctx) => paintItem(ctx, it, L.panel.background, count), {
+      over: true,
     });
-    const kept = new Set(), added = [];
-    let last = -1;
-    for (const m of now) {
-      const places = at.get(keyOf(m));
-      if (!places || !places.length) {
-        added.push(m);
+  }
+
+  // The pieces of the travellers' lines whose own parts reach `dev`, in the
+  // order they were drawn: each its item, the part it painted and whether
+  // it was drawn over what was there (a line's first piece, a level or
+  // upright stroke) or painted its part again (a piece that grew a line).
+  function piecesReaching(dev) {
+    const area = panelOf(dev);
+    const out = [];
+    for (const it of layers[LINES]) {
+      if (!meets(it.bounds, area)) continue;
+      const pieces = it.pieces, m = it.width / 2 + 3; // a pixel more for the device px
+      // Pieces that go right one after another: only those across `dev`.
+      let k = it.piecesRising ? firstAt(pieces.length, (i) => pieces[i].to[0] + 0.5 + m > area.l) : 0;
+      for (; k < pieces.length; k++) {
+        const p = pieces[k];
+        if (it.piecesRising && p.from[0] + 0.5 - m >= area.r) break;
+        const own = devOf(strokeBounds(p.from, p.to, it.width));
+        if (overlaps(own, dev)) out.push({ it, p, own, over: k === 0 });
+      }
+    }
+    return out.sort((a, b) => a.p.order - b.p.order);
+  }
+
+  // The device px `dev` of the layers up to the lines, painted as the
+  // picture's history left them.
+  function replay(dev) {
+    const ops = piecesReaching(dev);
+    let from = -1;
+    for (let k = ops.length - 1; k >= 0; k--)
+      if (!ops[k].over && contains(ops[k].own, dev)) {
+        from = k;
+        break;
+      }
+    if (from < 0) repaintPart(under, dev, { asOf: -1, copy: dev });
+    for (let k = Math.max(from, 0); k < ops.length; k++) {
+      const op = ops[k];
+      const part = cut(op.own, dev);
+      if (op.over) {
+        drawOver(under, op.it, op.p.points, part);
         continue;
       }
-      const i = places.shift();
-      if (i < last) return null;
-      last = i;
-      kept.add(i);
+      // A part that a later piece paints again whole is left to it.
+      // (A piece's part is painted again by one of the next few pieces, if by any.)
+      if (k > from && ops.slice(k + 1, k + 9).some((o) => !o.over && contains(o.own, part))) continue;
+      repaintPart(under, op.own, { asOf: op.p.order, copy: part });
     }
-    return { removed: was.filter((_, i) => !kept.has(i)), added };
   }
 
-  // After a clear the core sends every mark again. A step back sends the
-  // marks shown but the last few (and the answers for the lines left): only
-  // where marks differ is the picture painted again. Anything else (a change
-  // of view) is painted as the marks
-  // were first, one by one: a smoothed line painted whole at once comes out
-  // a few levels apart from one grown minute by minute, and switching a
-  // view on and off again must leave the picture exactly as it was.
-  function repaintChanges() {
-    const was = pictureShows, back = steppingBack;
-    pictureShows = null;
-    steppingBack = false;
-    const diff = changed(was, marks);
-    if (diff && !diff.removed.length && !diff.added.length) return;
-    if (back && diff) {
-      const areas = mergeRects([...diff.removed, ...diff.added].map((m) => rectOf(ownBounds(m))));
-      const covered = areas.reduce((sum, a) => sum + (a[2] - a[0]) * (a[3] - a[1]), 0);
+  // The device px `dev` on the screen: the layers up to the lines, the
+  // overlays drawn over them.
+  function compose(dev) {
+    const [l, t, r, b] = dev;
+    const ctx = pictureCanvas.getContext('2d');
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(under, l, t, r - l, b - t, l, t, r - l, b - t);
+    ctx.restore();
+    const area = panelOf(dev);
+    for (const it of layers[OVERLAYS]) if (meets(it.bounds, area)) drawOver(pictureCanvas, it, undefined, dev);
+  }
+
+  // The whole of it anew: for a new picture or new canvases.
+  function paintAll() {
+    const whole = [0, 0, pictureCanvas.width, pictureCanvas.height];
+    if (!under || under.width !== whole[2] || under.height !== whole[3]) {
+      under = document.createElement('canvas');
+      under.width = whole[2];
+      under.height = whole[3];
+      under.getContext('2d', { willReadFrequently: true });
+    }
+    replay(whole);
+    compose(whole);
+  }
+
+  // The changed areas (panel px) painted again: where the lines changed,
+  // their canvas first. A step back paints its parts as the picture now is,
+  // unless they cover much of the panel.
+  function paintChanges(lineAreas, overlayAreas, back) {
+    if (back) {
+      const parts = mergeRects([...lineAreas, ...overlayAreas]);
+      const covered = parts.reduce((sum, a) => sum + (a[2] - a[0]) * (a[3] - a[1]), 0);
       const ratio = IchiDraw.ratio();
-      if (covered * ratio * ratio < (pictureCanvas.width * pictureCanvas.height) / 4) {
-        for (const a of areas) repaintArea({ l: a[0], t: a[1], r: a[2], b: a[3] });
-        return;
+      if (covered * ratio * ratio >= (pictureCanvas.width * pictureCanvas.height) / 4) return paintAll();
+      for (const a of parts) {
+        const dev = onDevice(a);
+        repaintPart(pictureCanvas, dev);
+        repaintPart(under, dev, { lastLayer: LINES });
       }
+      return;
     }
-    const all = marks;
-    marks = [];
-    chains = [];
-    repaintPicture();
-    for (const m of all) {
-      delete m.chain;
-      delete m.leads;
-      addMark(m);
+    // Each part of the lines by itself: a minute's new piece is painted
+    // again from where it was drawn, its history no further back.
+    const seen = new Set();
+    for (const a of lineAreas) {
+      const dev = onDevice(a);
+      const key = dev.join();
+      if (!seen.has(key)) replay(dev);
+      seen.add(key);
     }
-  }
-
-  // The picture painted again inside `seg` (panel px, widened to whole
-  // device pixels), every mark that reaches it in its order.
-  function repaintArea(seg) {
-    const dev = onDevice(rectOf(seg));
-    const ratio = IchiDraw.ratio();
-    const area = { l: dev[0] / ratio, t: dev[1] / ratio, r: dev[2] / ratio, b: dev[3] / ratio };
-    const drawn = marks.filter((k) => {
-      const b = markBounds(k);
-      return b && meets(b, area);
-    });
-    // Slanted lines and dots are smoothed: the runs of the one and the
-    // other whole (a mark of a slanted line that reaches the part is the
-    // leader of its chain).
-    const whole = [];
-    for (const k of drawn) {
-      if (k.kind !== 'line') continue;
-      if (k.chain !== undefined) whole.push(onDevice(rectOf(runBounds(chains[k.chain], area))));
-      else if (k.x1 === k.x2 && k.y1 === k.y2) whole.push(onDevice(rectOf(ownBounds(k))));
-    }
-    paintPart(pictureCanvas, dev, whole, (ctx, fill) => {
-      ctx.fillStyle = L.panel.background;
-      ctx.fillRect(fill[0], fill[1], fill[2] - fill[0], fill[3] - fill[1]);
-      for (const k of drawn) paintMark(ctx, k, area);
-    });
+    for (const dev of mergeRects([...lineAreas, ...overlayAreas].map(onDevice))) compose(dev);
   }
 
   // ---- the panel's guide lines ----------------------------------------------
 
   // On a layer of their own over the picture: drawn whole when the panel
   // is, after that only where one was or now is.
-  let guidesShown = new Map(), guidesMoved = new Set(); // guide -> device px it was drawn in
+  const guidesShown = new Map(); // guide item -> device px it was drawn in
 
-  function guideBounds(i) {
-    const g = guides[i], m = L.guides[i].width / 2 + 2;
-    return onDevice([Math.min(g.x1, g.x2) - m, Math.min(g.y1, g.y2) - m, Math.max(g.x1, g.x2) + m + 1, Math.max(g.y1, g.y2) + m + 1]);
+  function guideBounds(g) {
+    const [a, b] = g.points, m = g.width / 2 + 2;
+    return onDevice([Math.min(a[0], b[0]) - m, Math.min(a[1], b[1]) - m, Math.max(a[0], b[0]) + m + 1, Math.max(a[1], b[1]) + m + 1]);
   }
 
-  function drawGuides(whole) {
-    guidesDirty = false;
+  function drawGuides(moved) {
     const areas = [];
-    if (whole) areas.push([0, 0, guideCanvas.width, guideCanvas.height]);
+    if (!moved) areas.push([0, 0, guideCanvas.width, guideCanvas.height]);
     else {
-      for (const i of guidesMoved) {
-        if (guidesShown.has(i)) areas.push(guidesShown.get(i));
-        areas.push(guideBounds(i));
+      for (const g of moved) {
+        if (guidesShown.has(g.id)) areas.push(guidesShown.get(g.id));
+        areas.push(guideBounds(g));
       }
     }
-    guidesMoved.clear();
     const ctx = guideCanvas.getContext('2d');
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     for (const a of mergeRects(areas)) {
@@ -341,70 +452,93 @@ const IchiPainter = (function () {
       ctx.rect(a[0], a[1], a[2] - a[0], a[3] - a[1]);
       ctx.clip();
       ctx.clearRect(a[0], a[1], a[2] - a[0], a[3] - a[1]);
-      L.guides.forEach((r, i) => {
-        if (r.in !== 'gamen') return;
-        const b = guideBounds(i);
-        guidesShown.set(i, b);
-        if (!overlaps(b, a)) return;
-        const g = guides[i];
-        strokeLine(ctx, g.x1, g.y1, g.x2, g.y2, r.width, r.colour, { within: a });
-      });
+      for (const g of layers[GUIDES]) {
+        const b = guideBounds(g);
+        guidesShown.set(g.id, b);
+        if (!overlaps(b, a)) continue;
+        const [p, q] = g.points;
+        strokeLine(ctx, p[0], p[1], q[0], q[1], g.width, g.colour, { within: a });
+      }
       ctx.restore();
     }
   }
 
+  // ---- the face, measured for the core -------------------------------------------
+
+  function measuring(pixels) {
+    measurer = measurer || document.createElement('canvas').getContext('2d');
+    measurer.font = fontOf(pixels);
+    return measurer;
+  }
+
+  // Takes what changed from the core and paints it.
+  function flush() {
+    const back = steppingBack;
+    steppingBack = false;
+    const ch = take();
+    if (!ch) return;
+    if (ch.all || !under) {
+      paintAll();
+      drawGuides();
+      return;
+    }
+    if (ch.lineAreas.length || ch.overlayAreas.length) paintChanges(ch.lineAreas, ch.overlayAreas, back);
+    if (ch.movedGuides.length) drawGuides(ch.movedGuides);
+  }
+
   return {
+    install(module) {
+      M = module;
+    },
     reset(layout, picture, guideLayer) {
       L = layout;
       pictureCanvas = picture;
       guideCanvas = guideLayer;
-      guides = L.guides.map((g) => ({ x1: g.x1, x2: g.x2, y1: g.y1, y2: g.y2 }));
-      marks = [];
-      chains = [];
+      layers = [[], [], [], [], [], []];
+      byId.clear();
+      guidesShown.clear();
+      fresh = true;
     },
-    clear() {
-      if (!pictureShows) pictureShows = marks;
-      marks = [];
-      chains = [];
-    },
-    add: addMark,
     steppingBack() {
       steppingBack = true;
     },
-    setGuide(i, g) {
-      const was = guides[i];
-      if (was.x1 === g.x1 && was.x2 === g.x2 && was.y1 === g.y1 && was.y2 === g.y2) return;
-      guidesMoved.add(i);
-      guidesDirty = true;
-      guides[i] = g;
-    },
-    flush() {
-      if (pictureShows) repaintChanges();
-      steppingBack = false;
-      if (guidesDirty) drawGuides();
-    },
+    flush,
     repaint() {
-      repaintPicture();
-      drawGuides(true);
+      if (fresh) return; // painted whole at the first flush
+      paintAll();
+      drawGuides();
     },
-    // Paints the picture and its guide lines on `ctx` (identity transform)
-    // at `r` device px per window px, on `paper` (the panel's own by
-    // default); `only`: these marks instead, and no guides.
-    paint(ctx, r, paper, only) {
+    // The picture on `ctx` (identity transform) at `r` device px per window
+    // px, every item whole, on `paper` (the panel's own by default), with
+    // its guide lines; `blank`: its first two layers only.
+    paint(ctx, r, paper, blank) {
+      flush(); // what the core has, should anything not be taken yet
+      const ground = paper || L.panel.background;
       IchiDraw.atRatio(r, () => {
-        ctx.fillStyle = paper || L.panel.background;
+        ctx.fillStyle = ground;
         ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-        for (const m of only || marks) paintMark(ctx, m);
-        if (only) return;
-        L.guides.forEach((g, i) => {
-          if (g.in === 'gamen') strokeLine(ctx, guides[i].x1, guides[i].y1, guides[i].x2, guides[i].y2, g.width, g.colour);
-        });
+        for (let l = FINE; l <= (blank ? FINE + 1 : OVERLAYS); l++) for (const it of layers[l]) paintItem(ctx, it, ground);
+        if (blank) return;
+        for (const g of layers[GUIDES]) strokeLine(ctx, g.points[0][0], g.points[0][1], g.points[1][0], g.points[1][1], g.width, g.colour);
       });
     },
-    marks: () => marks,
-    chains: () => chains,
-    guides: () => L.guides.map((g, i) => ({ ...guides[i], width: g.width, colour: g.colour, in: g.in })).filter((g) => g.in === 'gamen'),
-    textRuns,
-    printed: () => marks.filter((m) => m.kind === 'text').map((m) => m.text),
+    // The items under the guide lines, in paint order (`blank`: the first two layers).
+    items(blank) {
+      flush();
+      return layers.slice(FINE, blank ? FINE + 2 : OVERLAYS + 1).flat();
+    },
+    guides: () => layers[GUIDES],
+    printed: () => layers.flat().filter((it) => it.kind === TEXT).map((it) => it.text),
+    kinds: { STROKE, PATH, TEXT },
+    baseline: (it) => it.at[1] + it.pixels * BASELINE_EM,
+    // The face as the core asks for it: a run's advance, a digit's ink
+    // (its left edge from the origin, its width).
+    measure: {
+      advance: (run, pixels) => measuring(pixels).measureText(run).width,
+      digitInk(digit, pixels) {
+        const t = measuring(pixels).measureText(String(digit));
+        return [-t.actualBoundingBoxLeft, t.actualBoundingBoxLeft + t.actualBoundingBoxRight];
+      },
+    },
   };
 })();

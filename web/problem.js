@@ -21,8 +21,10 @@ const IchiProblem = (function () {
   // '' for one it takes. `kind`: 0 a file, 1 a link, 2 the page's own.
   const tooBig = (bytes, kind = 0) => M.UTF8ToString(M._ichi_oversized(bytes, kind));
 
+  // The problem's names on the window, and its title in the window's caption.
   function showCaptions() {
     IchiStage.showCaptions(JSON.parse(M.UTF8ToString(M._ichi_captions())));
+    document.title = M.UTF8ToString(M._ichi_window_caption());
   }
 
   // A problem file's bytes (or its text), or a link's text after

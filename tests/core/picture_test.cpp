@@ -217,6 +217,7 @@ TEST(Picture, LinesJoinTheirPath) {
   EXPECT_EQ(l[1].kind, Kind::Path);
   EXPECT_EQ(l[1].points, (std::vector<Point>{{70, 40}, {75, 45}, {80, 50}, {90, 60}}));
   EXPECT_EQ(l[1].pieces.size(), 3u);
+  EXPECT_EQ(l[1].pieces[1].pathPoints, 3u);
   EXPECT_EQ(l[2].kind, Kind::Stroke);
   EXPECT_FALSE(l[2].smooth);
   EXPECT_EQ(l[3].kind, Kind::Path);
@@ -241,6 +242,11 @@ TEST(Picture, ALineThatDoublesBackKeepsItsPath) {
   EXPECT_EQ(l[0].points, (std::vector<Point>{at(6), at(41), at(42), at(43), at(44), at(45)}));
   EXPECT_EQ(l[0].pieces.size(), 40u);
   EXPECT_EQ(l[0].pieces.front().from, at(40));
+  // As it grew: two points while it went back and on over its ground and
+  // out past where it turned, one more a minute after that.
+  EXPECT_EQ(l[0].pieces[35].pathPoints, 2u);
+  EXPECT_EQ(l[0].pieces[36].pathPoints, 3u);
+  EXPECT_EQ(l[0].pieces.back().pathPoints, 6u);
   // A line that turns off the path's segment starts nothing new either, and
   // one that runs back along a path of several segments keeps it as it is.
   Picture q;
@@ -251,6 +257,37 @@ TEST(Picture, ALineThatDoublesBackKeepsItsPath) {
   EXPECT_EQ(q.layer(Layer::Lines)[0].points, (std::vector<Point>{at(0), at(1), at(2)}));
   q.addStroke(Layer::Lines, at(1), {80, 70}, 0, 5, 0);  // off along another slope: a new path
   EXPECT_EQ(q.layer(Layer::Lines).size(), 2u);
+}
+
+// The travellers' layer drawn again as it was changes nothing: the lines
+// keep their ids and versions, and no area is reported; drawn again a piece
+// shorter, only the end that went is.
+TEST(Picture, LinesRedrawnAsBeforeChangeNothing) {
+  Picture p;
+  p.clear();
+  const auto at = [](int m) { return Point{70.0 + 5 * m, 440.0 - 3 * m}; };
+  const auto draw = [&](int minutes) {
+    for (int m = 0; m < minutes; ++m) p.addStroke(Layer::Lines, at(m), at(m + 1), 0, 2, 0);
+    p.addStroke(Layer::Lines, {70, 100}, {90, 100}, 0, 2, 1);
+  };
+  draw(10);
+  p.takeChanged();
+  const std::vector<PictureItem> before = p.layer(Layer::Lines);
+  const std::uint64_t stamp = p.stamp();
+  p.redrawLines([&] { draw(10); });
+  EXPECT_FALSE(p.hasChanges());
+  ASSERT_EQ(p.layer(Layer::Lines).size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(p.layer(Layer::Lines)[i].id, before[i].id);
+    EXPECT_EQ(p.layer(Layer::Lines)[i].version, before[i].version);
+    EXPECT_EQ(p.layer(Layer::Lines)[i].pieces, before[i].pieces);
+  }
+  p.redrawLines([&] { draw(9); });
+  const std::vector<Area> a = p.takeChanged();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_TRUE(a[0].contains(Picture::strokeBounds(at(9), at(10), 2)));
+  EXPECT_GT(p.layer(Layer::Lines)[0].version, stamp);
+  EXPECT_EQ(p.layer(Layer::Lines)[1].version, before[1].version);
 }
 
 // A guide line reports where it was and where it is, not the ground
@@ -272,6 +309,18 @@ TEST(Picture, GuidesAndClearsReportTheirAreas) {
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0], Picture::panelArea());
   EXPECT_EQ(p.guide(Guide::Line4_1).points[1], (Point{250, 300}));  // the guides stay
+  // Apart: what changed up to the travellers' lines, in the overlays, and
+  // where a guide line went.
+  p.setGuide(Guide::Line4_1, {0, 200}, {250, 200});
+  p.addStroke(Layer::Grid, {10, 10}, {10, 100}, 0, 1);
+  p.addStroke(Layer::Overlays, {20, 480}, {40, 480}, 0, 5);
+  ASSERT_TRUE(p.hasChanges());
+  const Picture::Changes apart = p.takeChanges();
+  EXPECT_EQ(apart.drawing, (std::vector<Area>{Picture::strokeBounds({10, 10}, {10, 100}, 1)}));
+  EXPECT_EQ(apart.overlays, (std::vector<Area>{Picture::strokeBounds({20, 480}, {40, 480}, 5)}));
+  // (Both cut at the panel's left edge.)
+  EXPECT_EQ(apart.guides, (std::vector<Area>{{0, 300.5 - 3.5, 250.5 + 3.5, 300.5 + 3.5}, {0, 200.5 - 3.5, 250.5 + 3.5, 200.5 + 3.5}}));
+  EXPECT_FALSE(p.hasChanges());
 }
 
 // Texts are set in cells: digits half an em wide, their ink centred and

@@ -1,7 +1,7 @@
 // Everything around the graph comes from the problem, read from what the
-// window shows: over a table of problems (the built-in one, 3000 m in an
-// hour, 2400 m in 72 minutes with fractional speeds, the largest a file may
-// give) the axes' numbers and the edges' lines and numbers (from the SVG's
+// window shows: over the table of problems the page checks too
+// (tests/shared/problem_table.json: the built-in one, 3000 m in an hour,
+// 2400 m in 72 minutes with fractional speeds, the largest a file may give) the axes' numbers and the edges' lines and numbers (from the SVG's
 // texts and the pixels), the finer grid halfway between the problem's own
 // grid lines, the colour key's names, the printed page's texts and the
 // window's caption. Also: the key's entries stand apart whatever the names,
@@ -9,6 +9,10 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QComboBox>
 #include <QPainter>
 #include <QSvgGenerator>
@@ -99,13 +103,6 @@ std::vector<Label> labels(std::vector<SvgText> texts, double cell) {
   return out;
 }
 
-QString zigzag(int from, int every, int count, int high, int span) {
-  QStringList pts;
-  for (int k = 0; k < count && from + k * every <= span; ++k)
-    pts << QStringLiteral("[%1, %2]").arg(from + k * every).arg(k % 2 ? high : 0);
-  return pts.join(QStringLiteral(", "));
-}
-
 struct Row {
   QString name;
   QByteArray json;
@@ -116,53 +113,39 @@ struct Row {
   QString title;
 };
 
+// The table both screens check (tests/shared/problem_table.json).
 QList<Row> table() {
-  const QByteArray largest = QStringLiteral(R"({"title": "いちばん大きい問題", "road": 100000, "minutes": 1000, "travellers": [
-    {"name": "あ", "points": [%1]}, {"name": "い", "points": [%2]}, {"name": "う", "points": [%3]}]})")
-                                 .arg(zigzag(0, 10, 100, 100000, 1000), zigzag(5, 10, 100, 100000, 1000),
-                                      zigzag(0, 10, 100, 50000, 1000))
-                                 .toUtf8();
-  return {
-      {QStringLiteral("built-in"),
-       writeProblem(defaultProblem()).c_str(),
-       {{"0", 60}, {"10", 120}, {"20", 170}, {"30", 220}, {"40", 270}, {"50", 320}, {"60", 370}, {"70", 420}, {"80", 470}},
-       {{"1000", 340}, {"2000", 240}, {"3000", 140}, {"4000", 40}},
-       {95, 145, 195, 245, 295, 345, 395, 445},
-       {390, 290, 190, 90},
-       {QStringLiteral("Ａさん"), QStringLiteral("Ｂさん"), QStringLiteral("バス")},
-       QStringLiteral("公園と駅")},
-      {QStringLiteral("3000 m, 60 min"),
-       R"({"title": "兄と弟", "road": 3000, "minutes": 60, "travellers": [
-         {"name": "兄", "points": [[0, 3000], [60, 0]]},
-         {"name": "弟", "points": [[0, 3000], [10, 3000], [50, 0], [60, 0]]},
-         {"name": "バス", "points": [[0, 0], [20, 3000], [30, 3000], [50, 0], [60, 0]]}]})",
-       {{"0", 60}, {"10", 136.7}, {"20", 203.3}, {"30", 270}, {"40", 336.7}, {"50", 403.3}, {"60", 470}},
-       {{"1000", 306.7}, {"2000", 173.3}, {"3000", 40}},
-       {103.3, 170, 236.7, 303.3, 370, 436.7},
-       {373.3, 240, 106.7},
-       {QStringLiteral("兄"), QStringLiteral("弟"), QStringLiteral("バス")},
-       QStringLiteral("兄と弟")},
-      {QStringLiteral("2400 m, 72 min, 196/3 m a minute"),
-       R"({"title": "坂の上の店", "road": 2400, "minutes": 72, "travellers": [
-         {"name": "あに", "points": [[0, 2400], [72, 0]]},
-         {"name": "いもうと", "points": [[0, 0], [36, 2352], [72, 2352]]},
-         {"name": "くるま", "points": [[0, 2400], [12, 2400], ["300/7", 0]]}]})",
-       // 70 stands too near 72 and gives way to it.
-       {{"0", 60}, {"10", 125.6}, {"20", 181.1}, {"30", 236.7}, {"40", 292.2}, {"50", 347.8}, {"60", 403.3}, {"72", 470}},
-       {{"500", 356.7}, {"1000", 273.3}, {"1500", 190}, {"2000", 106.7}, {"2400", 40}},
-       {97.8, 153.3, 208.9, 264.4, 320, 375.6, 431.1},
-       {398.3, 315, 231.7, 148.3, 65},
-       {QStringLiteral("あに"), QStringLiteral("いもうと"), QStringLiteral("くるま")},
-       QStringLiteral("坂の上の店")},
-      {QStringLiteral("the largest"),
-       largest,
-       {{"0", 60}, {"200", 150}, {"400", 230}, {"600", 310}, {"800", 390}, {"1000", 470}},
-       {{"20000", 360}, {"40000", 280}, {"60000", 200}, {"80000", 120}, {"100000", 40}},
-       {110, 190, 270, 350, 430},
-       {400, 320, 240, 160, 80},
-       {QStringLiteral("あ"), QStringLiteral("い"), QStringLiteral("う")},
-       QStringLiteral("いちばん大きい問題")},
+  QFile f(QStringLiteral(ICHI_SHARED "/problem_table.json"));
+  if (!f.open(QIODevice::ReadOnly)) qFatal("no %s", ICHI_SHARED "/problem_table.json");
+  const QJsonArray rows = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("rows")).toArray();
+  const auto numbered = [](const QJsonValue& v) {
+    QList<QPair<QString, double>> out;
+    for (const QJsonValue& p : v.toArray()) out.append({p.toArray().at(0).toString(), p.toArray().at(1).toDouble()});
+    return out;
   };
+  const auto numbers = [](const QJsonValue& v) {
+    QList<double> out;
+    for (const QJsonValue& x : v.toArray()) out.append(x.toDouble());
+    return out;
+  };
+  QList<Row> out;
+  for (const QJsonValue& v : rows) {
+    const QJsonObject r = v.toObject();
+    Row row;
+    row.name = r.value(QStringLiteral("name")).toString();
+    row.json = r.value(QStringLiteral("problem")).isNull()
+                   ? QByteArray(writeProblem(defaultProblem()).c_str())
+                   : QJsonDocument(r.value(QStringLiteral("problem")).toObject()).toJson();
+    row.minutes = numbered(r.value(QStringLiteral("minutes")));
+    row.metres = numbered(r.value(QStringLiteral("metres")));
+    row.fineX = numbers(r.value(QStringLiteral("fineX")));
+    row.fineY = numbers(r.value(QStringLiteral("fineY")));
+    for (const QJsonValue& n : r.value(QStringLiteral("names")).toArray()) row.names << n.toString();
+    row.title = r.value(QStringLiteral("title")).toString();
+    out.append(row);
+  }
+  if (out.size() < 4) qFatal("%s: the table has %d rows", ICHI_SHARED "/problem_table.json", int(out.size()));
+  return out;
 }
 
 const QRgb kGrid = qRgb(0, 0x80, 0), kFine = qRgb(0x9C, 0xCF, 0x9C);

@@ -391,11 +391,12 @@ await suite('graph export', async (c, browser) => {
     await page.setViewport({ width: 794, height: 1123 });
     await page.emulateMediaType('print');
     const texts = await page.$eval('#print', (e) => [...e.children].map((n) => n.textContent).filter(Boolean));
+    // The header as the desktop prints it, above the graph; the problem's text under it.
     c.eq(
       texts,
       [
-        '１次関数の利用',
-        'Ａさん 自動　 ' + view.until + ' 分',
+        '１次関数の利用　公園と駅',
+        'グラフ：Ａさん 自動　 ' + view.until + ' 分',
         '横軸：Ａさんが出発してからの時間（分）　縦軸：駅からの道のり（m）',
         '公園と駅の間に 4000 m のまっすぐな道があります。',
         'Ａさんは、公園を 0 分に出発し、分速 50 m で駅へ向かいました。',
@@ -404,6 +405,7 @@ await suite('graph export', async (c, browser) => {
       ],
       'the title, what it shows, the axes, the problem\'s text',
     );
+    c.eq(await page.$eval('#print', (e) => [...e.children].map((n) => n.localName)), ['h2', 'p', 'p', 'canvas', 'p', 'p', 'p', 'p'], 'the header, the graph, the text');
     // Neither has a box on the page, whichever of its ancestors is left out.
     const hidden = await page.evaluate(() => ['stage', 'menu'].map((id) => document.getElementById(id).getClientRects().length));
     c.eq(hidden, [0, 0], 'the window and the menu are not printed');
@@ -434,7 +436,7 @@ await suite('graph export', async (c, browser) => {
     await page.click('#menu [data-id="printBlank"]');
     await page.setViewport({ width: 794, height: 1123 });
     await page.emulateMediaType('print');
-    c.eq(await page.$eval('#print .what', (e) => e.textContent), '予想を書き込むグラフ', 'the blank graph says what it is for');
+    c.eq(await page.$eval('#print .what', (e) => e.textContent), '予想のグラフ　　名前（　　　　　　　　　　）', 'the blank graph says what it is for, with room for a name');
     const blank = await shot(page);
     const rb = await page.$eval('#print canvas', (e) => e.getBoundingClientRect().toJSON());
     const bat = (p) => blank.at(rb.left + (p.x - PANEL.x + 0.5) * s, rb.top + (p.y - PANEL.y + 0.5) * s);
