@@ -251,6 +251,7 @@ void Form1::buildControls() {
   pausedLabel_->setGeometry(clock.at.x + clock.at.w + 4, clock.at.y, layout::kClientWidth - clock.at.x - clock.at.w - 6,
                             clock.at.h);
   pausedLabel_->hide();
+  buildPredictionNote();
 }
 
 void Form1::chainFocus() {
@@ -455,6 +456,7 @@ void Form1::wake() {
 void Form1::arm() {
   timer_.stop();
   if (pausedLabel_) pausedLabel_->setVisible(program_.paused() && !quitting_);
+  showPredictions();
   if (quitting_) return;
   const Wait w = program_.wait();
   if (w.kind != Wait::Kind::Tick) return;  // 次, another click, or nothing
@@ -483,11 +485,13 @@ void Form1::closeEvent(QCloseEvent* e) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+    return !quitting_ && predictionPress(watched, event);
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   const auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
-  if (teacherKey(key)) return true;
+  if (teacherKey(key) || predictionKey(key)) return true;
   const bool open = key->key() == Qt::Key_O && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
   if (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp && key->key() != Qt::Key_Escape &&
       key->key() != Qt::Key_F1 && !open)

@@ -32,6 +32,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPagedPaintDevice;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace ichi {
@@ -111,6 +112,18 @@ class Form1 : public QWidget, public Board {
   void act(menu::Item item);
   // 「一時停止中」 beside the clock, shown only while paused.
   QLabel* pausedLabel() const { return pausedLabel_; }
+
+  // The pupils' predictions (the core's rules, app/predictions.cpp): the
+  // note under the graph while drawing is on, 「予想と比べる」's window of
+  // texts and 「みんなの予想」's window; null until first shown.
+  QLabel* predictionNote() const { return predictionNote_; }
+  QWidget* comparisonWindow() const { return comparisonWindow_; }
+  QLabel* comparisonText() const { return comparisonText_; }
+  QWidget* classWindow() const { return classWindow_; }
+  QPlainTextEdit* classInput() const { return classInput_; }
+  QLabel* classText() const { return classText_; }
+  // The pasted links read and laid over the graph (the window's 重ねる).
+  void overlayClass(const QString& pasted);
 
   // The graph panel as shown, at `scale` times its size, and as SVG drawn
   // as vectors from the same marks.
@@ -203,6 +216,13 @@ class Form1 : public QWidget, public Board {
   // staying as it was.
   bool openRead(const ProblemOrError& r, const QString& path);
   bool teacherKey(const QKeyEvent* key);  // a key of the teacher's menu, acted on
+  bool predictionKey(const QKeyEvent* key);      // Y, and the arrows, Enter and Backspace while drawing
+  bool predictionPress(QObject* watched, const QEvent* e);  // a press on the graph while drawing
+  bool actOnPrediction(menu::Item item);  // the menu's prediction items; false for any other
+  void buildPredictionNote();
+  void showPredictions();  // the note and the comparison as the program has them now
+  void copyPredictionLink();
+  void openClassWindow();
 
   std::vector<SceneItem> scene_;     // bottom first
   std::array<int, 3> markerItem_{};  // Shape1(i) in scene_, by Object
@@ -219,6 +239,12 @@ class Form1 : public QWidget, public Board {
   ShelfWindow* shelf_ = nullptr;
   QMenu* menu_ = nullptr;
   QLabel* pausedLabel_ = nullptr;
+  QLabel* predictionNote_ = nullptr;
+  QWidget* comparisonWindow_ = nullptr;
+  QLabel* comparisonText_ = nullptr;
+  QWidget* classWindow_ = nullptr;
+  QPlainTextEdit* classInput_ = nullptr;
+  QLabel* classText_ = nullptr;
 
   std::function<std::uint32_t()> ticks_;
   QTimer timer_;

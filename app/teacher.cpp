@@ -86,6 +86,9 @@ void Form1::openTeacherMenu(const QPoint& globalPos) {
       case menu::Item::Colour: a->setChecked(v.colour); break;
       case menu::Item::Answers: a->setChecked(v.answers); break;
       case menu::Item::FineGrid: a->setChecked(v.fineGrid); break;
+      case menu::Item::Predict: a->setChecked(program_.predictions().drawing()); break;
+      case menu::Item::ComparePrediction: a->setChecked(v.compare); break;
+      case menu::Item::CopyPredictionLink: a->setEnabled(program_.predictionLink().has_value()); break;
       default: break;
     }
   }
@@ -95,7 +98,7 @@ void Form1::openTeacherMenu(const QPoint& globalPos) {
 
 void Form1::act(menu::Item item) {
   if (quitting_) return;
-  if (actOnProblem(item)) return;
+  if (actOnProblem(item) || actOnPrediction(item)) return;
   PanelView v = program_.panel().view();
   switch (item) {
     case menu::Item::Copy: copyGraph(); return;

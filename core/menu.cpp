@@ -1,7 +1,5 @@
 #include "core/menu.h"
 
-#include <vector>
-
 namespace ichi::menu {
 namespace {
 
@@ -34,17 +32,7 @@ constexpr Row kItems[] = {
 
 }  // namespace
 
-std::span<const Row> items() {
-  static const std::vector<Row> shown = [] {
-    std::vector<Row> rows;
-    for (const Row& r : kItems)
-      if (!r.pending) rows.push_back(r);
-    return rows;
-  }();
-  return shown;
-}
-
-std::span<const Row> allItems() { return kItems; }
+std::span<const Row> items() { return kItems; }
 
 const Row& item(Item id) {
   for (const Row& r : kItems)

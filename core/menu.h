@@ -43,14 +43,13 @@ struct Row {
   // Only the page has it (a copy of the page or its address); the desktop
   // leaves it out, and no separator follows one.
   bool pageOnly = false;
-  // No front end acts on it yet: the menus and the help leave it out.
-  bool pending = false;
+  // Only the desktop has it for now (the pupils' predictions): the page
+  // leaves it out, and the help says so.
+  bool desktopOnly = false;
 };
 
-// In the menu's order, as the menus show it.
+// In the menu's order.
 std::span<const Row> items();
-// The pending items too, in their places.
-std::span<const Row> allItems();
 const Row& item(Item id);
 
 }  // namespace ichi::menu

@@ -64,6 +64,9 @@ inline constexpr double kDashOn = 6, kDashOff = 4;
 inline constexpr double kDotRadius = 3;
 inline constexpr double kCursorRadius = 6;
 inline constexpr int kCursorWidth = 2;
+// The class's predictions over the graph (みんなの予想): thin and light.
+inline constexpr Rgb kClassColour = 0xE0AFCA;
+inline constexpr int kClassWidth = 1;
 
 // A point of a predicted line.
 struct Spot {

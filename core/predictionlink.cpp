@@ -276,6 +276,21 @@ ClassPredictions readClass(const Problem& p, std::string_view pasted) {
   return c;
 }
 
+std::vector<std::string> summary(const ClassPredictions& c) {
+  std::vector<std::string> out;
+  out.push_back(std::to_string(c.pupils.size()) + " 人の予想を重ねました");
+  bool any = false;
+  for (const ClassPredictions::Band& b : c.bands) {
+    if (b.count == 0) continue;
+    if (!any) out.push_back("線が交わるところ（人数）");
+    any = true;
+    out.push_back(b.label + "　" + std::to_string(b.count));
+  }
+  if (c.withoutCrossing > 0) out.push_back("交わらない予想　" + std::to_string(c.withoutCrossing));
+  out.insert(out.end(), c.messages.begin(), c.messages.end());
+  return out;
+}
+
 std::vector<std::vector<Point>> overlay(const Scale& s, const ClassPredictions& c) {
   std::vector<std::vector<Point>> out;
   for (const ClassPredictions::Pupil& pupil : c.pupils)

@@ -32,10 +32,6 @@ inline constexpr std::size_t kMaxPastedLineBytes = 100000;   // a whole link, it
 inline constexpr std::size_t kMaxClassLinks = 60;
 inline constexpr std::size_t kMaxClassBytes = kMaxClassLinks * kMaxPastedLineBytes;
 
-// The class's predictions over the graph: thin and light.
-inline constexpr Rgb kClassColour = 0xE0AFCA;
-inline constexpr int kClassWidth = 1;
-
 // 8 hex digits: FNV-1a of the problem's file as writeProblem writes it.
 std::string problemKey(const Problem& p);
 
@@ -79,6 +75,12 @@ struct ClassPredictions {
   int withoutCrossing = 0;  // good predictions whose lines never cross
 };
 ClassPredictions readClass(const Problem& p, std::string_view pasted);
+
+// What the screen shows of it, one line each, as plain text: how many
+// predictions are laid over the graph, the table of crossings by band
+// (「30 分ごろ　4」, the bands with none left out) with those that never
+// cross, then each refused line's message.
+std::vector<std::string> summary(const ClassPredictions& c);
 
 // Every pupil's lines as polylines in panel pixels, for the overlay.
 std::vector<std::vector<Point>> overlay(const Scale& s, const ClassPredictions& c);

@@ -291,6 +291,12 @@ const char* itemName(ichi::menu::Item id) {
     case I::CopyLink: return "copyLink";
     case I::DefaultProblem: return "defaultProblem";
     case I::Help: return "help";
+    // The desktop's own for now: never in the page's menu.
+    case I::Predict:
+    case I::ClearPrediction:
+    case I::ComparePrediction:
+    case I::CopyPredictionLink:
+    case I::ClassPredictions: return "";
   }
   return "";
 }
@@ -412,6 +418,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
   static const std::string text = [] {
     std::string j = "[";
     for (const ichi::menu::Row& r : ichi::menu::items()) {
+      if (r.desktopOnly) continue;
       if (j.size() > 1) j += ',';
       j += "{\"id\":";
       appendJsonString(j, itemName(r.id));

@@ -79,8 +79,8 @@ TEST(Help, ListsTheTeachersMenuWithItsKeys) {
 }
 
 // The section on predictions: every prediction item by its name (and key),
-// the problem's own snap and keyboard steps, and whole elements. It joins
-// the help when the menus have the items.
+// the problem's own snap and keyboard steps, and whole elements, in the help
+// of every problem.
 TEST(Help, PredictionsSection) {
   const std::string t = ichi::predictionHelp(ichi::defaultProblem());
   for (std::string_view m : {"<h3>予想</h3>", "<b>予想を描く（Y）</b>", "<b>予想を消す</b>", "<b>予想と比べる</b>",
@@ -101,10 +101,11 @@ TEST(Help, PredictionsSection) {
   const std::string other = ichi::predictionHelp(p);
   EXPECT_TRUE(has(other, "道のりは 5 m ごと"));
   EXPECT_TRUE(has(other, "1 分、5 m ずつ。Shift を押しながらだと 5 分、100 m ずつ"));
-  // In the help exactly when the menus have the items.
-  const bool shown = !ichi::menu::item(ichi::menu::Item::Predict).pending;
-  EXPECT_EQ(has(ichi::helpText(false), "<h3>予想</h3>"), shown);
-  EXPECT_EQ(has(ichi::helpText(p, true), "<h3>予想</h3>"), shown);
+  EXPECT_TRUE(has(ichi::helpText(false), t));
+  EXPECT_TRUE(has(ichi::helpText(p, true), other));
+  // The page has none of them yet, and both the list and the section say so.
+  EXPECT_TRUE(has(t, "いまはデスクトップ版だけで使えます"));
+  EXPECT_TRUE(has(ichi::helpText(false), "<b>予想を描く（Y）</b>（デスクトップ版）"));
 }
 
 // Another problem's help tells its own road and names, and keeps the

@@ -199,6 +199,11 @@ TEST(ClassPredictions, FortyLinksAtOnce) {
   ASSERT_EQ(lines.size(), 80u);
   EXPECT_EQ(lines[0], (std::vector<Point>{{70, 40}, {470, 440}}));
   EXPECT_EQ(lines[1], (std::vector<Point>{{120, 40}, {320, 440}}));
+  // What the screen writes: the count, the bands that have crossings, then the refusals.
+  std::vector<std::string> want = {"40 人の予想を重ねました", "線が交わるところ（人数）", "20 分ごろ　20", "25 分ごろ　15",
+                                   "30 分ごろ　5"};
+  want.insert(want.end(), messages.begin(), messages.end());
+  EXPECT_EQ(summary(c), want);
 }
 
 TEST(ClassPredictions, BoundsAndOtherProblems) {
@@ -221,6 +226,7 @@ TEST(ClassPredictions, BoundsAndOtherProblems) {
   // Lines that never cross are counted apart.
   const ClassPredictions apart = readClass(defaultProblem(), "#predict=1." + kKey + ".0_4000-80_10.0_0-80_0");
   EXPECT_EQ(apart.withoutCrossing, 1);
+  EXPECT_EQ(summary(apart), (std::vector<std::string>{"1 人の予想を重ねました", "交わらない予想　1"}));
 }
 
 // A short span: the grid's step is a minute, its half no whole minute, so

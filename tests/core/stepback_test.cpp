@@ -354,7 +354,7 @@ TEST(Pause, StepBackWhileHeld) {
 TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   std::set<menu::Item> ids;
   std::set<std::string_view> keys;
-  for (const menu::Row& r : menu::allItems()) {
+  for (const menu::Row& r : menu::items()) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.name;
     if (!r.key.empty()) {
       EXPECT_TRUE(keys.insert(r.key).second) << r.key;
@@ -367,15 +367,16 @@ TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   EXPECT_FALSE(keys.count("Esc"));
 }
 
-// The menus show every item that is not pending, in the table's order.
-TEST(Menu, ShowsAllButThePending) {
-  std::vector<menu::Item> shown, expected;
-  for (const menu::Row& r : menu::items()) shown.push_back(r.id);
-  for (const menu::Row& r : menu::allItems())
-    if (!r.pending) expected.push_back(r.id);
-  EXPECT_EQ(shown, expected);
-  EXPECT_TRUE(menu::item(menu::Item::Predict).pending);
-  EXPECT_FALSE(menu::item(menu::Item::Copy).pending);
+// The pupils' predictions are the desktop's alone for now, Y drawing them;
+// none of a screen's own items is the other's too.
+TEST(Menu, PredictionItemsAreTheDesktopsForNow) {
+  for (const menu::Item i : {menu::Item::Predict, menu::Item::ClearPrediction, menu::Item::ComparePrediction,
+                             menu::Item::CopyPredictionLink, menu::Item::ClassPredictions})
+    EXPECT_TRUE(menu::item(i).desktopOnly) << menu::item(i).name;
+  EXPECT_EQ(menu::item(menu::Item::Predict).key, "Y");
+  EXPECT_TRUE(menu::item(menu::Item::Predict).toggles);
+  EXPECT_TRUE(menu::item(menu::Item::ComparePrediction).toggles);
+  for (const menu::Row& r : menu::items()) EXPECT_FALSE(r.pageOnly && r.desktopOnly) << r.name;
 }
 
 // The desktop leaves out the page's items: none may carry a group's separator.
