@@ -214,7 +214,6 @@ std::string menuSection(std::span<const menu::Row> rows) {
     if (!r.key.empty()) s += "（" + escaped(r.key) + "）";
     s += "</b>";
     if (r.pageOnly) s += "（ウェブ版）";
-    if (r.desktopOnly) s += "（デスクトップ版）";
     const std::string_view what = whatItDoes(r.id);
     if (!what.empty()) {
       s += "：";
@@ -271,9 +270,7 @@ std::string predictionHelp(const Problem& p) {
   const Scale scale(p);
   const std::string snap = std::to_string(scale.metreSnap()), minutes = std::to_string(predict::fineMinuteStep(scale)),
                     metres = std::to_string(predict::fineMetreStep(scale));
-  std::string s = "\n<h3>予想</h3>\n<p>動かす前に、グラフの上に予想の線を描き、動かしてから比べます。";
-  if (menu::item(menu::Item::Predict).desktopOnly) s += "（いまはデスクトップ版だけで使えます。）";
-  s += "</p>\n<ul>\n";
+  std::string s = "\n<h3>予想</h3>\n<p>動かす前に、グラフの上に予想の線を描き、動かしてから比べます。</p>\n<ul>\n";
   s += "<li><b>予想を描く（Y）</b>で描き始め、もう一度選ぶ（Y を押す）と終わります。描いている間は、そのことが表示されます。</li>\n";
   s += "<li>グラフを押すと点が入り（時間は 1 分ごと、道のりは " + snap +
        " m ごと）、前の点と直線でつながります。時間はもどらないので、点は前の点より右に置きます。</li>\n";

@@ -43,9 +43,6 @@ struct Row {
   // Only the page has it (a copy of the page or its address); the desktop
   // leaves it out, and no separator follows one.
   bool pageOnly = false;
-  // Only the desktop has it for now (the pupils' predictions): the page
-  // leaves it out, and the help says so.
-  bool desktopOnly = false;
 };
 
 // In the menu's order.

@@ -8,7 +8,7 @@ const EMBEDDED_FACE = 'IchiGothic';
 // The regular face again, under a name with no bold face of its own: text
 // outside the window is set in it, and its bold is the browser's.
 const EMBEDDED_TEXT_FACE = 'IchiGothicText';
-const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4 };
+const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4, comparePrediction: 8 };
 
 let M = null; // the module, once it runs
 let L = null; // the layout tables, from the core
@@ -62,6 +62,7 @@ function flush() {
   IchiScene.flush();
   const { paused, texts } = controls();
   paused.hidden = M._ichi_paused() !== 1;
+  IchiPredict.show();
   if (clocks.length < 1000 && texts[0].value !== clocks[clocks.length - 1]) clocks.push(texts[0].value);
 }
 
@@ -89,6 +90,7 @@ function onKey(e) {
   if (!M) return;
   // The editor, the shelf and the link box keep their keys.
   if (IchiEditor.isOpen() || IchiShelf.isOpen()) return;
+  if (!document.getElementById('class-box').hidden) return;
   if (!document.getElementById('link-box').hidden) {
     if (e.key === 'Escape') document.getElementById('link-box').hidden = true;
     return;
@@ -106,7 +108,7 @@ function onKey(e) {
     }
     return;
   }
-  if (IchiMenu.key(e)) return;
+  if (IchiMenu.key(e) || IchiPredict.key(e)) return;
   if (e.key === 'PageDown') {
     // The presenter remote's "next": once per press, never by key repeat.
     e.preventDefault();
@@ -149,6 +151,7 @@ async function init() {
     text: () => (!M || M._ichi_ended() ? null : M.UTF8ToString(M._ichi_help(M._ichi_view() & VIEW_BITS.answers ? 1 : 0))),
   });
   IchiDriver.install(M, { show: flush, ended });
+  IchiPredict.install({ module: M, call: IchiDriver.call, layout: () => L });
   start();
   IchiExport.install(panelView);
   IchiMenu.install(menuItems(), menuHooks);
@@ -223,9 +226,10 @@ const menuHooks = {
     if (!M || M._ichi_ended()) return false;
     if (id === 'back') return M._ichi_can_step_back() === 1;
     if (id === 'pause') return M._ichi_paused() === 1 || M._ichi_depth() > 0;
+    if (id === 'copyPredictionLink') return IchiPredict.state().link !== '';
     return true;
   },
-  checked: (id) => !!M && (M._ichi_view() & (VIEW_BITS[id] || 0)) !== 0,
+  checked: (id) => !!M && (id === 'predict' ? IchiPredict.state().drawing : (M._ichi_view() & (VIEW_BITS[id] || 0)) !== 0),
   run(id) {
     if (id === 'copy') IchiExport.copy();
     else if (id === 'savePng') IchiExport.savePng();
@@ -243,6 +247,10 @@ const menuHooks = {
     } else if (id === 'pause') IchiDriver.call(() => M._ichi_toggle_pause());
     else if (id in VIEW_BITS) IchiDriver.call(() => M._ichi_set_view(M._ichi_view() ^ VIEW_BITS[id]));
     else if (id === 'help') IchiHelp.open();
+    else if (id === 'predict') IchiDriver.call(() => M._ichi_predict(0, 0, 0));
+    else if (id === 'clearPrediction') IchiDriver.call(() => M._ichi_predict(3, 0, 0));
+    else if (id === 'copyPredictionLink') IchiPredict.copyLink();
+    else if (id === 'classPredictions') IchiPredict.openClass();
     else if (id === 'openProblem') IchiProblem.askFile();
     else if (id === 'makeProblem') IchiEditor.open();
     else if (id === 'handOut') IchiProblem.handOut();
@@ -320,6 +328,8 @@ window.ichiTest = {
   ended: () => (M ? M._ichi_ended() === 1 : false),
   clocks: () => clocks.slice(),
   printed: IchiPainter.printed,
+  // The predictions as the core has them: {drawing, note, link, compare}.
+  prediction: () => IchiPredict.state(),
   // How many problem links (or handed-out pages' problems) were decoded.
   decodes: IchiProblem.decodes,
   // The teacher's menu opened where a right-click at (x, y) would open it.

@@ -103,9 +103,7 @@ TEST(Help, PredictionsSection) {
   EXPECT_TRUE(has(other, "1 分、5 m ずつ。Shift を押しながらだと 5 分、100 m ずつ"));
   EXPECT_TRUE(has(ichi::helpText(false), t));
   EXPECT_TRUE(has(ichi::helpText(p, true), other));
-  // The page has none of them yet, and both the list and the section say so.
-  EXPECT_TRUE(has(t, "いまはデスクトップ版だけで使えます"));
-  EXPECT_TRUE(has(ichi::helpText(false), "<b>予想を描く（Y）</b>（デスクトップ版）"));
+  EXPECT_TRUE(has(ichi::helpText(false), "<b>予想を描く（Y）</b>："));
 }
 
 // Another problem's help tells its own road and names, and keeps the

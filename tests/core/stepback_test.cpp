@@ -367,16 +367,15 @@ TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   EXPECT_FALSE(keys.count("Esc"));
 }
 
-// The pupils' predictions are the desktop's alone for now, Y drawing them;
-// none of a screen's own items is the other's too.
-TEST(Menu, PredictionItemsAreTheDesktopsForNow) {
+// The pupils' predictions on both screens, Y drawing them; drawing and
+// comparing are switches.
+TEST(Menu, PredictionItems) {
   for (const menu::Item i : {menu::Item::Predict, menu::Item::ClearPrediction, menu::Item::ComparePrediction,
                              menu::Item::CopyPredictionLink, menu::Item::ClassPredictions})
-    EXPECT_TRUE(menu::item(i).desktopOnly) << menu::item(i).name;
+    EXPECT_FALSE(menu::item(i).pageOnly) << menu::item(i).name;
   EXPECT_EQ(menu::item(menu::Item::Predict).key, "Y");
   EXPECT_TRUE(menu::item(menu::Item::Predict).toggles);
   EXPECT_TRUE(menu::item(menu::Item::ComparePrediction).toggles);
-  for (const menu::Row& r : menu::items()) EXPECT_FALSE(r.pageOnly && r.desktopOnly) << r.name;
 }
 
 // The desktop leaves out the page's items: none may carry a group's separator.
