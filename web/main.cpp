@@ -689,6 +689,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_load_prediction(const char* text, int size
   return message.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE int ichi_drawing() { return program && program->predictions().drawing() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int ichi_has_class() { return program && program->classPredictions() ? 1 : 0; }
 
 // みんなの予想: the pasted links laid over the graph; the lines the page

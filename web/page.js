@@ -330,6 +330,7 @@ window.ichiTest = {
   printed: IchiPainter.printed,
   // The predictions as the core has them: {drawing, note, link, compare}.
   prediction: () => IchiPredict.state(),
+  clearPrediction: () => IchiDriver.call(() => M._ichi_predict(3, 0, 0)),
   // How many problem links (or handed-out pages' problems) were decoded.
   decodes: IchiProblem.decodes,
   // The teacher's menu opened where a right-click at (x, y) would open it.

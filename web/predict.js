@@ -44,7 +44,7 @@ const IchiPredict = (function () {
     // unmoved with no other finger down, so that two fingers still zoom and
     // a finger that pans the page sets no point.
     stage.addEventListener('pointerdown', (e) => {
-      if (!onPanel(e) || !state().drawing) return;
+      if (!onPanel(e) || M._ichi_drawing() !== 1) return;
       if (e.pointerType === 'touch') {
         for (const t of touches.values()) t.multi = true;
         touches.set(e.pointerId, { x: e.clientX, y: e.clientY, multi: touches.size > 0, at: performance.now() });
@@ -80,7 +80,7 @@ const IchiPredict = (function () {
 
   // The arrows, Enter and Backspace while drawing; Shift for the longer steps.
   function key(e) {
-    if (!(e.key in KEYS) || e.ctrlKey || e.metaKey || e.altKey || !state().drawing) return false;
+    if (!(e.key in KEYS) || e.ctrlKey || e.metaKey || e.altKey || M._ichi_drawing() !== 1) return false;
     const t = e.target;
     if (t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA') && t.type === 'text' && !t.readOnly) return false;
     let used = false;
@@ -100,13 +100,21 @@ const IchiPredict = (function () {
       note.hidden = true;
       stage.appendChild(note);
     }
-    const s = state();
-    note.hidden = !s.drawing;
-    if (s.drawing && note.textContent !== s.note) note.textContent = s.note;
-    const text = s.compare.join('\n');
-    compare.hidden = s.compare.length === 0;
-    if (compare.textContent !== text) compare.textContent = text;
-    if (!M._ichi_has_class()) document.getElementById('class-result').textContent = '';
+    // Every minute of a run comes here: with nothing of the predictions
+    // shown, nothing is asked of the core but two flags.
+    if (M._ichi_drawing() !== 1 && (M._ichi_view() & 8) === 0) {
+      note.hidden = true;
+      compare.hidden = true;
+    } else {
+      const s = state();
+      note.hidden = !s.drawing;
+      if (s.drawing && note.textContent !== s.note) note.textContent = s.note;
+      const text = s.compare.join('\n');
+      compare.hidden = s.compare.length === 0;
+      if (compare.textContent !== text) compare.textContent = text;
+    }
+    const result = document.getElementById('class-result');
+    if (result.textContent && !M._ichi_has_class()) result.textContent = '';
   }
 
   // The page's address with the problem and the prediction, on the clipboard

@@ -3,7 +3,8 @@
 // their own colour; the line stays through a run and 初期画面; 予想と比べる
 // writes the comparison once the pair's lines are drawn; a class of 40
 // pasted links lies over the graph with its table, and bad lines get
-// messages by their numbers; a pupil's link opened shows its prediction.
+// messages by their numbers; a pupil's link opened shows its prediction;
+// the blank graph prints them.
 import { htmlPath, openPage, shot, suite, runTo, clickName, onPanel, far, rgbOf, hexOf, chooseFromMenu } from './lib.mjs';
 
 const html = htmlPath();
@@ -54,6 +55,14 @@ await suite('predictions', async (c, browser) => {
     await clickName(page, 'syoki');
     img = await shot(page);
     c.check(predictedAt(img, 120, 41) && predictedAt(img, 370, 240), 'after 初期画面, the dots');
+    // The blank graph to print: the grid and the predictions, no real line.
+    const blank = await page.evaluate(() => {
+      const ctx = window.IchiExport.canvasOf(1, { paper: '#FFFFFF', blank: true }).getContext('2d');
+      const px = (x, y) => [...ctx.getImageData(x, y, 1, 1).data.slice(0, 3)];
+      return { dot: px(120, 41), line: px(180, 150) };
+    });
+    c.check(far(blank.dot, PREDICTED) <= 8, `the blank graph has the dot at 10 分 (${hexOf(blank.dot)})`);
+    c.eq(hexOf(blank.line), '#FFFFFF', "the blank graph has no A's line");
     await chooseFromMenu(page, 'clearPrediction');
     c.eq((await prediction(page)).link, '', '予想を消す');
     await page.close();
