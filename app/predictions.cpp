@@ -3,6 +3,7 @@
 // the comparison's texts and the class's table. The rules are the core's.
 
 #include <QApplication>
+#include <QEvent>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,16 +13,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/driver.h"
+#include "app/fromcore.h"
 #include "app/fonts.h"
-#include "app/form1.h"
 #include "app/gamen.h"
+#include "app/predictions.h"
 #include "core/predictioncompare.h"
 #include "core/predictionlink.h"
+#include "core/program.h"
 
 namespace ichi {
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QString joined(const std::vector<std::string>& lines) {
   QStringList out;
@@ -49,25 +51,29 @@ QLabel* plainLabel(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-void Form1::buildPredictionNote() {
+Predictions::Predictions(QWidget& window, Gamen& gamen, const Program& program, ProgramDriver& driver)
+    : QObject(&window), window_(window), gamen_(gamen), program_(program), driver_(driver) {
   // Under the graph, between the speed box and 終了, only while drawing.
-  predictionNote_ = new QLabel(this);
-  predictionNote_->setObjectName(QStringLiteral("predictionNote"));
-  predictionNote_->setTextFormat(Qt::PlainText);
-  predictionNote_->setFont(japaneseFont(11, true));
-  QPalette yellow = predictionNote_->palette();
+  note_ = new QLabel(&window);
+  note_->setObjectName(QStringLiteral("predictionNote"));
+  note_->setTextFormat(Qt::PlainText);
+  note_->setFont(japaneseFont(11, true));
+  QPalette yellow = note_->palette();
   yellow.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0x00));
-  predictionNote_->setPalette(yellow);
-  predictionNote_->setGeometry(552, 568, 276, 30);
-  predictionNote_->setWordWrap(true);
-  predictionNote_->hide();
+  note_->setPalette(yellow);
+  note_->setGeometry(552, 568, 276, 30);
+  note_->setWordWrap(true);
+  note_->hide();
+  // After the window's key filter, so before it: drawing takes its keys first.
+  QApplication::instance()->installEventFilter(this);
+  driver_.setAfter([this] { show(); });
 }
 
-void Form1::showPredictions() {
-  const bool drawing = program_.predictions().drawing() && !quitting_;
-  if (predictionNote_) {
-    if (drawing) predictionNote_->setText(qs(program_.predictions().note()));
-    predictionNote_->setVisible(drawing);
+void Predictions::show() {
+  const bool drawing = program_.predictions().drawing() && !driver_.quitting();
+  if (note_) {
+    if (drawing) note_->setText(qs(program_.predictions().note()));
+    note_->setVisible(drawing);
   }
   if (comparisonText_) {
     const predict::Comparison& c = program_.panel().comparison();
@@ -79,16 +85,16 @@ void Form1::showPredictions() {
   if (classText_ && !program_.classPredictions()) classText_->clear();
 }
 
-bool Form1::actOnPrediction(menu::Item item) {
+bool Predictions::act(menu::Item item) {
   switch (item) {
-    case menu::Item::Predict: program_.toggleDrawing(); break;
-    case menu::Item::ClearPrediction: program_.clearPredictions(); break;
+    case menu::Item::Predict: driver_.call([](Program& p) { p.toggleDrawing(); }); break;
+    case menu::Item::ClearPrediction: driver_.call([](Program& p) { p.clearPredictions(); }); break;
     case menu::Item::ComparePrediction: {
       PanelView v = program_.panel().view();
       v.compare = !v.compare;
-      program_.setView(v);
+      driver_.call([&v](Program& p) { p.setView(v); });
       if (!comparisonWindow_) {
-        comparisonWindow_ = toolWindow(this, QStringLiteral("comparisonWindow"), QStringLiteral("予想と比べる"));
+        comparisonWindow_ = toolWindow(&window_, QStringLiteral("comparisonWindow"), QStringLiteral("予想と比べる"));
         auto* box = new QVBoxLayout(comparisonWindow_);
         comparisonText_ = plainLabel(comparisonWindow_, QStringLiteral("comparisonText"));
         box->addWidget(comparisonText_);
@@ -98,22 +104,22 @@ bool Form1::actOnPrediction(menu::Item item) {
       if (v.compare) comparisonWindow_->raise();
       break;
     }
-    case menu::Item::CopyPredictionLink: copyPredictionLink(); break;
-    case menu::Item::ClassPredictions: openClassWindow(); break;
+    case menu::Item::CopyPredictionLink: copyLink(); break;
+    case menu::Item::ClassPredictions: openClass(); break;
     default: return false;
   }
-  showPredictions();
+  show();
   return true;
 }
 
-void Form1::copyPredictionLink() {
+void Predictions::copyLink() {
   if (const std::optional<std::string> link = program_.predictionLink())
     QGuiApplication::clipboard()->setText(qs(*link));
 }
 
-void Form1::openClassWindow() {
+void Predictions::openClass() {
   if (!classWindow_) {
-    classWindow_ = toolWindow(this, QStringLiteral("classWindow"), QStringLiteral("みんなの予想"));
+    classWindow_ = toolWindow(&window_, QStringLiteral("classWindow"), QStringLiteral("みんなの予想"));
     auto* box = new QVBoxLayout(classWindow_);
     box->addWidget(new QLabel(QStringLiteral("予想のリンクを 1 行に 1 つずつ貼りつけてください。"), classWindow_));
     classInput_ = new QPlainTextEdit(classWindow_);
@@ -135,26 +141,34 @@ void Form1::openClassWindow() {
   classWindow_->activateWindow();
 }
 
-void Form1::overlayClass(const QString& pasted) {
-  if (quitting_) return;
-  openClassWindow();
+void Predictions::overlayClass(const QString& pasted) {
+  if (driver_.quitting()) return;
+  openClass();
   const QByteArray text = pasted.toUtf8();
-  const predict::ClassPredictions& c = program_.readClass(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-  classText_->setText(joined(predict::summary(c)));
-  showPredictions();
+  std::vector<std::string> lines;
+  driver_.call([&](Program& p) {
+    lines = predict::summary(p.readClass(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+  });
+  classText_->setText(joined(lines));
 }
 
-bool Form1::predictionKey(const QKeyEvent* key) {
+bool Predictions::eventFilter(QObject* watched, QEvent* event) {
+  if (driver_.quitting()) return false;
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+    return watched == gamen_.inner() && press(event);
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != &window_) return false;
+  return key(static_cast<QKeyEvent*>(event));
+}
+
+bool Predictions::key(const QKeyEvent* key) {
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
   const int k = key->key();
-  if (k == Qt::Key_Y && mods == Qt::NoModifier) {
-    // A box the teacher types into keeps its letters.
-    const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
-    if (edit && !edit->isReadOnly()) return false;
-    if (!key->isAutoRepeat()) act(menu::Item::Predict);
-    return true;
-  }
   if (!program_.predictions().drawing() || (mods & ~Qt::ShiftModifier)) return false;
+  // A box the teacher types into keeps its keys.
+  const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+  if (edit && !edit->isReadOnly()) return false;
   predict::Key which;
   switch (k) {
     case Qt::Key_Left: which = predict::Key::Left; break;
@@ -166,18 +180,18 @@ bool Form1::predictionKey(const QKeyEvent* key) {
     case Qt::Key_Backspace: which = predict::Key::Backspace; break;
     default: return false;
   }
-  const predict::Result r = program_.predictionKey(which, mods == Qt::ShiftModifier);
-  if (r.used) showPredictions();
+  predict::Result r;
+  driver_.call([&](Program& p) { r = p.predictionKey(which, mods == Qt::ShiftModifier); });
   return r.used;
 }
 
-bool Form1::predictionPress(QObject* watched, const QEvent* e) {
-  if (watched != gamen_->inner() || !program_.predictions().drawing()) return false;
+bool Predictions::press(const QEvent* e) {
+  if (!program_.predictions().drawing()) return false;
   const auto* m = static_cast<const QMouseEvent*>(e);
   if (m->button() != Qt::LeftButton) return false;
   // A double press reaches the editor as its second press: the editor tells it by time and place.
-  const predict::Result r = program_.pressGraph(m->position().x(), m->position().y());
-  if (r.used) showPredictions();
+  predict::Result r;
+  driver_.call([&](Program& p) { r = p.pressGraph(m->position().x(), m->position().y()); });
   return r.used;
 }
 

@@ -6,8 +6,14 @@
 #include <QColor>
 #include <QFont>
 #include <QLineF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
+#include <array>
+#include <vector>
+
+#include "core/captions.h"
+#include "core/layout.h"
 
 class QPainter;
 
@@ -47,5 +53,34 @@ struct SceneItem {
   // Everything the item can touch when painted, for repainting after a move.
   QRectF bounds() const;
 };
+
+// The road map on the window: the layout's labels, shapes, lines, markers
+// and window-side guide lines as one stacking list, bottom first. Each move
+// gives back the area the window must paint again.
+class Scene {
+ public:
+  void build();  // from the layout tables
+
+  const std::vector<SceneItem>& items() const { return items_; }
+  const SceneItem* item(const QString& name) const;
+  double markerTop(Object o) const { return items_[marker_[static_cast<int>(o)]].rect.top(); }
+  double markerLeft(Object o) const { return items_[marker_[static_cast<int>(o)]].rect.left(); }
+  QLineF roadGuide(Guide g) const { return items_[roadGuide_[static_cast<int>(g)]].line; }
+
+  QRect setMarkerTop(Object o, double top);
+  QRect setRoadGuide(Guide g, const QLineF& line);
+  // A problem's names: the lanes', the clock's caption, the map's ends.
+  void setNames(const Captions& c);
+
+  void paint(QPainter& p, const QRectF& dirty) const;
+
+ private:
+  std::vector<SceneItem> items_;  // bottom first
+  std::array<std::size_t, 3> marker_{};     // Shape1(i) in items_, by Object
+  std::array<std::size_t, 3> roadGuide_{};  // Line3(0), Line4(0), Line5(0) in items_
+};
+
+// Whether a guide line lies on the window (the road's), not on the panel.
+bool isRoadGuide(Guide g);
 
 }  // namespace ichi

@@ -4,7 +4,6 @@
 // Nothing of the rules lives behind it; a front end only shows and hears.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +31,7 @@ class Board {
   virtual double markerLeft(Object o) = 0;
 
   // A window-side guide line's four end coordinates, in the order X1, X2,
-  // Y1, Y2. (The panel's guide lines are in its picture; a board that
-  // plots the panel gets them here too.)
+  // Y1, Y2. (The panel's guide lines are in its picture.)
   virtual void setGuide(Guide g, double x1, double x2, double y1, double y2) = 0;
 
   // Text boxes: text, and place in whole pixels inside the container.
@@ -52,18 +50,6 @@ class Board {
   // How the panel's face sets text, for the texts' runs; none: a face of
   // fixed cells (core/textruns.h), and the colour key placed by them alone.
   virtual TextMetrics* panelMetrics() { return nullptr; }
-
-  // ---- Until the page paints the picture --------------------------------
-  // The panel as pen-plotter calls, for a board that says it plots: lines
-  // without a colour take the panel's foreground (black), every line has
-  // the current width; and the panel's guide lines through setGuide.
-  virtual bool plotsPanel() const { return false; }
-  virtual void clearPanel() {}
-  virtual void setPanelLineWidth(int) {}
-  virtual void drawPanelLine(Point, Point, std::optional<Rgb>) {}
-  virtual void setPanelTextPos(Point) {}
-  virtual void setPanelFontSize(double) {}
-  virtual void printPanel(std::string_view) {}
 };
 
 }  // namespace ichi

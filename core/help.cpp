@@ -2,6 +2,7 @@
 
 #include "core/answers.h"
 #include "core/captions.h"
+#include "core/keys.h"
 #include "core/menu.h"
 #include "core/prediction.h"
 #include "core/problemfile.h"
@@ -65,13 +66,6 @@ constexpr std::string_view kAfterAnswers = R"(</ul>
 <li><b>時間</b>：いまの時間の、縦の補助線を引きます。</li>
 <li><b>値</b>（時間の右）：出発してからの時間（分）を表示します。</li>
 <li><b>表示速度</b>：1 分を何ミリ秒で表示するか。数が大きいほどゆっくり進みます。</li>
-</ul>
-
-<h3>キー</h3>
-<ul>
-<li><b>次 / PageDown</b>：手動のとき、1 分進めます（プレゼンター用リモコンの「次へ」でも進みます）。</li>
-<li><b>Esc</b>：動いているものをすべて止めます。画面はそのまま残ります。</li>
-<li><b>F1</b>：この使い方を開きます。</li>
 </ul>
 )";
 
@@ -206,12 +200,20 @@ std::string_view whatItDoes(menu::Item id) {
   }
 }
 
-std::string menuSection(std::span<const menu::Row> rows) {
+// The keys that no menu item names, from the key table.
+std::string keysSection() {
+  std::string s = "\n<h3>キー</h3>\n<ul>\n";
+  for (const keys::Row& r : keys::rows())
+    if (!r.helpName.empty()) s += "<li><b>" + escaped(r.helpName) + "</b>：" + std::string(r.helpText) + "</li>\n";
+  return s + "</ul>\n";
+}
+
+std::string menuSection() {
   std::string s = "\n<h3>先生用のメニュー</h3>\n<p>ウィンドウの上で右クリック（タッチでは長押し、キーボードでは Shift+F10）すると開きます。</p>\n<ul>\n";
-  for (const menu::Row& r : rows) {
+  for (const menu::Row& r : menu::items()) {
     s += "<li><b>";
     s += escaped(r.name);
-    if (!r.key.empty()) s += "（" + escaped(r.key) + "）";
+    if (const std::string key = keys::shown(r.id); !key.empty()) s += "（" + escaped(key) + "）";
     s += "</b>";
     if (r.pageOnly) s += "（ウェブ版）";
     const std::string_view what = whatItDoes(r.id);
@@ -261,7 +263,8 @@ std::string helpText(const Problem& p, bool showAnswers) {
   else if (own) s += kAnswers;
   else s += crossingsOf(p);
   s += fromBottom(kAfterAnswers, p);
-  s += menuSection(menu::items());
+  s += keysSection();
+  s += menuSection();
   s += predictionHelp(p);
   return s;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/json.h"
 #include "core/pixels.h"
 
 namespace ichi::layout {
@@ -128,93 +129,23 @@ constexpr std::string_view kFocus[] = {"gamen", "end",    "a1",    "Text1", "Com
 
 // ---- JSON --------------------------------------------------------------------
 
-}  // namespace
-
-// Whole millionths, written with integers only: printf's formatting of
-// doubles would be a large part of the browser's module.
-std::string jsonNumber(double v) {
-  const long long millionths = std::llround(std::fabs(v) * 1e6);
-  std::string t = v < 0 && millionths != 0 ? "-" : "";
-  t += std::to_string(millionths / 1000000);
-  if (const long long frac = millionths % 1000000) {
-    std::string f = std::to_string(frac);
-    f.insert(0, 6 - f.size(), '0');
-    f.erase(f.find_last_not_of('0') + 1);
-    t += '.' + f;
+// The tables' own values as the document writes them.
+void colour(json::Writer& j, Rgb c) {
+  if (c == kNone) {
+    j.null();
+  } else if (c == kSystemColour) {
+    j.string("system");
+  } else {
+    static const char* hex = "0123456789ABCDEF";
+    std::string s = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) s += hex[(c >> shift) & 0xF];
+    j.string(s);
   }
-  return t;
 }
-
-namespace {
-
-class Json {
- public:
-  std::string out;
-  void key(std::string_view k) {
-    sep();
-    quoted(k);
-    out += ':';
-    fresh_ = true;
-  }
-  void str(std::string_view s) {
-    sep();
-    quoted(s);
-  }
-  void num(double v) {
-    sep();
-    out += jsonNumber(v);
-  }
-  void boolean(bool b) {
-    sep();
-    out += b ? "true" : "false";
-  }
-  void colour(Rgb c) {
-    if (c == kNone)
-      null();
-    else if (c == kSystemColour)
-      str("system");
-    else {
-      static const char* hex = "0123456789ABCDEF";
-      std::string s = "#";
-      for (int shift = 20; shift >= 0; shift -= 4) s += hex[(c >> shift) & 0xF];
-      str(s);
-    }
-  }
-  void null() {
-    sep();
-    out += "null";
-  }
-  void open(char c) {
-    sep();
-    out += c;
-    fresh_ = true;
-  }
-  void close(char c) {
-    out += c;
-    fresh_ = false;
-  }
-  void rect(const Rect& r) {
-    key("x"), num(r.x), key("y"), num(r.y), key("w"), num(r.w), key("h"), num(r.h);
-  }
-  void font(const Font& f) {
-    key("points"), num(f.points > 0 ? f.points : kDefaultPoints), key("bold"), boolean(f.bold);
-  }
-
- private:
-  void quoted(std::string_view s) {
-    out += '"';
-    for (char c : s) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  void sep() {
-    if (!fresh_) out += ',';
-    fresh_ = false;
-  }
-  bool fresh_ = true;
-};
+void rect(json::Writer& j, const Rect& r) { j.key("x").number(r.x).key("y").number(r.y).key("w").number(r.w).key("h").number(r.h); }
+void font(json::Writer& j, const Font& f) {
+  j.key("points").number(f.points > 0 ? f.points : kDefaultPoints).key("bold").boolean(f.bold);
+}
 
 const char* containerName(Container c) {
   switch (c) {
@@ -236,116 +167,121 @@ const char* shapeName(Shape s) {
 }
 
 template <class Row, class F>
-void list(Json& j, std::string_view name, std::span<const Row> rows, F each) {
-  j.key(name);
-  j.open('[');
+void list(json::Writer& j, std::string_view name, std::span<const Row> rows, F each) {
+  j.key(name).open('[');
   for (const Row& r : rows) {
     j.open('{');
     each(r);
-    j.close('}');
+    j.close();
   }
-  j.close(']');
+  j.close();
+}
+
+void strings(json::Writer& j, std::string_view name, std::span<const std::string_view> all) {
+  j.key(name).open('[');
+  for (std::string_view s : all) j.string(s);
+  j.close();
 }
 
 std::string makeJson() {
-  Json j;
+  json::Writer j;
   j.open('{');
-  j.key("caption"), j.str(kCaption);
-  j.key("width"), j.num(kClientWidth);
-  j.key("height"), j.num(kClientHeight);
-  j.key("background"), j.colour(kWindowBackground);
-  j.key("defaultPoints"), j.num(kDefaultPoints);
-  j.key("fontFamilies"), j.open('[');
-  for (std::string_view f : kFontFamilies) j.str(f);
-  j.close(']');
+  j.key("caption").string(kCaption);
+  j.key("width").number(kClientWidth);
+  j.key("height").number(kClientHeight);
+  j.key("background"), colour(j, kWindowBackground);
+  j.key("defaultPoints").number(kDefaultPoints);
+  strings(j, "fontFamilies", kFontFamilies);
   list<ButtonRow>(j, "buttons", kButtons, [&](const ButtonRow& r) {
-    j.key("name"), j.str(r.name), j.key("role"), j.str(r.role), j.key("in"), j.str(containerName(r.in));
-    j.rect(r.at);
-    j.key("caption"), j.str(r.caption), j.key("background"), j.colour(r.background);
-    j.font(r.font);
-    j.key("accessibleName"), j.str(r.accessibleName);
-    j.key("index"), j.num(static_cast<int>(r.id));
+    j.key("name").string(r.name).key("role").string(r.role).key("in").string(containerName(r.in));
+    rect(j, r.at);
+    j.key("caption").string(r.caption).key("background"), colour(j, r.background);
+    font(j, r.font);
+    j.key("accessibleName").string(r.accessibleName);
+    j.key("index").number(static_cast<int>(r.id));
   });
   list<FrameRow>(j, "frames", kFrames, [&](const FrameRow& r) {
-    j.key("name"), j.str(r.name), j.key("role"), j.str(r.role);
-    j.rect(r.at);
-    j.key("caption"), j.str(r.caption), j.key("background"), j.colour(r.background);
-    j.key("captionColour"), j.colour(r.captionColour);
-    j.font(r.font);
+    j.key("name").string(r.name).key("role").string(r.role);
+    rect(j, r.at);
+    j.key("caption").string(r.caption).key("background"), colour(j, r.background);
+    j.key("captionColour"), colour(j, r.captionColour);
+    font(j, r.font);
     // The etched edge, piece by piece, as the desktop paints it.
     const int captionPixels = static_cast<int>(std::lround((r.font.points > 0 ? r.font.points : kDefaultPoints) * 4.0 / 3.0));
-    j.key("edge"), j.open('[');
+    j.key("edge").open('[');
     for (const pixels::EdgePiece& e : pixels::etchedEdge(r.at.w, r.at.h, pixels::frameEdgeTop(captionPixels))) {
       j.open('{');
-      j.rect(Rect{e.at.x, e.at.y, e.at.w, e.at.h});
-      j.key("tone"), j.str(e.tone == pixels::Tone::Shadow ? "shadow" : "light");
-      j.close('}');
+      rect(j, Rect{e.at.x, e.at.y, e.at.w, e.at.h});
+      j.key("tone").string(e.tone == pixels::Tone::Shadow ? "shadow" : "light");
+      j.close();
     }
-    j.close(']');
+    j.close();
   });
   list<CheckRow>(j, "checks", kChecks, [&](const CheckRow& r) {
-    j.key("name"), j.str(r.name), j.key("role"), j.str(r.role);
-    j.key("x"), j.num(r.x), j.key("y"), j.num(r.y), j.key("size"), j.num(kCheckSize);
-    j.key("background"), j.colour(kCheckBackground);
-    j.key("accessibleName"), j.str(r.accessibleName), j.key("tooltip"), j.str(r.tooltip);
-    j.key("index"), j.num(static_cast<int>(r.id));
+    j.key("name").string(r.name).key("role").string(r.role);
+    j.key("x").number(r.x).key("y").number(r.y).key("size").number(kCheckSize);
+    j.key("background"), colour(j, kCheckBackground);
+    j.key("accessibleName").string(r.accessibleName).key("tooltip").string(r.tooltip);
+    j.key("index").number(static_cast<int>(r.id));
   });
   list<TextRow>(j, "texts", kTexts, [&](const TextRow& r) {
-    j.key("name"), j.str(r.name), j.key("role"), j.str(r.role), j.key("in"), j.str(containerName(r.in));
-    j.rect(r.at);
-    j.key("text"), j.str(r.text), j.key("points"), j.num(r.points);
-    j.key("index"), j.num(static_cast<int>(r.id));
+    j.key("name").string(r.name).key("role").string(r.role).key("in").string(containerName(r.in));
+    rect(j, r.at);
+    j.key("text").string(r.text).key("points").number(r.points);
+    j.key("index").number(static_cast<int>(r.id));
   });
-  j.key("combo"), j.open('{');
-  j.key("name"), j.str(kCombo.name), j.key("role"), j.str(kCombo.role);
-  j.rect(kCombo.at);
-  j.key("points"), j.num(kCombo.points), j.key("initial"), j.str(kCombo.initial);
-  j.key("items"), j.open('[');
-  for (std::string_view s : kCombo.items) j.str(s);
-  j.close(']');
-  j.key("accessibleName"), j.str(kCombo.accessibleName), j.key("tooltip"), j.str(kCombo.tooltip);
-  j.close('}');
-  j.key("panel"), j.open('{');
-  j.key("name"), j.str(kPanel.name), j.key("role"), j.str(kPanel.role);
-  j.rect(kPanel.at);
-  j.key("border"), j.num(kPanel.border);
-  j.key("background"), j.colour(kPanel.background), j.key("foreground"), j.colour(kPanel.foreground);
-  j.close('}');
+  j.key("combo").open('{');
+  j.key("name").string(kCombo.name).key("role").string(kCombo.role);
+  rect(j, kCombo.at);
+  j.key("points").number(kCombo.points).key("initial").string(kCombo.initial);
+  strings(j, "items", kCombo.items);
+  j.key("accessibleName").string(kCombo.accessibleName).key("tooltip").string(kCombo.tooltip);
+  j.close();
+  j.key("panel").open('{');
+  j.key("name").string(kPanel.name).key("role").string(kPanel.role);
+  rect(j, kPanel.at);
+  j.key("border").number(kPanel.border);
+  j.key("background"), colour(j, kPanel.background);
+  j.key("foreground"), colour(j, kPanel.foreground);
+  j.close();
   list<MarkerRow>(j, "markers", kMarkers, [&](const MarkerRow& r) {
-    j.key("name"), j.str(r.name), j.key("role"), j.str(r.role), j.key("shape"), j.str(shapeName(r.shape));
-    j.rect(r.at);
-    j.key("fill"), j.colour(r.fill), j.key("border"), j.colour(r.border), j.key("borderWidth"), j.num(1);
+    j.key("name").string(r.name).key("role").string(r.role).key("shape").string(shapeName(r.shape));
+    rect(j, r.at);
+    j.key("fill"), colour(j, r.fill);
+    j.key("border"), colour(j, r.border);
+    j.key("borderWidth").number(1);
   });
   list<GuideRow>(j, "guides", kGuides, [&](const GuideRow& r) {
-    j.key("name"), j.str(r.name), j.key("role"), j.str(r.role), j.key("in"), j.str(containerName(r.in));
-    j.key("colour"), j.colour(r.colour), j.key("width"), j.num(kGuideWidth);
-    j.key("x1"), j.num(r.x1), j.key("x2"), j.num(r.x2), j.key("y1"), j.num(r.y1), j.key("y2"), j.num(r.y2);
+    j.key("name").string(r.name).key("role").string(r.role).key("in").string(containerName(r.in));
+    j.key("colour"), colour(j, r.colour);
+    j.key("width").number(kGuideWidth);
+    j.key("x1").number(r.x1).key("x2").number(r.x2).key("y1").number(r.y1).key("y2").number(r.y2);
   });
   list<LabelRow>(j, "labels", kLabels, [&](const LabelRow& r) {
-    j.key("name"), j.str(r.name);
-    j.rect(r.at);
-    j.key("text"), j.str(r.text), j.key("colour"), j.colour(r.colour), j.key("background"), j.colour(r.background);
-    j.font(r.font);
-    j.key("centred"), j.boolean(r.centred), j.key("autoSize"), j.boolean(r.autoSize);
+    j.key("name").string(r.name);
+    rect(j, r.at);
+    j.key("text").string(r.text).key("colour"), colour(j, r.colour);
+    j.key("background"), colour(j, r.background);
+    font(j, r.font);
+    j.key("centred").boolean(r.centred).key("autoSize").boolean(r.autoSize);
   });
   list<ShapeRow>(j, "shapes", kShapes, [&](const ShapeRow& r) {
-    j.key("name"), j.str(r.name), j.key("shape"), j.str(shapeName(r.shape));
-    j.rect(r.at);
-    j.key("fill"), j.colour(r.fill), j.key("border"), j.colour(r.border), j.key("borderWidth"), j.num(r.borderWidth);
+    j.key("name").string(r.name).key("shape").string(shapeName(r.shape));
+    rect(j, r.at);
+    j.key("fill"), colour(j, r.fill);
+    j.key("border"), colour(j, r.border);
+    j.key("borderWidth").number(r.borderWidth);
   });
   list<LineRow>(j, "lines", kLines, [&](const LineRow& r) {
-    j.key("name"), j.str(r.name);
-    j.key("x1"), j.num(r.x1), j.key("y1"), j.num(r.y1), j.key("x2"), j.num(r.x2), j.key("y2"), j.num(r.y2);
-    j.key("colour"), j.colour(r.colour), j.key("width"), j.num(r.width), j.key("dashed"), j.boolean(r.dashed);
+    j.key("name").string(r.name);
+    j.key("x1").number(r.x1).key("y1").number(r.y1).key("x2").number(r.x2).key("y2").number(r.y2);
+    j.key("colour"), colour(j, r.colour);
+    j.key("width").number(r.width).key("dashed").boolean(r.dashed);
   });
-  j.key("stacking"), j.open('[');
-  for (std::string_view s : kStacking) j.str(s);
-  j.close(']');
-  j.key("focusOrder"), j.open('[');
-  for (std::string_view s : kFocus) j.str(s);
-  j.close(']');
-  j.close('}');
-  return j.out;
+  strings(j, "stacking", kStacking);
+  strings(j, "focusOrder", kFocus);
+  j.close();
+  return j.take();
 }
 
 }  // namespace

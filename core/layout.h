@@ -204,9 +204,5 @@ const ObjectRow& object(Object o);
 // the tables (the browser page builds its DOM from it).
 std::string_view json();
 
-// A number as that document writes it: at most six decimals, no trailing
-// zeros ("20.25", "18", "-0.5").
-std::string jsonNumber(double v);
-
 }  // namespace layout
 }  // namespace ichi

@@ -1,10 +1,15 @@
 #pragma once
 // The teacher's menu, for both front ends and the help: each item's id, its
-// Japanese name and the key it shows. The window's face has none of these;
+// Japanese name, and when it can act. The window's face has none of these;
 // the menu opens on a right-click, a long press, Shift+F10 or the menu key.
+// The keys the items show are the key table's (core/keys.h).
 
 #include <span>
 #include <string_view>
+
+namespace ichi {
+class Program;
+}
 
 namespace ichi::menu {
 
@@ -37,7 +42,6 @@ enum class Item {
 struct Row {
   Item id;
   std::string_view name;  // as the menu shows it
-  std::string_view key;   // as the menu shows it, "" when it has none
   bool toggles;           // a switch with a tick, off at start
   bool separatorAfter;
   // Only the page has it (a copy of the page or its address); the desktop
@@ -48,5 +52,13 @@ struct Row {
 // In the menu's order.
 std::span<const Row> items();
 const Row& item(Item id);
+
+// Whether the item can act as the program stands; the menu greys out the
+// others, and their keys do nothing. 1 分戻る only where a manual run waits
+// on 次 past its first minute, 一時停止／再開 only while a run goes or is
+// held, nothing once the program has ended.
+bool enabled(Item id, const Program& p);
+// Whether a switch (線に色をつける, 答えを表示, 細かい目盛り) is on.
+bool checked(Item id, const Program& p);
 
 }  // namespace ichi::menu

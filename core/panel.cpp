@@ -112,48 +112,24 @@ std::vector<PictureItem> Panel::fineItems() {
 
 void Panel::clear() {
   marks_.clear();
-  shown_.clear();
   for (answers::Minutes& m : drawn_) m.clear();
   keyed_ = 0;
   resetStyle();
   picture_.clear();
   if (view_.compare) comparison_ = predict::compare(problem_, answers_, predictions_.lines, drawn_);
   if (view_.fineGrid) picture_.replaceLayer(Layer::FineGrid, fineItems());
-  if (plots()) {
-    board_.clearPanel();
-    if (view_.fineGrid) {
-      for (const PanelMark& m : fineGrid(scale_)) plot(m);
-      restoreState();
-    }
-  }
   notify();
 }
 
-void Panel::setWidth(int px) {
-  width_ = px;
-  if (!plots()) return;
-  boardWidth_ = px;
-  board_.setPanelLineWidth(px);
-}
+void Panel::setWidth(int px) { width_ = px; }
 
-void Panel::setTextPos(Point at) {
-  pos_ = at;
-  if (!plots()) return;
-  boardPos_ = at;
-  board_.setPanelTextPos(at);
-}
+void Panel::setTextPos(Point at) { pos_ = at; }
 
-void Panel::setFontSize(double points) {
-  points_ = points;
-  if (!plots()) return;
-  boardPoints_ = points;
-  board_.setPanelFontSize(points);
-}
+void Panel::setFontSize(double points) { points_ = points; }
 
 void Panel::line(Point from, Point to, std::optional<Rgb> colour) {
   marks_.push_back(lineMark(from, to, colour, width_));
   toPicture(Layer::Grid, marks_.back());
-  if (plots()) plot(marks_.back());
   notify();
 }
 
@@ -163,10 +139,7 @@ void Panel::travellerLine(int who, int fromMinute, Point from, int toMinute, Poi
   m.toMinute = toMinute;
   marks_.push_back(m);
   drawn_[static_cast<std::size_t>(who)].add(fromMinute, toMinute);
-  for (const PanelMark& piece : styled(m)) {
-    toPicture(Layer::Lines, piece);
-    if (plots()) plot(piece);
-  }
+  for (const PanelMark& piece : styled(m)) toPicture(Layer::Lines, piece);
   notify();
 }
 
@@ -192,35 +165,12 @@ void Panel::drawnAgain() {
 void Panel::print(std::string_view text) {
   marks_.push_back(textMark(pos_, points_, std::string(text)));
   toPicture(Layer::Grid, marks_.back());
-  if (plots()) plot(marks_.back());
   notify();
 }
 
 void Panel::setGuide(Guide g, double x1, double x2, double y1, double y2) {
   picture_.setGuide(g, {x1, y1}, {x2, y2});
-  if (plots()) board_.setGuide(g, x1, x2, y1, y2);
   notify();
-}
-
-void Panel::plot(const PanelMark& m) {
-  if (m.kind == PanelMark::Kind::Line) {
-    if (boardWidth_ != m.width) {
-      boardWidth_ = m.width;
-      board_.setPanelLineWidth(m.width);
-    }
-    board_.drawPanelLine(m.from, m.to, m.colour);
-  } else {
-    if (!(boardPos_ == m.from)) {
-      boardPos_ = m.from;
-      board_.setPanelTextPos(m.from);
-    }
-    if (boardPoints_ != m.points) {
-      boardPoints_ = m.points;
-      board_.setPanelFontSize(m.points);
-    }
-    board_.printPanel(m.text);
-  }
-  shown_.push_back(m);
 }
 
 void Panel::resetStyle() {
@@ -427,21 +377,6 @@ std::vector<PanelMark> Panel::overlays() {
   return out;
 }
 
-void Panel::restoreState() {
-  if (boardWidth_ != width_) {
-    boardWidth_ = width_;
-    board_.setPanelLineWidth(width_);
-  }
-  if (!(boardPos_ == pos_)) {
-    boardPos_ = pos_;
-    board_.setPanelTextPos(pos_);
-  }
-  if (boardPoints_ != points_) {
-    boardPoints_ = points_;
-    board_.setPanelFontSize(points_);
-  }
-}
-
 void Panel::restyleLines() {
   picture_.redrawLines([&] {
     resetStyle();
@@ -456,18 +391,6 @@ void Panel::refreshOverlays(const std::vector<PanelMark>& o) {
   items.reserve(o.size());
   for (const PanelMark& m : o) items.push_back(itemOf(Layer::Overlays, m));
   picture_.replaceLayer(Layer::Overlays, std::move(items));
-}
-
-void Panel::replot(const std::vector<PanelMark>& o) {
-  board_.clearPanel();
-  shown_.clear();
-  resetStyle();
-  if (view_.fineGrid)
-    for (const PanelMark& m : fineGrid(scale_)) plot(m);
-  for (const PanelMark& m : marks_)
-    for (const PanelMark& piece : styled(m)) plot(piece);
-  for (const PanelMark& m : o) plot(m);
-  restoreState();
 }
 
 void Panel::truncate(std::size_t n) {
@@ -487,7 +410,6 @@ void Panel::truncate(std::size_t n) {
   restyleLines();
   const std::vector<PanelMark> o = overlays();
   refreshOverlays(o);
-  if (plots()) replot(o);
   notify();
 }
 
@@ -499,14 +421,12 @@ void Panel::setView(const PanelView& v) {
   if (v.colour != was.colour) restyleLines();
   const std::vector<PanelMark> o = overlays();
   refreshOverlays(o);
-  if (plots()) replot(o);
   notify();
 }
 
 void Panel::refresh() {
   const std::vector<PanelMark> o = overlays();
   refreshOverlays(o);
-  if (plots()) replot(o);
   notify();
 }
 

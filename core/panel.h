@@ -102,9 +102,6 @@ class Panel {
 
   // The marks drawn since the last clear, the views aside.
   const std::vector<PanelMark>& marks() const { return marks_; }
-  // What a board that plots the panel was given since its last clear, the
-  // views included (kept only while the board plots).
-  const std::vector<PanelMark>& shown() const { return shown_; }
 
   // Back to the first n marks.
   void truncate(std::size_t n);
@@ -144,7 +141,6 @@ class Panel {
   std::vector<PanelMark> blank() const;
 
  private:
-  bool plots() const { return board_.plotsPanel(); }
   unsigned drawnBits() const;  // the travellers with a line, one bit each
   void drawnAgain();           // drawn_ from the marks
   void notify();
@@ -187,14 +183,9 @@ class Panel {
   void restyleLines();                                 // the travellers' layer afresh
   void refreshOverlays(const std::vector<PanelMark>& o);
   std::vector<PictureItem> fineItems();
-  // The board that plots the panel.
-  void plot(const PanelMark& m);  // one mark, as it stands
-  void replot(const std::vector<PanelMark>& overlays);  // all of it again
-  void restoreState();
 
   Board& board_;
   std::vector<PanelMark> marks_;
-  std::vector<PanelMark> shown_;
   PanelView view_;
   std::array<std::string, 3> names_;
   answers::Answers answers_;
@@ -204,13 +195,10 @@ class Panel {
   TextSetter setter_;
   bool asked_ = false;     // the board asked for its metrics
   bool measures_ = false;  // and it measures its face
-  // The drawing state the marks are made with, and what a plotting board has.
+  // The drawing state the marks are made with.
   int width_ = 2;
   Point pos_{0, 0};
   double points_ = 9;
-  int boardWidth_ = -1;
-  Point boardPos_{-1e9, -1e9};
-  double boardPoints_ = -1;
   // A dashed line's pattern goes on across the minutes' pieces.
   std::array<double, 3> dashPhase_{};
   std::array<std::optional<Point>, 3> dashEnd_;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/chartables.h"
+#include "core/json.h"
 #include "core/problemcheck.h"
+#include "core/utf8.h"
 
 namespace ichi {
 namespace {
@@ -15,27 +17,9 @@ namespace {
 // ---- UTF-8 -----------------------------------------------------------------
 
 // The code point at s[i], advancing i; -1 for a byte sequence that is not
-// well-formed UTF-8 (overlong forms and surrogates included).
-long decodeUtf8(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned c = byte(i);
-  if (c < 0x80) return static_cast<long>(s[i++]);
-  int more;
-  long cp, least;
-  if (c >= 0xC2 && c <= 0xDF) more = 1, cp = c & 0x1F, least = 0x80;
-  else if (c >= 0xE0 && c <= 0xEF) more = 2, cp = c & 0x0F, least = 0x800;
-  else if (c >= 0xF0 && c <= 0xF4) more = 3, cp = c & 0x07, least = 0x10000;
-  else return -1;
-  if (s.size() - i <= static_cast<std::size_t>(more)) return -1;
-  for (int k = 1; k <= more; ++k) {
-    const unsigned b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  i += more + 1;
-  return cp;
-}
+// well-formed UTF-8.
+long decodeUtf8(std::string_view s, std::size_t& i) { return utf8::decode(s, i); }
+void appendUtf8(std::string& out, unsigned long cp) { utf8::append(out, cp); }
 
 // Whether the bytes from i on are the start of a well-formed sequence that
 // the text ends inside: what a link cut in the middle of a character leaves.
@@ -46,24 +30,6 @@ bool cutInsideUtf8(std::string_view s, std::size_t i) {
   for (std::size_t k = i + 1; k < s.size(); ++k)
     if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return false;
   return true;
-}
-
-void appendUtf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Code points of a text; -1 when it is not UTF-8.
@@ -275,19 +241,7 @@ NumberRead readDecimal(std::string_view t) {
 
 // ---- JSON ------------------------------------------------------------------
 
-struct Json {
-  enum class Kind : std::uint8_t { Null, Bool, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  std::string text;  // a number as written (full-width forms folded), or a string's value
-  std::vector<std::string> keys;  // an object's, in order
-  std::vector<Json> items;        // an array's items, or an object's values
-
-  const Json* member(std::string_view key) const {
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] == key) return &items[i];
-    return nullptr;
-  }
-};
+using Json = json::Value;
 
 class Parser {
  public:
@@ -379,8 +333,8 @@ class Parser {
       case '{': return object(out, depth + 1);
       case '[': return array(out, depth + 1);
       case '"': out.kind = Json::Kind::String; return string(out.text);
-      case 't': out.kind = Json::Kind::Bool; return literal("true");
-      case 'f': out.kind = Json::Kind::Bool; return literal("false");
+      case 't': out.kind = Json::Kind::Bool, out.text = "true"; return literal("true");
+      case 'f': out.kind = Json::Kind::Bool, out.text = "false"; return literal("false");
       case 'n': out.kind = Json::Kind::Null; return literal("null");
       case ']':
       case '}':
@@ -998,7 +952,7 @@ std::string fractionText(Rational r) {
   return r.isWhole() ? std::to_string(r.num()) : std::to_string(r.num()) + "/" + std::to_string(r.den());
 }
 
-std::string numberJson(Rational r) { return r.isWhole() ? fractionText(r) : "\"" + fractionText(r) + "\""; }
+std::string numberJson(Rational r) { return r.isWhole() ? fractionText(r) : json::string(fractionText(r)); }
 
 std::string checkProblem(const Problem& p) { return check::problemProblem(p, check::filePlaces()); }
 
@@ -1080,54 +1034,34 @@ ProblemOrError readProblemLink(std::string_view text, bool heldByPage) {
   return readFrom(bytes, source);
 }
 
-namespace {
-
-std::string stringJson(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
+std::string writeProblem(const Problem& p) {
+  // As a teacher would lay it out: a traveller a line.
+  json::Writer w(json::Writer::Spacing::Spaced);
+  w.open('{').key("title").string(p.title);
+  w.key("road").raw(numberJson(p.road)).key("minutes").raw(numberJson(p.minutes));
+  w.lineBreak(1).key("travellers").open('[');
+  for (const Traveller& t : p.travellers) {
+    w.lineBreak(3).open('{').key("name").string(t.name).key("points").open('[');
+    for (const TimePoint& at : t.points) w.open('[').raw(numberJson(at.minute)).raw(numberJson(at.metres)).close();
+    w.close().close();
   }
-  return out + "\"";
+  w.close();
+  // The optional fields, each only when it is set.
+  if (!p.top.empty() || !p.bottom.empty()) {
+    w.lineBreak(1).key("places").open('{');
+    if (!p.top.empty()) w.key("top").string(p.top);
+    if (!p.bottom.empty()) w.key("bottom").string(p.bottom);
+    w.close();
+  }
+  if (!p.clock.empty()) w.lineBreak(1).key("clock").string(p.clock);
+  if (!p.text.empty()) w.lineBreak(1).key("text").string(p.text);
+  return w.close().take() + "\n";
 }
 
-}  // namespace
-
-std::string writeProblem(const Problem& p) {
-  std::string out = "{\"title\": " + stringJson(p.title) + ", \"road\": " + numberJson(p.road) +
-                    ", \"minutes\": " + numberJson(p.minutes) + ",\n \"travellers\": [";
-  for (std::size_t i = 0; i < p.travellers.size(); ++i) {
-    const Traveller& t = p.travellers[i];
-    out += i == 0 ? "\n   " : ",\n   ";
-    out += "{\"name\": " + stringJson(t.name) + ", \"points\": [";
-    for (std::size_t k = 0; k < t.points.size(); ++k) {
-      if (k > 0) out += ", ";
-      out += "[" + numberJson(t.points[k].minute) + ", " + numberJson(t.points[k].metres) + "]";
-    }
-    out += "]}";
-  }
-  // The optional fields, each only when it is set.
-  out += "]";
-  if (!p.top.empty() || !p.bottom.empty()) {
-    out += ",\n \"places\": {";
-    if (!p.top.empty()) out += "\"top\": " + stringJson(p.top);
-    if (!p.top.empty() && !p.bottom.empty()) out += ", ";
-    if (!p.bottom.empty()) out += "\"bottom\": " + stringJson(p.bottom);
-    out += "}";
-  }
-  if (!p.clock.empty()) out += ",\n \"clock\": " + stringJson(p.clock);
-  if (!p.text.empty()) out += ",\n \"text\": " + stringJson(p.text);
-  return out + "}\n";
+std::string readJson(std::string_view utf8, json::Value& out) {
+  out = {};
+  Parser parser(utf8);
+  return parser.parse(out) ? "" : syntaxMessage(parser, Source::File);
 }
 
 }  // namespace ichi

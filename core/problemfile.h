@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/json.h"
 #include "core/problem.h"
 
 namespace ichi {
@@ -73,6 +74,11 @@ std::string checkProblem(const Problem& p);
 
 // The file of a problem; readProblem gives the same problem back.
 std::string writeProblem(const Problem& p);
+
+// The strict reader under readProblem, for any JSON document (of any size,
+// nested no deeper than a file may be): "" and the document in `out`, or
+// what is wrong and where, as a file's message says it.
+std::string readJson(std::string_view utf8, json::Value& out);
 
 // How a number is written in a file: 4000, -5, "190/3".
 std::string numberJson(Rational r);

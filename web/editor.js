@@ -39,8 +39,13 @@ const IchiEditor = (function () {
   };
   const field = (label, input) => make('label', { className: 'field' }, make('span', {}, label), input);
 
+  // A dialog over the window. It takes the focus itself where a click on it
+  // (or beside it) meets no control, so that its keys, Esc and Tab, still
+  // reach it rather than the window behind.
+  const cover = (id) => make('div', { id, className: 'cover', hidden: true, tabIndex: -1 });
+
   function build() {
-    box = make('div', { id: 'editor', className: 'cover', hidden: true });
+    box = cover('editor');
     const dialog = make('div', { className: 'notice' });
     dialog.setAttribute('role', 'dialog');
     dialog.setAttribute('aria-modal', 'true');
@@ -269,7 +274,7 @@ const IchiEditor = (function () {
     if (e.key === 'Escape') {
       e.preventDefault();
       closeIt();
-    } else if (e.key === 'Tab') {
+    } else if (IchiHelp.isTab(e)) {
       const all = [...dialog.querySelectorAll('input, textarea, select, button')].filter((n) => !n.disabled);
       const at = all.indexOf(document.activeElement);
       if (e.shiftKey && at <= 0) {
@@ -308,5 +313,5 @@ const IchiEditor = (function () {
     api = hooks;
   }
 
-  return { install, open, close, isOpen, paintPreview, dialogKey, hideDialog, textIn, make };
+  return { install, open, close, isOpen, paintPreview, dialogKey, cover, hideDialog, textIn, make };
 })();

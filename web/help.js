@@ -3,7 +3,7 @@
 // Esc or 閉じる; and the rule of every notice over the window, that Tab
 // goes round its own controls.
 //   install({text()})  text(): the help as HTML, or null while it cannot open
-//   open(), close(), holdFocus(keydown event)
+//   open(), close(), holdFocus(keydown event), isTab(keydown event)
 const IchiHelp = (function () {
   let text = null;
   let helpReturn = null; // where the focus goes back to when it closes
@@ -36,9 +36,13 @@ const IchiHelp = (function () {
     back.focus();
   }
 
+  // The Tab key, with Shift too: WebKitGTK names Shift+Tab (X's
+  // ISO_Left_Tab) "Unidentified", on the Tab key.
+  const isTab = (e) => e.key === 'Tab' || (e.key === 'Unidentified' && e.code === 'Tab');
+
   // A notice over the window keeps the focus: Tab goes round its controls.
   function holdFocus(e) {
-    if (e.key !== 'Tab') return;
+    if (!isTab(e)) return;
     const all = [...e.currentTarget.querySelectorAll('button, summary, [tabindex="0"]')].filter((n) => n.offsetParent !== null);
     if (!all.length) return;
     const first = all[0], last = all[all.length - 1];
@@ -62,5 +66,6 @@ const IchiHelp = (function () {
     open,
     close,
     holdFocus,
+    isTab,
   };
 })();

@@ -20,6 +20,8 @@
 #include "core/board.h"
 #include "core/captions.h"
 #include "core/help.h"
+#include "core/json.h"
+#include "core/keys.h"
 #include "core/layout.h"
 #include "core/pixels.h"
 #include "core/menu.h"
@@ -256,22 +258,6 @@ PictureFeed feed;
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
 
 
-// A JSON string; a control character becomes a blank.
-void appendJsonString(std::string& out, std::string_view s) {
-  out += '"';
-  for (const char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 const char* itemName(ichi::menu::Item id) {
   using I = ichi::menu::Item;
   switch (id) {
@@ -303,28 +289,6 @@ const char* itemName(ichi::menu::Item id) {
 }
 
 
-// A JSON string that keeps every character: the form's lines and the file's.
-void appendJsonText(std::string& out, std::string_view s) {
-  static const char hex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (u < 0x20) {
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 std::vector<std::string> unitFields(std::string_view text) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -336,59 +300,57 @@ std::vector<std::string> unitFields(std::string_view text) {
   }
 }
 
-std::string numberArray(const std::vector<double>& v) {
-  std::string j = "[";
-  for (std::size_t i = 0; i < v.size(); ++i) j += (i ? "," : "") + ichi::layout::jsonNumber(v[i]);
-  return j + "]";
+// A document the page reads, kept until the next call that writes one.
+const char* kept(std::string& at, ichi::json::Writer& w) {
+  at = w.take();
+  return at.c_str();
+}
+
+void numbers(ichi::json::Writer& w, const std::vector<double>& v) {
+  w.open('[');
+  for (const double x : v) w.number(x);
+  w.close();
 }
 
 // The problem's small graph on `size` px: {"lines": [[x, y, ...] ×3], "columns", "rows"}.
-std::string previewJson(const ichi::Problem& problem, double size) {
+void preview(ichi::json::Writer& w, const ichi::Problem& problem, double size) {
   const ichi::Preview p = ichi::previewOf(problem, size);
-  std::string json = "{\"lines\": [";
+  w.open('{').key("lines").open('[');
   for (std::size_t i = 0; i < 3; ++i) {
-    std::vector<double> flat;
-    for (const auto& [x, y] : p.lines[i]) {
-      flat.push_back(x);
-      flat.push_back(y);
-    }
-    json += (i ? "," : "") + numberArray(flat);
+    w.open('[');
+    for (const auto& [x, y] : p.lines[i]) w.number(x).number(y);
+    w.close();
   }
-  return json + "], \"columns\": " + numberArray(p.columns) + ", \"rows\": " + numberArray(p.rows) + "}";
+  w.close().key("columns");
+  numbers(w, p.columns);
+  w.key("rows");
+  numbers(w, p.rows);
+  w.close();
 }
 
 // The problem's statement as the worksheet prints it: ["…", …].
-std::string paragraphsJson(const ichi::Problem& p) {
-  std::string j = "[";
-  for (const std::string& para : ichi::statementParagraphs(p)) {
-    if (j.size() > 1) j += ", ";
-    appendJsonText(j, para);
-  }
-  return j + "]";
+void paragraphs(ichi::json::Writer& w, const ichi::Problem& p) {
+  w.open('[');
+  for (const std::string& para : ichi::statementParagraphs(p)) w.string(para);
+  w.close();
 }
 
 const char* formJson(const ichi::ProblemForm& f) {
   static std::string json;
-  json = "{\"fields\": [";
-  const std::string* all[] = {&f.title,     &f.road,      &f.minutes,   &f.names[0], &f.names[1],
-                              &f.names[2],  &f.points[0], &f.points[1], &f.points[2], &f.text,
-                              &f.top,       &f.bottom,    &f.clock};
-  for (const std::string* s : all) {
-    if (json.back() != '[') json += ", ";
-    appendJsonText(json, *s);
-  }
-  json += "]}";
-  return json.c_str();
+  ichi::json::Writer w;
+  w.open('{').key("fields").open('[');
+  for (const std::string* s : {&f.title, &f.road, &f.minutes, &f.names[0], &f.names[1], &f.names[2], &f.points[0],
+                               &f.points[1], &f.points[2], &f.text, &f.top, &f.bottom, &f.clock})
+    w.string(*s);
+  w.close().close();
+  return kept(json, w);
 }
 
 const char* shortcutJson(const ichi::Shortcut& s) {
   static std::string json;
-  json = "{\"points\": ";
-  appendJsonText(json, s.points);
-  json += ", \"error\": ";
-  appendJsonText(json, s.error);
-  json += "}";
-  return json.c_str();
+  ichi::json::Writer w;
+  w.open('{').key("points").string(s.points).key("error").string(s.error).close();
+  return kept(json, w);
 }
 
 // The form's fields, in formJson's order; what follows them is the caller's.
@@ -414,24 +376,59 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_help(int showAnswers) {
   return text.c_str();
 }
 
-// The teacher's menu: [{id, name, key, toggles, separatorAfter}], in its order.
+// The teacher's menu: [{id, index, name, key, toggles, separatorAfter}], in
+// its order, each with the key the key table gives it (保存 also with its SVG
+// form's, "svgKey").
 EMSCRIPTEN_KEEPALIVE const char* ichi_menu() {
   static const std::string text = [] {
-    std::string j = "[";
+    ichi::json::Writer w;
+    w.open('[');
+    int index = 0;
     for (const ichi::menu::Row& r : ichi::menu::items()) {
-      if (j.size() > 1) j += ',';
-      j += "{\"id\":";
-      appendJsonString(j, itemName(r.id));
-      j += ",\"name\":";
-      appendJsonString(j, r.name);
-      j += ",\"key\":";
-      appendJsonString(j, r.key);
-      j += r.toggles ? ",\"toggles\":true" : ",\"toggles\":false";
-      j += r.separatorAfter ? ",\"separatorAfter\":true}" : ",\"separatorAfter\":false}";
+      w.open('{').key("id").string(itemName(r.id)).key("index").number(index++).key("name").string(r.name);
+      w.key("key").string(ichi::keys::shown(r.id));
+      if (r.id == ichi::menu::Item::Save) w.key("svgKey").string(ichi::keys::shownSaveSvg());
+      w.key("toggles").boolean(r.toggles).key("separatorAfter").boolean(r.separatorAfter).close();
     }
-    return j + "]";
+    return w.close().take();
   }();
   return text.c_str();
+}
+
+// Menu row `index` as the program stands: bit 0 it can act, bit 1 its switch is on.
+EMSCRIPTEN_KEEPALIVE int ichi_menu_state(int index) {
+  const auto rows = ichi::menu::items();
+  if (!program || index < 0 || index >= static_cast<int>(rows.size())) return 0;
+  const ichi::menu::Item id = rows[static_cast<std::size_t>(index)].id;
+  return (ichi::menu::enabled(id, *program) ? 1 : 0) | (ichi::menu::checked(id, *program) ? 2 : 0);
+}
+
+// A key pressed: its name as KeyboardEvent.key gives it, the modifiers
+// (bit 0 Ctrl or ⌘, 1 Shift, 2 Alt), whether it repeats, and where the
+// keyboard is (keys::Focus). {"taken", "act": the menu item's id, "next",
+// "stop", "openMenu" or "saveSvg", or null; "closeMenu"}.
+EMSCRIPTEN_KEEPALIVE const char* ichi_key(const char* key, int mods, int repeat, int focus) {
+  static std::string json;
+  ichi::json::Writer w;
+  w.open('{');
+  ichi::keys::Answer a;
+  if (program && key && focus >= 0 && focus <= static_cast<int>(ichi::keys::Focus::Dialog))
+    a = ichi::keys::answer({key, static_cast<std::uint8_t>(mods & 7), repeat != 0}, static_cast<ichi::keys::Focus>(focus),
+                           *program, ichi::keys::Screen::Page);
+  w.key("taken").boolean(a.taken).key("act");
+  if (!a.act) w.null();
+  else {
+    using D = ichi::keys::Does;
+    switch (a.act->does) {
+      case D::Next: w.string("next"); break;
+      case D::Stop: w.string("stop"); break;
+      case D::OpenMenu: w.string("openMenu"); break;
+      case D::SaveSvg: w.string("saveSvg"); break;
+      case D::Item: w.string(itemName(a.act->item)); break;
+    }
+  }
+  w.key("closeMenu").boolean(a.closeMenu).close();
+  return kept(json, w);
 }
 
 // A fresh program on the page's freshly built stage: the window has loaded.
@@ -461,22 +458,24 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_read_form(const char* text, double size) {
   static std::string json;
   const std::vector<std::string> v = unitFields(text ? text : "");
   const std::optional<ichi::ProblemForm> f = formOfFields(v);
-  json = "{\"error\": ";
+  ichi::json::Writer w;
+  w.open('{').key("error");
   if (!f || v.size() != kFormFields) {
-    appendJsonText(json, "書き込み欄がそろっていません");
-    json += ", \"file\": \"\"}";
-    return json.c_str();
+    w.string("書き込み欄がそろっていません").key("file").string("").close();
+    return kept(json, w);
   }
   const ichi::ProblemOrError r = ichi::readForm(*f);
-  appendJsonText(json, r.error);
-  json += ", \"file\": ";
+  w.string(r.error).key("file");
   if (!r.problem) {
-    json += "\"\"}";
-    return json.c_str();
+    w.string("").close();
+    return kept(json, w);
   }
-  appendJsonText(json, ichi::writeProblem(*r.problem));
-  json += ", \"preview\": " + previewJson(*r.problem, size) + ", \"statement\": " + paragraphsJson(*r.problem) + "}";
-  return json.c_str();
+  w.string(ichi::writeProblem(*r.problem)).key("preview");
+  preview(w, *r.problem, size);
+  w.key("statement");
+  paragraphs(w, *r.problem);
+  w.close();
+  return kept(json, w);
 }
 
 // The shortcuts: the form's fields, then what is typed beside the
@@ -547,44 +546,25 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_open_link(const char* text, int held) {
 // JSON: {"buttons": [{"index", "caption", "accessibleName"}], "clock", "labels": [{"name", "text"}]}.
 EMSCRIPTEN_KEEPALIVE const char* ichi_captions() {
   static std::string json;
-  const ichi::Captions c = ichi::captionsFor(program ? program->problem() : ichi::defaultProblem());
-  json = "{\"buttons\": [";
-  for (std::size_t i = 0; i < c.buttons.size(); ++i) {
-    json += i ? ", " : "";
-    json += "{\"index\": " + std::to_string(static_cast<int>(c.buttons[i].id)) + ", \"caption\": ";
-    appendJsonString(json, c.buttons[i].caption);
-    json += ", \"accessibleName\": ";
-    appendJsonString(json, c.buttons[i].accessibleName);
-    json += "}";
+  const ichi::Problem& p = program ? program->problem() : ichi::defaultProblem();
+  const ichi::Captions c = ichi::captionsFor(p);
+  ichi::json::Writer w;
+  w.open('{').key("buttons").open('[');
+  for (const ichi::Captions::ButtonText& b : c.buttons) {
+    w.open('{').key("index").number(static_cast<int>(b.id)).key("caption").string(b.caption);
+    w.key("accessibleName").string(b.accessibleName).close();
   }
-  json += "], \"clock\": ";
-  appendJsonString(json, c.clock);
-  json += ", \"places\": [";
-  for (std::size_t i = 0; i < c.places.size(); ++i) {
-    const ichi::Captions::PlaceText& t = c.places[i];
-    json += i ? ", {\"name\": " : "{\"name\": ";
-    appendJsonString(json, t.name);
-    json += ", \"text\": ";
-    appendJsonString(json, t.text);
-    json += ", \"x\": " + std::to_string(t.at.x) + ", \"y\": " + std::to_string(t.at.y) + ", \"w\": " +
-            std::to_string(t.at.w) + ", \"h\": " + std::to_string(t.at.h) + "}";
+  w.close().key("clock").string(c.clock).key("places").open('[');
+  for (const ichi::Captions::PlaceText& t : c.places) {
+    w.open('{').key("name").string(t.name).key("text").string(t.text);
+    w.key("x").number(t.at.x).key("y").number(t.at.y).key("w").number(t.at.w).key("h").number(t.at.h).close();
   }
-  json += "], \"axes\": ";
-  appendJsonString(json, ichi::sheet::axesCaption(program ? program->problem() : ichi::defaultProblem()));
-  json += ", \"title\": ";
-  appendJsonString(json, (program ? program->problem() : ichi::defaultProblem()).title);
-  json += ", \"statement\": " + paragraphsJson(program ? program->problem() : ichi::defaultProblem());
-  json += ", \"labels\": [";
-  for (std::size_t i = 0; i < c.lanes.size(); ++i) {
-    json += i ? ", " : "";
-    json += "{\"name\": ";
-    appendJsonString(json, c.lanes[i].name);
-    json += ", \"text\": ";
-    appendJsonString(json, c.lanes[i].text);
-    json += "}";
-  }
-  json += "]}";
-  return json.c_str();
+  w.close().key("axes").string(ichi::sheet::axesCaption(p)).key("title").string(p.title).key("statement");
+  paragraphs(w, p);
+  w.key("labels").open('[');
+  for (const ichi::Captions::LabelText& l : c.lanes) w.open('{').key("name").string(l.name).key("text").string(l.text).close();
+  w.close().close();
+  return kept(json, w);
 }
 
 EMSCRIPTEN_KEEPALIVE void ichi_click(int button) {
@@ -656,23 +636,19 @@ EMSCRIPTEN_KEEPALIVE int ichi_predict(int op, double x, double y) {
 // {"drawing", "note", "link" (the fragment, "" with no line), "compare":
 // [texts]}: what the page shows of the predictions now.
 EMSCRIPTEN_KEEPALIVE const char* ichi_prediction_state() {
-  static std::string j;
-  j = "{\"drawing\":";
-  j += program && program->predictions().drawing() ? "true" : "false";
-  j += ",\"note\":";
-  appendJsonString(j, program ? program->predictions().note() : std::string());
-  j += ",\"link\":";
-  appendJsonString(j, program ? program->predictionLink().value_or("") : std::string());
-  j += ",\"compare\":[";
+  static std::string text;
+  ichi::json::Writer w;
+  w.open('{').key("drawing").boolean(program && program->predictions().drawing());
+  w.key("note").string(program ? program->predictions().note() : std::string());
+  w.key("link").string(program ? program->predictionLink().value_or("") : std::string());
+  w.key("compare").open('[');
   if (program && program->panel().view().compare) {
     const ichi::predict::Comparison& c = program->panel().comparison();
-    for (std::size_t i = 0; i < c.rows.size(); ++i) {
-      if (i) j += ',';
-      appendJsonString(j, ichi::predict::rowText(c, i));
-    }
-    if (c.rows.empty()) appendJsonString(j, c.message);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) w.string(ichi::predict::rowText(c, i));
+    if (c.rows.empty()) w.string(c.message);
   }
-  return (j += "]}").c_str();
+  w.close().close();
+  return kept(text, w);
 }
 
 // A pupil's link opened on the page: its prediction, read against the
@@ -695,17 +671,15 @@ EMSCRIPTEN_KEEPALIVE int ichi_has_class() { return program && program->classPred
 // みんなの予想: the pasted links laid over the graph; the lines the page
 // writes, as a JSON array.
 EMSCRIPTEN_KEEPALIVE const char* ichi_class_predictions(const char* pasted, int size) {
-  static std::string j;
-  j = "[";
-  if (program && size >= 0) {
-    const std::vector<std::string> lines =
-        ichi::predict::summary(program->readClass(std::string_view(pasted, static_cast<std::size_t>(size))));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i) j += ',';
-      appendJsonString(j, lines[i]);
-    }
-  }
-  return (j += "]").c_str();
+  static std::string text;
+  ichi::json::Writer w;
+  w.open('[');
+  if (program && size >= 0)
+    for (const std::string& line :
+         ichi::predict::summary(program->readClass(std::string_view(pasted, static_cast<std::size_t>(size)))))
+      w.string(line);
+  w.close();
+  return kept(text, w);
 }
 
 // What a printed graph says it shows: the scenario and the minute.
@@ -718,17 +692,12 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_shown_caption() {
 // The printed page's header, as the desktop prints it: {"title", "shows",
 // "axes"}; `blank` for the blank graph.
 EMSCRIPTEN_KEEPALIVE const char* ichi_printed_header(int blank) {
-  static std::string j;
+  static std::string json;
   const ichi::Problem& p = program ? program->problem() : ichi::defaultProblem();
   const ichi::PrintedHeader h = ichi::printedHeader(p, program ? program->shownCaption() : std::string(), blank != 0);
-  j = "{\"title\":";
-  appendJsonString(j, h.title);
-  j += ",\"shows\":";
-  appendJsonString(j, h.shows);
-  j += ",\"axes\":";
-  appendJsonString(j, h.axes);
-  j += '}';
-  return j.c_str();
+  ichi::json::Writer w;
+  w.open('{').key("title").string(h.title).key("shows").string(h.shows).key("axes").string(h.axes).close();
+  return kept(json, w);
 }
 
 // The window's caption: the program's own, after a teacher's problem's title.
@@ -754,23 +723,16 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_worksheet(int answers) {
   static std::string json;
   const ichi::sheet::Page page = ichi::sheet::worksheet(program ? program->problem() : ichi::defaultProblem(), answers != 0);
   using K = ichi::sheet::Item::Kind;
-  json = "{\"width\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kWidth) +
-         ", \"height\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kHeight) +
-         ", \"margin\": " + ichi::layout::jsonNumber(ichi::sheet::Page::kMargin) + ", \"items\": [";
-  for (std::size_t i = 0; i < page.items.size(); ++i) {
-    const ichi::sheet::Item& it = page.items[i];
-    json += i ? ", " : "";
-    json += "{\"kind\": \"";
-    json += it.kind == K::Text ? "text" : it.kind == K::Rule ? "rule" : it.kind == K::Graph ? "graph" : "box";
-    json += "\", \"x\": " + ichi::layout::jsonNumber(it.x) + ", \"y\": " + ichi::layout::jsonNumber(it.y) +
-            ", \"w\": " + ichi::layout::jsonNumber(it.w) + ", \"h\": " + ichi::layout::jsonNumber(it.h) +
-            ", \"points\": " + ichi::layout::jsonNumber(it.points) + (it.bold ? ", \"bold\": true" : ", \"bold\": false") +
-            (it.answer ? ", \"answer\": true" : ", \"answer\": false") + ", \"text\": ";
-    appendJsonText(json, it.text);
-    json += "}";
+  ichi::json::Writer w;
+  w.open('{').key("width").number(ichi::sheet::Page::kWidth).key("height").number(ichi::sheet::Page::kHeight);
+  w.key("margin").number(ichi::sheet::Page::kMargin).key("items").open('[');
+  for (const ichi::sheet::Item& it : page.items) {
+    w.open('{').key("kind").string(it.kind == K::Text ? "text" : it.kind == K::Rule ? "rule" : it.kind == K::Graph ? "graph" : "box");
+    w.key("x").number(it.x).key("y").number(it.y).key("w").number(it.w).key("h").number(it.h).key("points").number(it.points);
+    w.key("bold").boolean(it.bold).key("answer").boolean(it.answer).key("text").string(it.text).close();
   }
-  json += "]}";
-  return json.c_str();
+  w.close().close();
+  return kept(json, w);
 }
 
 // A shelf problem's file: {"error": "", "title", "statement": [...],
@@ -778,13 +740,15 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_worksheet(int answers) {
 EMSCRIPTEN_KEEPALIVE const char* ichi_shelf_entry(const char* text, double size) {
   static std::string json;
   const ichi::ProblemOrError r = ichi::readProblem(text ? text : "");
-  json = "{\"error\": ";
-  appendJsonText(json, r.error);
-  if (!r.problem) return (json += "}").c_str();
-  json += ", \"title\": ";
-  appendJsonText(json, r.problem->title);
-  json += ", \"statement\": " + paragraphsJson(*r.problem);
-  json += ", \"preview\": " + previewJson(*r.problem, size) + "}";
-  return json.c_str();
+  ichi::json::Writer w;
+  w.open('{').key("error").string(r.error);
+  if (r.problem) {
+    w.key("title").string(r.problem->title).key("statement");
+    paragraphs(w, *r.problem);
+    w.key("preview");
+    preview(w, *r.problem, size);
+  }
+  w.close();
+  return kept(json, w);
 }
 }  // extern "C"

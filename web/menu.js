@@ -1,29 +1,17 @@
 // The teacher's menu: a right-click anywhere on the window, a long press on
-// a touch screen, Shift+F10 or the menu key. Each item shows its key, and
-// the same keys work without the menu. The window itself shows nothing of it.
+// a touch screen, Shift+F10 or the menu key (the core's key table, through
+// page.js). Each item shows its key, and the same keys work without the
+// menu. The window itself shows nothing of it.
 const IchiMenu = (function () {
   const LONG_PRESS_MS = 550;
   const SLOP_PX = 10; // a finger that moves this far is not pressing long
 
-  let items = []; // {id, name, key, toggles, separatorAfter}, as the core's menu table
+  let items = []; // {id, index, name, key, toggles, separatorAfter}, as the core's menu table
   let hooks = null; // {run(id), enabled(id), checked(id)}
   let box = null;
   let opener = null; // where the focus was when the menu opened
 
   const isOpen = () => !!box && !box.hidden;
-
-  // The key as the menu writes it: "Ctrl+Shift+S", "PageUp", "P".
-  function keyName(e) {
-    let k = e.key;
-    if (k === ' ') k = 'Space';
-    else if (k.length === 1) k = k.toUpperCase();
-    const mods = [];
-    if (e.ctrlKey || e.metaKey) mods.push('Ctrl');
-    if (e.altKey) mods.push('Alt');
-    if (e.shiftKey && k.length > 1) mods.push('Shift');
-    else if (e.shiftKey && (e.ctrlKey || e.metaKey)) mods.push('Shift');
-    return mods.concat([k]).join('+');
-  }
 
   function build() {
     box = document.createElement('div');
@@ -119,7 +107,7 @@ const IchiMenu = (function () {
     else if (e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
       if (at >= 0) pick(list[at].dataset.id);
-    } else if (e.key === 'Escape' || e.key === 'Tab') {
+    } else if (e.key === 'Escape' || IchiHelp.isTab(e)) {
       // Esc here closes the menu only; the runs go on.
       e.preventDefault();
       e.stopPropagation();
@@ -140,29 +128,6 @@ const IchiMenu = (function () {
     const stage = document.getElementById('stage');
     const r = (a && a !== document.body && stage.contains(a) ? a : stage).getBoundingClientRect();
     open(r.left + Math.min(r.width / 2, 40), r.top + Math.min(r.height / 2, 20));
-  }
-
-  // The page's keys: true when the key was one of the menu's (and is done).
-  function key(e) {
-    if (e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey && !e.ctrlKey && !e.altKey)) {
-      e.preventDefault();
-      openByKeyboard();
-      return true;
-    }
-    const name = keyName(e);
-    const it = items.find((i) => i.key === name);
-    // A key whose item cannot act now is left to the rest of the page.
-    if (!it || !hooks.enabled(it.id)) return false;
-    const t = e.target;
-    const typing = t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA') && t.type === 'text';
-    // A plain letter typed into a box is the box's; so is a copy of its selected text.
-    if (typing && !e.ctrlKey && !e.metaKey && !e.altKey && name.length === 1) return false;
-    if (typing && name === 'Ctrl+C' && t.selectionStart !== t.selectionEnd) return false;
-    e.preventDefault();
-    if (e.repeat) return true;
-    close(false);
-    hooks.run(it.id);
-    return true;
   }
 
   // ---- touch: a long press opens it, and its release presses nothing --------
@@ -239,5 +204,5 @@ const IchiMenu = (function () {
     watchLongPress(stage);
   }
 
-  return { install, key, open, close, isOpen, keyName };
+  return { install, open, openByKeyboard, close, isOpen };
 })();

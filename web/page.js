@@ -86,36 +86,44 @@ function start() {
   performance.mark('ichi-ready');
 }
 
+// Where the keyboard is, in the core's words (keys::Focus).
+const FOCUS = { window: 0, textBox: 1, selection: 2, menu: 3, help: 4, dialog: 5 };
+
+function keyFocus(e) {
+  if (IchiEditor.isOpen() || IchiShelf.isOpen() || !document.getElementById('link-box').hidden || !document.getElementById('class-box').hidden)
+    return FOCUS.dialog;
+  if (!document.getElementById('help').hidden) return FOCUS.help;
+  if (IchiMenu.isOpen()) return FOCUS.menu;
+  const t = e.target;
+  if (!t || !((t.tagName === 'INPUT' && t.type === 'text') || t.tagName === 'TEXTAREA')) return FOCUS.window;
+  return t.selectionStart !== t.selectionEnd ? FOCUS.selection : FOCUS.textBox;
+}
+
+// Every key goes to the core's key table, which says whether it is the
+// program's and what it does now.
 function onKey(e) {
   if (!M) return;
-  // The editor, the shelf and the link box keep their keys.
-  if (IchiEditor.isOpen() || IchiShelf.isOpen()) return;
-  if (!document.getElementById('class-box').hidden) return;
-  if (!document.getElementById('link-box').hidden) {
-    if (e.key === 'Escape') document.getElementById('link-box').hidden = true;
-    return;
-  }
-  if (e.key === 'F1') {
-    // The program's help, not the browser's.
-    e.preventDefault();
-    IchiHelp.open();
-    return;
-  }
-  if (!document.getElementById('help').hidden) {
-    if (e.key === 'Escape') {
+  const focus = keyFocus(e);
+  // While a prediction is drawn, the arrows, Enter and Backspace are its own.
+  if (focus === FOCUS.window && IchiPredict.key(e)) return;
+  const mods = (e.ctrlKey || e.metaKey ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0);
+  const a = JSON.parse(IchiEditor.textIn(M, e.key, (p) => M.UTF8ToString(M._ichi_key(p, mods, e.repeat ? 1 : 0, focus))));
+  if (!a.taken) {
+    // The help's own key and the link box's: Esc closes them.
+    if (e.key !== 'Escape') return;
+    if (focus === FOCUS.help) {
       e.preventDefault();
       IchiHelp.close();
-    }
+    } else if (!document.getElementById('link-box').hidden) document.getElementById('link-box').hidden = true;
     return;
   }
-  if (IchiMenu.key(e) || IchiPredict.key(e)) return;
-  if (e.key === 'PageDown') {
-    // The presenter remote's "next": once per press, never by key repeat.
-    e.preventDefault();
-    if (!e.repeat && IchiStage.nextEnabled()) IchiDriver.call(() => M._ichi_click(controls().next.dataset.index | 0));
-  } else if (e.key === 'Escape') {
-    IchiDriver.call(() => M._ichi_stop());
-  }
+  e.preventDefault();
+  if (!a.act) return;
+  if (a.closeMenu) IchiMenu.close(false);
+  if (a.act === 'next') IchiDriver.call(() => M._ichi_click(controls().next.dataset.index | 0));
+  else if (a.act === 'stop') IchiDriver.call(() => M._ichi_stop());
+  else if (a.act === 'openMenu') IchiMenu.openByKeyboard();
+  else menuHooks.run(a.act === 'save' ? 'savePng' : a.act);
 }
 
 async function init() {
@@ -206,30 +214,29 @@ const panelView = {
   foreground: () => L.panel.foreground,
 };
 
-// The menu's items, from the core's table, each with its key; the same
-// keys work without the menu. A page saves to a download, so 保存 comes
-// twice: PNG on its own key, SVG with Shift.
+// The menu's items, from the core's table, each with its key from the
+// core's key table; the same keys work without the menu. A page saves to a
+// download, so 保存 comes twice: PNG on its own key, SVG on its second.
+const menuRows = new Map(); // an item's id -> its row in the core's table
 function menuItems() {
   const out = [];
   for (const it of JSON.parse(M.UTF8ToString(M._ichi_menu()))) {
     if (it.id !== 'save') out.push(it);
     else {
       out.push({ ...it, id: 'savePng', name: it.name + '（PNG）', separatorAfter: false });
-      out.push({ ...it, id: 'saveSvg', name: it.name + '（SVG）', key: it.key.replace('Ctrl+', 'Ctrl+Shift+') });
+      out.push({ ...it, id: 'saveSvg', name: it.name + '（SVG）', key: it.svgKey });
     }
   }
+  for (const it of out) menuRows.set(it.id, it.index);
   return out;
 }
 
+// Whether an item can act and whether its switch is on, as the core says.
+const menuState = (id) => (M && menuRows.has(id) ? M._ichi_menu_state(menuRows.get(id)) : 0);
+
 const menuHooks = {
-  enabled(id) {
-    if (!M || M._ichi_ended()) return false;
-    if (id === 'back') return M._ichi_can_step_back() === 1;
-    if (id === 'pause') return M._ichi_paused() === 1 || M._ichi_depth() > 0;
-    if (id === 'copyPredictionLink') return IchiPredict.state().link !== '';
-    return true;
-  },
-  checked: (id) => !!M && (id === 'predict' ? IchiPredict.state().drawing : (M._ichi_view() & (VIEW_BITS[id] || 0)) !== 0),
+  enabled: (id) => (menuState(id) & 1) !== 0,
+  checked: (id) => (menuState(id) & 2) !== 0,
   run(id) {
     if (id === 'copy') IchiExport.copy();
     else if (id === 'savePng') IchiExport.savePng();

@@ -35,7 +35,7 @@ const IchiShelf = (function () {
   }
 
   function build() {
-    box = make('div', { id: 'shelf', className: 'cover', hidden: true });
+    box = IchiEditor.cover('shelf');
     const dialog = make('div', { className: 'notice' });
     dialog.setAttribute('role', 'dialog');
     dialog.setAttribute('aria-modal', 'true');

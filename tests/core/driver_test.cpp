@@ -50,7 +50,8 @@ void expectBox(const RecordingBoard& b, TextBox t, const std::string& text, int 
 
 // The grid exactly as it is drawn: five horizontal lines, nine vertical ones,
 // the two axes thickened, in this order, 2 px in the grid's green.
-void expectBareGrid(const RecordingBoard& b) {
+void expectBareGrid(const Harness& h) {
+  const RecordingBoard& b = h.board;
   std::vector<Stroke> want;
   for (double y : {440, 340, 240, 140, 40}) want.push_back({{70, y}, {510, y}, kGrid, 2});
   for (double x : {70, 120, 170, 220, 270, 320, 370, 420, 470}) want.push_back({{x, 440}, {x, 10}, kGrid, 2});
@@ -83,7 +84,7 @@ void expectBareGrid(const RecordingBoard& b) {
     EXPECT_EQ(b.prints[i].points, prints[i].points) << i;
     EXPECT_EQ(b.prints[i].text, prints[i].text) << i;
   }
-  EXPECT_EQ(b.lineWidth, 5);  // every graph line is drawn 5 px wide
+  EXPECT_EQ(h.program.panel().width(), 5);  // every graph line is drawn 5 px wide
 }
 
 std::string lines(const RecordingBoard& b, Object o) { return describe(pieces(b.graphOf(o))); }
@@ -102,7 +103,7 @@ TEST(StartUp, ClockMarkersGuidesGridAndRunState) {
   EXPECT_EQ(h.program.wait(), Wait{});
   EXPECT_EQ(h.board.clears, 1);
   expectParked(h.board);
-  expectBareGrid(h.board);
+  expectBareGrid(h);
   // The value boxes keep their design place and text.
   expectBox(h.board, TextBox::FirstValue, "4000", 208, 512);
   expectBox(h.board, TextBox::SecondValue, "4000", 280, 512);
@@ -122,7 +123,7 @@ TEST(Reset, AfterARunClearsTheGraphButKeepsValueBoxesAndClock) {
   EXPECT_EQ(h.program.advance(), 1);
   EXPECT_FALSE(h.board.next);
   expectParked(h.board);
-  expectBareGrid(h.board);
+  expectBareGrid(h);
   expectBox(h.board, TextBox::FirstValue, " 0", 0, 425);
   expectBox(h.board, TextBox::SecondValue, " 25", 0, 423);
   EXPECT_EQ(h.board.text(TextBox::Clock).text, " 80");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/help.h"
+#include "core/keys.h"
 #include "core/menu.h"
 #include "core/problem.h"
 #include "problems.h"
@@ -69,7 +70,7 @@ TEST(Help, ListsTheTeachersMenuWithItsKeys) {
   std::size_t at = section;
   for (const ichi::menu::Row& r : ichi::menu::items()) {
     std::string shown = "<b>" + std::string(r.name);
-    if (!r.key.empty()) shown += "（" + std::string(r.key) + "）";
+    if (const std::string key = ichi::keys::shown(r.id); !key.empty()) shown += "（" + key + "）";
     shown += "</b>";
     const std::size_t here = t.find(shown, at);
     ASSERT_NE(here, std::string::npos) << shown;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/json.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -558,7 +560,7 @@ TEST(LayoutJson, TheReaderRefusesBrokenJson) {
 }
 
 TEST(LayoutJson, ParsesAndHoldsTheTables) {
-  const std::string_view text = json();
+  const std::string_view text = layout::json();
   Value doc;
   Reader r(text);
   ASSERT_TRUE(r.parse(doc)) << "invalid JSON near byte " << r.at() << ": "
@@ -632,7 +634,7 @@ TEST(LayoutJson, NumbersAsTheyAreWritten) {
       {15.75, "15.75"},  {1e-7, "0"},        {-1e-7, "0"},           {-0.0, "0"},           {0.0000015, "0.000002"},
       {1234567.125, "1234567.125"},          {-942.000001, "-942.000001"},                  {2147483647, "2147483647"},
   };
-  for (const auto& [v, text] : cases) EXPECT_EQ(jsonNumber(v), text) << v;
+  for (const auto& [v, text] : cases) EXPECT_EQ(ichi::json::number(v), text) << v;
 }
 
 }  // namespace

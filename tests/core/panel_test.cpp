@@ -28,6 +28,25 @@ std::vector<std::string> printed(const RecordingBoard& b) {
 
 bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
+// Whether the picture the board shows is the marks, one for one: each line
+// a stroke (in the foreground where it has no colour), each text a print, in
+// the order they were made.
+testing::AssertionResult showsTheMarks(const RecordingBoard& b, const std::vector<PanelMark>& marks) {
+  std::vector<Stroke> lines;
+  std::vector<std::string> texts;
+  for (const PanelMark& m : marks)
+    if (m.kind == PanelMark::Kind::Line)
+      lines.push_back({m.from, m.to, m.colour.value_or(0x000000), m.width});
+    else
+      texts.push_back(m.text);
+  std::vector<Stroke> shown = b.strokes;
+  for (Stroke& s : shown) s.after = -1;
+  if (shown != lines)
+    return testing::AssertionFailure() << shown.size() << " strokes shown for " << lines.size() << " lines marked";
+  if (printed(b) != texts) return testing::AssertionFailure() << "the prints are not the texts marked";
+  return testing::AssertionSuccess();
+}
+
 std::vector<Stroke> coloured(const RecordingBoard& b, Rgb c) {
   std::vector<Stroke> out;
   for (const Stroke& s : b.strokes)
@@ -47,7 +66,7 @@ TEST(Views, OffTheBoardGetsTheMarksAsTheyAreMade) {
   Harness h;
   ran(h, Button::abus1, {});
   const auto& marks = h.program.panel().marks();
-  EXPECT_EQ(h.program.panel().shown(), marks);
+  EXPECT_TRUE(showsTheMarks(h.board, marks));
   EXPECT_EQ(h.board.strokes.size() + h.board.prints.size(), marks.size());
   EXPECT_EQ(h.board.clears, 2);  // start-up and the run's reset, no more
 }
@@ -145,7 +164,7 @@ TEST(Views, AnswersFollowTheLinesAsTheyAreDrawn) {
     EXPECT_TRUE(has(texts, t)) << t;
   // Off: the panel's marks only.
   h.program.setView({});
-  EXPECT_EQ(h.program.panel().shown(), h.program.panel().marks());
+  EXPECT_TRUE(showsTheMarks(h.board, h.program.panel().marks()));
   EXPECT_FALSE(has(printed(h.board), "16 分・3200 m"));
 }
 

@@ -1,9 +1,8 @@
 // The panel's picture: the display list both screens paint. Over a table of
 // states (every kind of run, every view, steps back, views switched on and
 // off, a reset in the middle of a run) the list kept minute by minute is the
-// list built afresh from the same marks, says what the pen-plotter calls
-// still say, and the areas it reports as changed cover everything that
-// differs. The rules it carries are checked by hand: a line joins its path
+// list built afresh from the same marks, and the areas it reports as
+// changed cover everything that differs. The rules it carries are checked by hand: a line joins its path
 // (and one that doubles back keeps it), texts are set in cells.
 
 #include <gtest/gtest.h>
@@ -150,7 +149,7 @@ void changesCovered(const Snapshot& before, const Picture& after, const std::vec
 
 class Picturing : public testing::TestWithParam<StateRow> {};
 
-TEST_P(Picturing, KeptAsDrawnAfreshAsPlottedAndItsChangesReported) {
+TEST_P(Picturing, KeptAsDrawnAfreshAndItsChangesReported) {
   const StateRow& row = GetParam();
   Harness h;
   h.speed("0");
@@ -163,7 +162,6 @@ TEST_P(Picturing, KeptAsDrawnAfreshAsPlottedAndItsChangesReported) {
     s.act(h);
     changesCovered(before, h.program.panel().picture(), h.board.changedAreas, at);
     EXPECT_EQ(differsFromAfresh(h.program), "") << at;
-    EXPECT_EQ(differsFromPlotted(h.board), "") << at;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "core/menu.h"
 #include "harness.h"
 
@@ -353,18 +354,18 @@ TEST(Pause, StepBackWhileHeld) {
 
 TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   std::set<menu::Item> ids;
-  std::set<std::string_view> keys;
+  std::set<std::string> shown;
   for (const menu::Row& r : menu::items()) {
     EXPECT_TRUE(ids.insert(r.id).second) << r.name;
-    if (!r.key.empty()) {
-      EXPECT_TRUE(keys.insert(r.key).second) << r.key;
+    if (const std::string key = keys::shown(r.id); !key.empty()) {
+      EXPECT_TRUE(shown.insert(key).second) << key;
     }
     EXPECT_EQ(&menu::item(r.id), &r);
   }
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(menu::Item::Help) + 1);
   // The keys the window has always had keep their meaning.
-  EXPECT_FALSE(keys.count("PageDown"));
-  EXPECT_FALSE(keys.count("Esc"));
+  EXPECT_FALSE(shown.count("PageDown"));
+  EXPECT_FALSE(shown.count("Esc"));
 }
 
 // The pupils' predictions on both screens, Y drawing them; drawing and
@@ -373,7 +374,7 @@ TEST(Menu, PredictionItems) {
   for (const menu::Item i : {menu::Item::Predict, menu::Item::ClearPrediction, menu::Item::ComparePrediction,
                              menu::Item::CopyPredictionLink, menu::Item::ClassPredictions})
     EXPECT_FALSE(menu::item(i).pageOnly) << menu::item(i).name;
-  EXPECT_EQ(menu::item(menu::Item::Predict).key, "Y");
+  EXPECT_EQ(keys::shown(menu::Item::Predict), "Y");
   EXPECT_TRUE(menu::item(menu::Item::Predict).toggles);
   EXPECT_TRUE(menu::item(menu::Item::ComparePrediction).toggles);
 }

@@ -2,7 +2,7 @@
 // (tests/shared/golden_states.json), each row replayed on the core alone,
 // on a recording board and a virtual clock as the screens replay it: the
 // picture kept minute by minute is the one a fresh panel draws from the same
-// marks, and what the pen-plotter calls (which the page still takes) drew.
+// marks.
 // (The desktop's own pictures of the same rows are tst_golden's.)
 
 #include <QJsonArray>
@@ -106,7 +106,6 @@ class TstPictureStates : public QObject {
       const QString wrong = step(h, s.toArray());
       QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
       QCOMPARE(QString::fromStdString(differsFromAfresh(h.program)), QString());
-      QCOMPARE(QString::fromStdString(differsFromPlotted(h.board)), QString());
     }
   }
 };

@@ -248,8 +248,9 @@ class TstRemote : public QObject {
   // held key presses 次.
   void heldKeyIsOnePress() {
     Form1& f = *f_;
+    test::Driver d(f);
+    d.click(f.a2(), [&] { return f.program().wait().kind == Wait::Kind::Next; });
     QSignalSpy clicks(f.tugihe(), &QAbstractButton::clicked);
-    f.tugihe()->setEnabled(true);
     QWidget* target = focused();
     QVERIFY(target);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);

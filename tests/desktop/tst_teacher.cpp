@@ -420,6 +420,35 @@ class TstTeacher : public QObject {
     QCOMPARE(f.program().depth(), std::size_t{0});
   }
 
+  // In a box that holds text, a key that types is the box's even while a
+  // run could take it; a key that only the program has still reaches it.
+  void keysInTheSpeedBox() {
+    Form1& f = *f_;
+    f.Combo1()->setCurrentText(QStringLiteral("100"));
+    test::Driver d(f);
+    QVERIFY(d.click(f.a1(), d.pausedAt(10)));
+    QLineEdit* box = f.Combo1()->lineEdit();
+    box->setFocus();
+    box->end(false);
+    key(Qt::Key_P);
+    QTest::keyClick(f.windowHandle(), 'P', Qt::ShiftModifier);
+    QCOMPARE(box->text(), QStringLiteral("100pP"));
+    QVERIFY(!f.program().paused());
+    QCOMPARE(f.program().depth(), std::size_t{1});
+    // PageUp would move the box through its list: here it is the program's
+    // (nothing to step back in an automatic run), and the box keeps its text.
+    key(Qt::Key_PageUp);
+    QCOMPARE(box->text(), QStringLiteral("100pP"));
+    key(Qt::Key_Escape);
+    QCOMPARE(f.program().depth(), std::size_t{0});
+    // Ctrl+C with nothing selected in the box copies the graph.
+    QGuiApplication::clipboard()->clear();
+    box->deselect();
+    key(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasImage());
+  }
+
   // The copy as PNG at twice the window's pixels, the same picture as the
   // window's panel pixel for pixel at its own size; and as SVG.
   void copyAsPngAndSvg() {

@@ -1,8 +1,7 @@
 #pragma once
-// Checks of the panel's picture against two other accounts of it, for the
+// A check of the panel's picture against another account of it, for the
 // core's tests and the replay of the golden states: the picture a fresh
-// panel draws from the same marks with the same views, and what the
-// pen-plotter calls (which the page still takes) drew. Each gives the first
+// panel draws from the same marks with the same views. It gives the first
 // difference in words, or nothing.
 
 #include <algorithm>
@@ -29,7 +28,6 @@ inline std::string describe(const PictureItem& it) {
 // The program's picture against the one a fresh panel draws from its marks.
 inline std::string differsFromAfresh(const Program& program) {
   RecordingBoard quiet;
-  quiet.plots = false;
   Panel fresh(quiet);
   const Panel& shown = program.panel();
   fresh.setAnswers(answers::ofRuns(program.plans()), shown.scale());
@@ -62,31 +60,6 @@ inline std::string differsFromAfresh(const Program& program) {
         return "layer " + std::to_string(l) + " item " + std::to_string(i) + "\n kept  " + describe(a[i]) + "\n fresh " +
                describe(b[i]);
   }
-  return {};
-}
-
-// What the pen-plotter calls drew against what the picture shows: the same
-// strokes (in whatever order), the same prints in order, the same guides.
-inline std::string differsFromPlotted(const RecordingBoard& b) {
-  const auto key = [](const Stroke& s) {
-    std::ostringstream o;
-    o << s.from.x << "," << s.from.y << "-" << s.to.x << "," << s.to.y << " #" << s.colour << " " << s.width;
-    return o.str();
-  };
-  std::vector<std::string> listed, plotted;
-  for (const Stroke& s : b.strokes) listed.push_back(key(s));
-  for (const Stroke& s : b.plottedStrokes) plotted.push_back(key(s));
-  std::sort(listed.begin(), listed.end());
-  std::sort(plotted.begin(), plotted.end());
-  if (listed != plotted)
-    return std::to_string(listed.size()) + " strokes listed, " + std::to_string(plotted.size()) + " plotted, not the same";
-  if (b.prints.size() != b.plottedPrints.size()) return "prints listed and plotted differ in number";
-  for (std::size_t i = 0; i < b.prints.size(); ++i)
-    if (b.prints[i].text != b.plottedPrints[i].text || !(b.prints[i].at == b.plottedPrints[i].at) ||
-        b.prints[i].points != b.plottedPrints[i].points)
-      return "print " + std::to_string(i) + ": '" + b.prints[i].text + "' listed, '" + b.plottedPrints[i].text + "' plotted";
-  for (Guide g : {Guide::Line3_1, Guide::Line4_1, Guide::Line5_1, Guide::Line6})
-    if (!(b.line(g) == b.plottedGuide[static_cast<int>(g)])) return std::string(layout::guide(g).name) + " differs";
   return {};
 }
 

@@ -2,15 +2,13 @@
 // A board with no window: it keeps what a window would show (marker tops,
 // guide lines, boxes, the panel's picture read as a list of strokes and
 // prints), the check boxes and the speed text the test sets, and a virtual
-// tick count. It also plots the panel, keeping the pen-plotter calls apart,
-// so that the two can be compared while the page still takes them.
+// tick count.
 // Plain C++: core tests and benchmarks link nothing else.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +47,6 @@ class RecordingBoard : public Board {
   RecordingBoard() {
     for (const layout::MarkerRow& m : layout::markers()) top[static_cast<int>(m.object)] = m.at.y;
     for (const layout::GuideRow& g : layout::guides()) guide[static_cast<int>(g.id)] = {g.x1, g.y1, g.x2, g.y2};
-    plottedGuide = guide;
     for (const layout::TextRow& t : layout::texts())
       box[static_cast<int>(t.id)] = {std::string(t.text), t.at.x, t.at.y};
   }
@@ -73,15 +70,6 @@ class RecordingBoard : public Board {
   int clears = 0;
   // The areas the picture said had changed, since the test last cleared them.
   std::vector<Area> changedAreas;
-  // What the pen-plotter calls gave since their last clear.
-  bool plots = true;
-  std::vector<Stroke> plottedStrokes;
-  std::vector<Print> plottedPrints;
-  std::array<Line, 7> plottedGuide{};
-  int plottedClears = 0;
-  int lineWidth = 2;
-  Point textPos{0, 0};
-  double fontSize = 9;
   long tickReads = 0, speedReads = 0, checkReads = 0;
   int lastMoved = -1;  // the marker whose top was set last
   // Called as a check box is read, before its state is returned: a test can
@@ -121,10 +109,7 @@ class RecordingBoard : public Board {
   }
   double markerLeft(Object o) override { return layout::marker(o).at.x; }
   void setGuide(Guide g, double x1, double x2, double y1, double y2) override {
-    if (layout::guide(g).in == layout::Container::Gamen)
-      plottedGuide[static_cast<int>(g)] = {x1, y1, x2, y2};
-    else
-      guide[static_cast<int>(g)] = {x1, y1, x2, y2};
+    guide[static_cast<int>(g)] = {x1, y1, x2, y2};
   }
   void setText(TextBox t, std::string_view s) override { box[static_cast<int>(t)].text = std::string(s); }
   void moveText(TextBox t, int left, int topPx) override {
@@ -172,20 +157,6 @@ class RecordingBoard : public Board {
     for (const PictureItem& g : p.layer(Layer::Guides))
       guide[static_cast<std::size_t>(g.guide)] = {g.points[0].x, g.points[0].y, g.points[1].x, g.points[1].y};
   }
-
-  bool plotsPanel() const override { return plots; }
-  void clearPanel() override {
-    ++plottedClears;
-    plottedStrokes.clear();
-    plottedPrints.clear();
-  }
-  void setPanelLineWidth(int px) override { lineWidth = px; }
-  void drawPanelLine(Point from, Point to, std::optional<Rgb> colour) override {
-    plottedStrokes.push_back({from, to, colour.value_or(0x000000), lineWidth, lastMoved});
-  }
-  void setPanelTextPos(Point at) override { textPos = at; }
-  void setPanelFontSize(double points) override { fontSize = points; }
-  void printPanel(std::string_view t) override { plottedPrints.push_back({textPos, fontSize, std::string(t)}); }
 
  private:
   std::uint64_t drawn_ = ~std::uint64_t{0};

@@ -21,21 +21,8 @@ const press = pressKey;
 const choose = chooseFromMenu;
 
 // A click on a control of the editor, scrolled into view first: the dialog
-// is taller than the window. (Scrolled until its middle is in the window:
-// on a busy machine the dialog may still be laid out when first scrolled.)
-async function push(page, sel) {
-  await page.waitForFunction(
-    (sel) => {
-      const e = document.querySelector(sel);
-      e.scrollIntoView({ block: 'center' });
-      const r = e.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
-      return x >= 0 && y >= 0 && x < innerWidth && y < innerHeight;
-    },
-    {},
-    sel,
-  );
-  await page.click(sel);
-}
+// is taller than the window.
+const push = (page, sel) => page.click(sel, { scroll: true });
 
 const fill = typeInto;
 
@@ -170,18 +157,35 @@ await suite('editor', async (c, browser) => {
       await press(page, 'Escape');
       c.eq(await page.$eval('#editor', (e) => e.hidden), true, 'Esc closes the editor');
       // The focus goes back where it was before the menu opened the editor,
-      // whether Esc or 閉じる closes it.
-      for (const how of ['Esc', '閉じる']) {
+      // whether Esc or 閉じる closes it; also after a click on the dialog
+      // where it has no control, or above it, which leaves its keys with it:
+      // Esc closes it, Shift+Tab goes round to its last control.
+      for (const how of ['Esc', '閉じる', 'a click on its heading, then Esc', 'a click above it, Shift+Tab, then Esc']) {
         await page.focus('[data-name="ab1"]');
         await choose(page, 'makeProblem');
         await page.waitForFunction(() => !document.getElementById('editor').hidden);
-        if (how === 'Esc') await press(page, 'Escape');
-        else {
+        if (how === '閉じる') {
           // From the keyboard: the button focused, then Enter.
           await page.focus('#editor-close');
           await press(page, 'Enter');
+        } else {
+          if (how.includes('heading')) await page.click('#editor-heading', { scroll: true });
+          else if (how.includes('above')) {
+            const [x, y, at] = await page.evaluate(() => {
+              const r = document.querySelector('#editor .notice').getBoundingClientRect();
+              return [r.left + r.width / 2, r.top / 2, document.elementFromPoint(r.left + r.width / 2, r.top / 2).id];
+            });
+            c.eq(at, 'editor', 'above the dialog lies its cover');
+            await page.mouse.click(x, y);
+          }
+          if (how.includes('Shift+Tab')) {
+            await press(page, 'Tab', ['Shift']);
+            c.eq(await page.evaluate(() => document.activeElement.id), 'editor-close', `${how}: Shift+Tab goes to the editor's last control`);
+          }
+          await press(page, 'Escape');
         }
-        await page.waitForFunction(() => document.getElementById('editor').hidden);
+        await page.waitForFunction(() => document.getElementById('editor').hidden, { timeout: 5000 }).catch(() => {});
+        c.eq(await page.$eval('#editor', (e) => e.hidden), true, `${how} closes the editor`);
         c.eq(await page.evaluate(() => document.activeElement && document.activeElement.dataset.name), 'ab1', `${how} closes the editor and the focus is back on the control`);
       }
       c.eq(await page.evaluate(() => window.ichiTest.depth()), 0, 'and starts no run');

@@ -95,7 +95,9 @@ export function notCompared(what, why) {
 //   (an error with tooSmall set where the engine's window cannot get that small),
 //   beforeLoad(fn) (puppeteer's engines),
 //   evaluate(fn, ...args), waitForFunction(fn, options, ...args), $eval, $$eval,
-//   mouse.click(x, y, {clickCount}), click(selector, {clickCount}), focus(selector),
+//   mouse.click(x, y, {clickCount}), click(selector, {clickCount, scroll})
+//   (at the element's centre once it stands still there, see steadyPoint),
+//   focus(selector),
 //   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
 //   select(selector, value), screenshot() -> PNG bytes, title(),
 //   errors() -> script errors seen, requests (URLs the engine saw asked for,
@@ -130,15 +132,68 @@ function pollScript(fn) {
     });`;
 }
 
+// Where a click on `sel` lands on it: the centre of its box, once the box
+// has stayed put over two animation frames and the element (or a child of
+// it) is what the page finds at that point. An engine may still move it
+// when asked: WebKit and Firefox scroll a text box the page has just focused
+// into view at the next frame or the one after, over a scroll made
+// meanwhile. With `scroll`, the element is scrolled into the middle of its
+// scrolling box first, and again whenever it has left the window. (It gives
+// up before WebDriver's 30 s for a script, so that it can say why.)
+async function steadyPoint(page, sel, opts = {}) {
+  // WebKitWebDriver now and then answers a script that only looks with
+  // "Could not parse script result"; looking again is safe.
+  for (let i = 0; ; i++) {
+    try {
+      return await steadyPointOnce(page, sel, opts);
+    } catch (e) {
+      if (i >= 2 || !/Could not parse script result/.test(e.message)) throw e;
+    }
+  }
+}
+
+async function steadyPointOnce(page, sel, { scroll = false, timeout = 20000 } = {}) {
+  const r = await page.evaluate(
+    (sel, until, scroll) =>
+      new Promise((resolve) => {
+        let last = '', still = 0, at = null;
+        const look = () => {
+          const e = document.querySelector(sel);
+          if (!e) return resolve({ why: 'no element ' + sel });
+          const b = e.getBoundingClientRect();
+          const x = b.left + b.width / 2, y = b.top + b.height / 2;
+          const inside = x >= 0 && y >= 0 && x < innerWidth && y < innerHeight;
+          if (scroll && !inside) {
+            e.scrollIntoView({ block: 'center' });
+            last = '';
+            still = 0;
+          } else {
+            at = inside ? document.elementFromPoint(x, y) : null;
+            const box = [b.left, b.top, b.width, b.height].join(' ');
+            still = box === last && at && (at === e || e.contains(at)) ? still + 1 : 0;
+            last = box;
+            if (still >= 2) return resolve({ point: [x, y] });
+          }
+          if (Date.now() > until)
+            return resolve({ why: `${sel} at ${last || 'no steady place'} is not what a click there meets (${at ? at.tagName + (at.id ? '#' + at.id : '') : inside ? 'nothing' : 'outside the window'})` });
+          requestAnimationFrame(look);
+        };
+        look();
+      }),
+    sel,
+    Date.now() + timeout,
+    scroll,
+  );
+  if (!r.point) throw new Error('click: ' + r.why);
+  return r.point;
+}
+
 // The same behaviour for every engine, written once over evaluate.
 function common(page) {
   page.$eval = (sel, fn, ...args) => page.evaluate(onElement(String(fn)), sel, ...args);
   page.$$eval = (sel, fn, ...args) => page.evaluate(onElements(String(fn)), sel, ...args);
-  page.click = async (sel, options = {}) => {
-    const [x, y] = await page.$eval(sel, (e) => {
-      const r = e.getBoundingClientRect();
-      return [r.left + r.width / 2, r.top + r.height / 2];
-    });
+  page.click = async (sel, { scroll = false, ...options } = {}) => {
+    const [x, y] = await steadyPoint(page, sel, { scroll });
     await page.mouse.click(x, y, options);
   };
   // As a list's choice is made: the value set, then input and change.

@@ -50,8 +50,27 @@ async function stop(proc) {
   clearTimeout(killer);
 }
 
-// Xvfb picks a free display itself and writes its number on fd 3.
-export function startXvfb({ width = 4000, height = 2600 } = {}) {
+// Xvfb picks a free display itself and writes its number on fd 3. Another
+// X server ending at the same moment on the same number can take the new
+// one's socket with it, so a display is only handed out once a client gets
+// through to it; otherwise another server starts.
+export async function startXvfb(size = {}) {
+  let why = '';
+  for (let i = 0; i < 3; i++) {
+    const x = await startOneXvfb(size);
+    const reached = await new Promise((resolve) =>
+      execFile('xdotool', ['getdisplaygeometry'], { env: { ...process.env, DISPLAY: x.display }, timeout: 10000 }, (err, _o, stderr) => {
+        why = err ? `${x.display}: ${stderr || err.message}` : '';
+        resolve(!err);
+      }),
+    );
+    if (reached) return x;
+    await x.stop();
+  }
+  throw new Error('no client could reach a new X server: ' + why);
+}
+
+function startOneXvfb({ width = 4000, height = 2600 } = {}) {
   return new Promise((resolve, reject) => {
     const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-noreset'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe'],

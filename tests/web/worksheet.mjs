@@ -144,7 +144,10 @@ await suite('worksheet', async (c, browser) => {
   await page.waitForFunction(() => !document.getElementById('problem-error').hidden);
   await page.click('#shelf-start');
   c.eq(await page.$eval('#problem-error', (e) => e.hidden), true, 'a shelf problem started: the bad link\'s message gone');
+  // A click where the shelf has no control leaves its keys with it.
+  await page.click('#shelf-heading', { scroll: true });
   await page.keyboard.press('Escape');
+  c.eq(await page.$eval('#shelf', (e) => e.hidden), true, 'Esc closes the shelf after a click on its heading');
   const labels = Object.fromEntries((await page.evaluate(() => window.ichiTest.labels())).map((l) => [l.name, l]));
   c.eq([labels.Label8.text, labels.Label12.text, labels.Label1.text], ['家', '学校', '7 時 30 分からの時間'], 'the map\'s ends and the clock follow the problem');
   c.check(labels.Label12.w >= 38 && labels.Label12.x + labels.Label12.w <= 232, `「学校」 fits beside the building, short of the lanes (${labels.Label12.x}+${labels.Label12.w})`);

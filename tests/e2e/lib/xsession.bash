@@ -38,16 +38,28 @@ in_time() { [ "$SECONDS" -lt "$deadline" ] || fail "out of time"; }
 readonly WIN_X=33 WIN_Y=89   # the window's client area on the screen
 readonly SCREEN_W=1280
 
-# start_x: a free display of our own; sets DISPLAY.
+# start_x: a free display of our own; sets DISPLAY. Another X server
+# ending at the same moment on the same number can take the new server's
+# socket with it (many tests start and stop servers at once), so the display
+# is only taken once a client gets through; otherwise another server starts.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  while [ ! -s "$work/display" ]; do
-    in_time
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
+  local try
+  for try in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    while [ ! -s "$work/display" ]; do
+      in_time
+      kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+      sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$work/display")"
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
   done
-  export DISPLAY=":$(head -n1 "$work/display")"
+  fail "no client could reach the X server on $DISPLAY: $(cat "$work/xvfb.log")"
 }
 
 # start_program PROGRAM: runs it in the background; sets prog_pid.
