@@ -19,6 +19,8 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
+core=(core/*.cpp)
+
 build() {  # target, sources...
   local name=$1
   shift
@@ -70,13 +72,9 @@ status=0
 for t in $targets; do
   case $t in
     speedtext) build speedtext core/speedtext.cpp; dict=fuzz/speedtext.dict; len=4096 ;;
-    problemfile) build problemfile core/problemfile.cpp core/problemedit.cpp core/problem.cpp core/plans.cpp core/scale.cpp \
-       core/numbertext.cpp core/captions.cpp core/answers.cpp core/help.cpp core/menu.cpp core/statement.cpp core/worksheet.cpp \
-       core/layout.cpp core/pixels.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
-    prediction) build prediction core/prediction.cpp core/predictioncompare.cpp core/predictionlink.cpp \
-        core/answers.cpp core/problemfile.cpp core/problem.cpp core/scale.cpp core/plans.cpp core/captions.cpp \
-        core/numbertext.cpp core/worksheet.cpp core/statement.cpp core/layout.cpp core/pixels.cpp core/menu.cpp core/help.cpp \
-        core/problemedit.cpp; dict=fuzz/prediction.dict; len=8192 ;;
+    # The whole core: the menu's rules reach the program, its layout the JSON writer.
+    problemfile) build problemfile "${core[@]}"; dict=fuzz/problemfile.dict; len=70000 ;;
+    prediction) build prediction "${core[@]}"; dict=fuzz/prediction.dict; len=8192 ;;
     *) echo "tools/fuzz.sh: no target $t" >&2; exit 1 ;;
   esac
   corpus=$out/corpus-$t
