@@ -112,6 +112,21 @@ async function wholeRun(browser, problem, views) {
   await tick(page, EVERY_AID);
   await setSpeed(page, '10');
   await page.evaluate((v) => Module._ichi_set_view(v), views);
+  // The page's frame interval, the median of 30: every minute reaches the
+  // screen, so none takes less than a frame.
+  const frame = await page.evaluate(
+    () =>
+      new Promise((done) => {
+        const at = [];
+        const look = (t) => {
+          at.push(t);
+          if (at.length <= 30) return requestAnimationFrame(look);
+          const d = at.slice(1).map((t, i) => t - at[i]).sort((a, b) => a - b);
+          done(d[d.length >> 1]);
+        };
+        requestAnimationFrame(look);
+      }),
+  );
   await page.evaluate(() => window.ichiTest.measure(true));
   // Timed in the page: a driver's script may not wait as long as a run takes.
   await page.evaluate(() => {
@@ -121,7 +136,7 @@ async function wholeRun(browser, problem, views) {
     look();
   });
   while (!(await page.evaluate(() => window.benchRunMs !== undefined))) await sleep(250);
-  const r = { ms: await page.evaluate(() => window.benchRunMs) };
+  const r = { ms: await page.evaluate(() => window.benchRunMs), frame };
   r.times = await page.evaluate(() => window.ichiTest.measure(false));
   await page.close();
   return r;
@@ -302,7 +317,7 @@ for (const engine of engines) {
       // The same run of all three (abus1) on the built-in and the largest
       // problem, with every aid, then with every view too: only what
       // changed is painted, so a minute costs the same on both. And the
-      // run's length against its ideal (a pause of 10 ms a minute).
+      // run's length against its ideal (a pause of 10 ms or a frame a minute).
       const minute = {};
       for (const [views, what] of [[0, 'every aid'], [EVERY_VIEW, 'every aid and every view']]) {
         for (const [problem, file] of PROBLEMS) {
@@ -313,7 +328,10 @@ for (const engine of engines) {
           else figure(`${name}: ${problem}, a minute of abus1 with ${what} (x1.5 the built-in's)`, m, 'ms', +goal.toFixed(3));
           minute[what] = minute[what] || m;
           info(`${name}: ${problem}, the slowest of those minutes`, Math.max(...r.times), 'ms');
-          const ideal = (r.times.length - 1) * 10;
+          // A minute lasts its pause (10 ms at speed 10) or, where that is
+          // shorter, until the frame that shows it.
+          const ideal = (r.times.length - 1) * Math.max(10, r.frame);
+          if (file) info(`${name}: the frame interval during that run's start`, r.frame, 'ms');
           if (file) figure(`${name}: ${problem}, its whole run at speed 10 with ${what} (ideal ${(ideal / 1000).toFixed(2)} s)`, r.ms / 1000, 's', +((ideal * 1.1) / 1000).toFixed(2));
           else info(`${name}: ${problem}, its whole run at speed 10 with ${what} (ideal ${(ideal / 1000).toFixed(2)} s)`, r.ms / 1000, 's');
         }

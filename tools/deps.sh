@@ -43,7 +43,7 @@ for set in "$@"; do
     package | test) need+=(dpkg-dev desktop-file-utils) ;;&
     screenshot | test) need+=(xvfb xdotool imagemagick) ;;&
     test) need+=(xclip poppler-utils lintian man-db locales); want_locale=1 ;;&
-    web | test) need+=(g++ emscripten node-terser zopfli python3-fonttools python3-brotli python3-rcssmin fonts-noto-cjk) ;;&
+    web | test) need+=(g++ emscripten binaryen node-terser zopfli python3-fonttools python3-brotli python3-rcssmin fonts-noto-cjk) ;;&
     test) need+=(chromium firefox-esr webkit2gtk-driver); want_node=1 ;;
     build | package | screenshot | web) ;;
     fuzz) need+=(clang libclang-rt-14-dev) ;;

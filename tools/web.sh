@@ -32,6 +32,8 @@ need() {
   fi
 }
 need em++ emscripten
+need wasm-opt binaryen
+need zopfli zopfli
 need c++ g++
 for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
   /usr/share/doc/fonts-noto-cjk/copyright; do

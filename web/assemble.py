@@ -115,11 +115,18 @@ def compact_css(text):
 
 
 def deflate(data, work):
-    """zlib's format, packed by zopfli: a twentieth smaller than zlib's own
-    best, and the same bytes for the same input."""
+    """The module shrunk again by binaryen until it shrinks no more (the link
+    stops after one pass: 0.7 KB packed), in zlib's format, packed by
+    zopfli: a twentieth smaller than zlib's own best, and the same bytes for
+    the same input."""
     path = os.path.join(work, "module.wasm")
     with open(path, "wb") as f:
         f.write(data)
+    r = subprocess.run(["wasm-opt", "-Oz", "--converge", path, "-o", path], capture_output=True)
+    if r.returncode != 0:
+        sys.exit("assemble.py: wasm-opt failed: " + r.stderr.decode("utf-8", "replace"))
+    with open(path, "rb") as f:
+        data = f.read()
     r = subprocess.run(["zopfli", "--zlib", "-c", path], capture_output=True)
     if r.returncode != 0 or zlib.decompress(r.stdout) != data:
         sys.exit("assemble.py: zopfli failed: " + r.stderr.decode("utf-8", "replace"))
@@ -127,17 +134,27 @@ def deflate(data, work):
 
 
 def deflate_module(glue, work):
-    """The module in the glue's data: URL deflated, which the page inflates
-    before it hands the bytes to WebAssembly: well under half the size,
-    where the fonts, already compressed, would not shrink."""
+    """The module taken out of the glue's data: URL (left empty: the page
+    hands the module to WebAssembly itself) and deflated, which the page
+    inflates: well under half the size, where the fonts, already
+    compressed, would not shrink. Gives the glue and the packed module."""
     prefix = 'wasmBinaryFile="data:application/octet-stream;base64,'
     start = glue.find(prefix)
     if start < 0:
         sys.exit("assemble.py: the compiled glue holds no module as base64")
     start += len(prefix)
     end = glue.index('"', start)
-    packed = base64.b64encode(deflate(base64.b64decode(glue[start:end]), work)).decode("ascii")
-    return glue[:start] + packed + glue[end:]
+    return glue[:start] + glue[end:], deflate(base64.b64decode(glue[start:end]), work)
+
+
+def base85(data):
+    """Bytes as text for a script's string: a quarter more than the bytes
+    where base64 takes a third, in an alphabet with no quote, backslash or
+    slash (so no end tag either); the page's fromBase85 reads it."""
+    text = base64.b85encode(data).decode("ascii")
+    if re.search(r"[\\'\"/]", text):
+        sys.exit("assemble.py: base85 text with a quote, backslash or slash")
+    return text
 
 
 def policy(page):
@@ -234,7 +251,11 @@ def subset_face(path, text, out_base):
     options.flavor = flavor
     options.hinting = False
     options.desubroutinize = True
-    options.name_IDs = ["*"]
+    # Text is only ever set across: no vertical metrics.
+    options.drop_tables += ["vhea", "vmtx", "VORG"]
+    # Its names, copyright and licence (the notice and the licence are in
+    # the page too); not the trademark, designer, description and links.
+    options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]
     options.name_languages = ["*"]
     options.notdef_outline = True
     # The face keeps its own dates: a build stamps no time into the page.
@@ -338,17 +359,16 @@ def main():
     faces = []
     for weight, name in FACES.items():
         data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), cuts[weight], os.path.join(a.work, f"face-{weight}"))
-        b64 = base64.b64encode(data).decode("ascii")
-        faces.append({"weight": weight, "format": fmt, "chars": covered, "data": b64})
+        faces.append({"weight": weight, "format": fmt, "chars": covered, "data": base85(data)})
 
     title = html.escape(layout["caption"])
     # The page hands the module to WebAssembly itself, by these names of the glue.
-    for needed in ('wasmBinaryFile="data:', "function tryParseAsDataURI("):
+    for needed in ('wasmBinaryFile="data:', "instantiateWasm"):
         if needed not in glue:
             sys.exit(f"assemble.py: the compiled glue lacks {needed!r}")
     # The glue's own names shortened too (its top-level names, which the
     # page and the module's imports reach, stay).
-    glue = deflate_module(minify_js(glue), a.work)
+    glue, module = deflate_module(minify_js(glue), a.work)
     # A script may not contain its own end tag.
     for name, body in (("page.js", script), ("glue", glue)):
         if re.search(r"</script", body, re.I):
@@ -356,7 +376,8 @@ def main():
 
     parts = {
         "@TITLE@": title,
-        "@FACES@": "var ICHI_FACES = " + json.dumps(faces) + ";",
+        # The faces' characters as themselves, not as escapes of six bytes each.
+        "@FACES@": "var ICHI_FACES = " + json.dumps(faces, ensure_ascii=False) + ";\nvar ICHI_MODULE = '" + base85(module) + "';",
         "@CSS@": compact_css(css),
         "@LICENCE@": html.escape(licence),
         "@SCRIPT@": minify_js(script),

@@ -152,8 +152,9 @@ const IchiDraw = (function () {
   // each smoothed path drawn there; `paint(ctx, part)` draws with devicePx
   // set. Only `copy` (the part by default) is put back: what the scratch
   // holds around it does not matter, and is not filled. `over`: drawn over
-  // what the canvas shows there, not from nothing.
-  function paintPart(canvas, part, whole, paint, { copy = part, over = false } = {}) {
+  // what the canvas shows there (or what `from`, a canvas of the same size,
+  // shows there), not from nothing.
+  function paintPart(canvas, part, whole, paint, { copy = part, over = false, from = canvas } = {}) {
     const ctx = canvas.getContext('2d');
     if (!whole.length) {
       const [l, t, r, b] = copy;
@@ -183,11 +184,13 @@ const IchiDraw = (function () {
     if (fits && !scratch && !over) scratch = newScratch(SCRATCH, SCRATCH);
     const s = over ? twinOf(canvas) : fits ? scratch : newScratch(w, h);
     s.save();
-    if (over) {
+    if (over && copy[2] > copy[0] && copy[3] > copy[1]) {
+      // Only what is put back: each pixel is painted over what lay there.
+      const [l, t, r, b] = copy;
       s.setTransform(1, 0, 0, 1, 0, 0);
       s.globalCompositeOperation = 'copy';
       s.imageSmoothingEnabled = false;
-      s.drawImage(canvas, e[0], e[1], w, h, e[0], e[1], w, h);
+      s.drawImage(from, l, t, r - l, b - t, l, t, r - l, b - t);
       s.globalCompositeOperation = 'source-over';
     }
     s.ox = over ? 0 : e[0];

@@ -268,16 +268,29 @@ const menuHooks = {
 
 // ---- starting: the module, the face ------------------------------------------
 
-// The module is inside the page; handing its bytes to WebAssembly straight
-// away spares the fetch of a data: URL that the glue would make.
-// (wasmBinaryFile and tryParseAsDataURI are the glue's own globals; the
-// build checks that they are there.)
+// The bytes the build wrote as base85 (web/assemble.py): each five
+// characters four bytes, a last group of n characters n - 1 bytes.
+function fromBase85(text) {
+  const ALPHABET = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~';
+  const value = new Uint8Array(128);
+  for (let i = 0; i < 85; i++) value[ALPHABET.charCodeAt(i)] = i;
+  const n = text.length, rest = n % 5;
+  const out = new Uint8Array(Math.floor(n / 5) * 4 + (rest ? rest - 1 : 0));
+  for (let i = 0, o = 0; i < n; i += 5) {
+    let x = 0;
+    for (let k = i; k < i + 5; k++) x = x * 85 + (k < n ? value[text.charCodeAt(k)] : 84);
+    for (let shift = 24; shift >= 0 && o < out.length; shift -= 8) out[o++] = (x >>> shift) & 255;
+  }
+  return out;
+}
+
+// The module is inside the page (ICHI_MODULE, deflated: less than half
+// the bytes); it is inflated here, in memory, and handed to WebAssembly
+// straight away, where the glue would fetch a data: URL.
 function instantiateWasm(imports, receive) {
-  /* global wasmBinaryFile, tryParseAsDataURI */
-  // The build deflated the module (less than half the bytes); it is
-  // inflated here, in memory.
+  /* global ICHI_MODULE */
   Promise.resolve()
-    .then(() => new Response(new Blob([tryParseAsDataURI(wasmBinaryFile)]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer())
+    .then(() => new Response(new Blob([fromBase85(ICHI_MODULE)]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer())
     .then((bytes) => WebAssembly.instantiate(bytes, imports))
     .then(
       (r) => receive(r.instance, r.module),
@@ -289,9 +302,7 @@ function instantiateWasm(imports, receive) {
 // The embedded face, from bytes in the page: no font URL to load.
 async function loadFaces() {
   const faces = (typeof ICHI_FACES !== 'undefined' ? ICHI_FACES : []).map((f) => {
-    const bin = atob(f.data);
-    const bytes = new Uint8Array(bin.length);
-    for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+    const bytes = fromBase85(f.data);
     const names = f.weight === 'normal' ? [EMBEDDED_FACE, EMBEDDED_TEXT_FACE] : [EMBEDDED_FACE];
     return Promise.all(
       names.map((name) => {

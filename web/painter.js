@@ -370,8 +370,16 @@ const IchiPainter = (function () {
   }
 
   // The device px `dev` on the screen: the layers up to the lines, the
-  // overlays drawn over them.
+  // overlays drawn over them, all in one pass: where a smoothed one reaches
+  // it, on the twin canvas from the lines' canvas, each of them whole there.
   function compose(dev) {
+    const area = panelOf(dev);
+    const over = layers[OVERLAYS].filter((it) => meets(it.bounds, area));
+    const whole = over.filter((it) => isPath(it) || isDot(it)).map((it) => devOf(it.bounds));
+    const paint = (ctx) => {
+      for (const it of over) paintItem(ctx, it, L.panel.background);
+    };
+    if (whole.length) return paintPart(pictureCanvas, dev, whole, paint, { over: true, from: under });
     const [l, t, r, b] = dev;
     const ctx = pictureCanvas.getContext('2d');
     ctx.save();
@@ -379,8 +387,7 @@ const IchiPainter = (function () {
     ctx.imageSmoothingEnabled = false;
     ctx.drawImage(under, l, t, r - l, b - t, l, t, r - l, b - t);
     ctx.restore();
-    const area = panelOf(dev);
-    for (const it of layers[OVERLAYS]) if (meets(it.bounds, area)) drawOver(pictureCanvas, it, undefined, dev);
+    if (over.length) paintPart(pictureCanvas, dev, [], paint);
   }
 
   // The whole of it anew: for a new picture or new canvases.
@@ -397,8 +404,9 @@ const IchiPainter = (function () {
   }
 
   // The changed areas (panel px) painted again: where the lines changed,
-  // their canvas first. A step back paints its parts as the picture now is,
-  // unless they cover much of the panel.
+  // their canvas first. A step back paints its parts as the picture now is
+  // (the lines' canvas, then the overlays over it), unless they cover much
+  // of the panel.
   function paintChanges(lineAreas, overlayAreas, back) {
     if (back) {
       const parts = mergeRects([...lineAreas, ...overlayAreas]);
@@ -407,8 +415,8 @@ const IchiPainter = (function () {
       if (covered * ratio * ratio >= (pictureCanvas.width * pictureCanvas.height) / 4) return paintAll();
       for (const a of parts) {
         const dev = onDevice(a);
-        repaintPart(pictureCanvas, dev);
         repaintPart(under, dev, { lastLayer: LINES });
+        compose(dev);
       }
       return;
     }
