@@ -38,6 +38,7 @@ void ProgramDriver::setTickSource(std::function<std::uint32_t()> source) {
 void ProgramDriver::arm() {
   timer_.stop();
   if (paused_) paused_->setVisible(program_.paused() && !quitting_);
+  if (after_ && !quitting_) after_();
   if (quitting_) return;
   const Wait w = program_.wait();
   if (w.kind != Wait::Kind::Tick) return;  // 次, another click, or nothing

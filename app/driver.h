@@ -39,6 +39,8 @@ class ProgramDriver : public QObject {
   // Where the tick count comes from (the board's), the timer set again.
   void setTickSource(std::function<std::uint32_t()> source);
   const QTimer& deadline() const { return timer_; }
+  // What else follows every call (the predictions' note and texts).
+  void setAfter(std::function<void()> f) { after_ = std::move(f); }
 
  private:
   void arm();  // the timer at the program's next deadline, or none
@@ -47,6 +49,7 @@ class ProgramDriver : public QObject {
   WindowBoard& board_;
   QWidget* paused_;
   std::function<void()> ended_;
+  std::function<void()> after_;
   QTimer timer_;
   bool quitting_ = false;
 };

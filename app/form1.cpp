@@ -19,6 +19,7 @@
 #include "app/graphexport.h"
 #include "app/help.h"
 #include "app/icon.h"
+#include "app/predictions.h"
 #include "app/printing.h"
 #include "app/problemfiles.h"
 #include "app/teachermenu.h"
@@ -56,7 +57,17 @@ Form1::Form1() {
   grabGesture(Qt::TapAndHoldGesture);
   // Every key of the program, before any control sees it.
   menu_ = new TeacherMenu(*this, program_, [this](const keys::Action& a) { perform(a); });
+  // After the key filter: drawing a prediction takes its keys before it.
+  predictions_ = new Predictions(*this, *gamen(), program_, *driver_);
 }
+
+QLabel* Form1::predictionNote() const { return predictions_->note(); }
+QWidget* Form1::comparisonWindow() const { return predictions_->comparisonWindow(); }
+QLabel* Form1::comparisonText() const { return predictions_->comparisonText(); }
+QWidget* Form1::classWindow() const { return predictions_->classWindow(); }
+QPlainTextEdit* Form1::classInput() const { return predictions_->classInput(); }
+QLabel* Form1::classText() const { return predictions_->classText(); }
+void Form1::overlayClass(const QString& pasted) { predictions_->overlayClass(pasted); }
 
 Form1::~Form1() {
   // No key goes to the program once it is going.
@@ -142,7 +153,7 @@ void Form1::perform(const keys::Action& a) {
 }
 
 void Form1::act(menu::Item item) {
-  if (driver_->quitting() || files_->act(item)) return;
+  if (driver_->quitting() || files_->act(item) || predictions_->act(item)) return;
   PanelView v = program_.panel().view();
   switch (item) {
     case menu::Item::Copy: export_->copy(); return;

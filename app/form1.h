@@ -34,6 +34,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPagedPaintDevice;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace ichi {
@@ -44,6 +45,7 @@ class ProgramDriver;
 class Gamen;
 class GraphExport;
 class HelpWindow;
+class Predictions;
 class Printing;
 class ProblemEditor;
 class ProblemFiles;
@@ -120,6 +122,18 @@ class Form1 : public QWidget {
   // What an item of the menu does, from the menu or its key.
   void act(menu::Item item);
 
+  // The pupils' predictions (predictions.h): the note under the graph while
+  // drawing, 「予想と比べる」's window of texts, 「みんなの予想」's window;
+  // null until first shown.
+  QLabel* predictionNote() const;
+  QWidget* comparisonWindow() const;
+  QLabel* comparisonText() const;
+  QWidget* classWindow() const;
+  QPlainTextEdit* classInput() const;
+  QLabel* classText() const;
+  // The pasted links read and laid over the graph (the window's 重ねる).
+  void overlayClass(const QString& pasted);
+
   // The graph as a picture and on paper (graphexport.h, printing.h).
   QImage graphImage(qreal scale) const;
   QByteArray graphSvg() const;
@@ -177,6 +191,7 @@ class Form1 : public QWidget {
   TeacherMenu* menu_ = nullptr;
   GraphExport* export_ = nullptr;
   Printing* printing_ = nullptr;
+  Predictions* predictions_ = nullptr;
   HelpWindow* help_ = nullptr;
   bool iconSet_ = false;
 };

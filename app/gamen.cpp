@@ -287,7 +287,8 @@ void Gamen::paintShown(QPainter& p, bool onWhite) const {
 }
 
 void Gamen::paintBlank(QPainter& p, bool onWhite) const {
-  paintArea(p, QRectF(QPointF(0, 0), QSizeF(innerSize())), onWhite ? QColor(Qt::white) : background(), Layer::Grid,
+  // The pupils' predictions with the grid, when there are any.
+  paintArea(p, QRectF(QPointF(0, 0), QSizeF(innerSize())), onWhite ? QColor(Qt::white) : background(), Layer::Predictions,
             onWhite);
 }
 

@@ -62,7 +62,8 @@ class Gamen : public QWidget {
   // onto any device at the painter's scale: sharp at any size, and vectors
   // on an SVG or a PDF. On white paper for printing.
   void paintShown(QPainter& p, bool onWhite) const;
-  // The grid alone, for a blank graph to predict on.
+  // The grid alone, for a blank graph to predict on, with the predictions
+  // drawn on the screen when there are any.
   void paintBlank(QPainter& p, bool onWhite) const;
 
  protected:

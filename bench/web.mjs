@@ -258,6 +258,62 @@ for (const engine of engines) {
       await page.close();
     }
     {
+      // The pupils' predictions: a mouse press on the graph that adds a
+      // point, the core's work and the panel painted again, timed in the
+      // page around the press's event; then 40 pupils' links pasted into
+      // みんなの予想, read and overlaid, painted.
+      const page = await openPage(browser, html);
+      await page.evaluate(() => window.ichiTest.measure(false));
+      const r = await page.evaluate(() => {
+        const gamen = document.querySelector('#stage [data-name="gamen"]');
+        const box = gamen.getBoundingClientRect();
+        const s = box.width / 529;
+        const press = (x, y) => {
+          const o = { clientX: box.left + (x + 2) * s, clientY: box.top + (y + 2) * s, button: 0, pointerType: 'mouse', isPrimary: true, bubbles: true };
+          const t0 = performance.now();
+          gamen.dispatchEvent(new PointerEvent('pointerdown', o));
+          const t = performance.now() - t0;
+          gamen.dispatchEvent(new PointerEvent('pointerup', o));
+          return t;
+        };
+        const times = [];
+        for (let round = 0; round < 11; round++) {
+          document.dispatchEvent(new KeyboardEvent('keydown', { key: 'y', bubbles: true }));
+          for (let m = 0; m < 80; m += 2) {
+            const t = press(70 + 5 * m, 40 + 4.5 * m);
+            if (round > 0) times.push(t);
+            if (m % 28 === 26) document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+          }
+          document.dispatchEvent(new KeyboardEvent('keydown', { key: 'y', bubbles: true }));
+          window.ichiTest.clearPrediction();
+        }
+        const link = (() => {
+          document.dispatchEvent(new KeyboardEvent('keydown', { key: 'y', bubbles: true }));
+          press(70, 40);
+          press(470, 440);
+          press(470, 440);
+          press(120, 40);
+          press(320, 440);
+          press(320, 440);
+          return window.ichiTest.prediction().link;
+        })();
+        const pasted = Array.from({ length: 40 }, () => 'https://school.example/ichi.html' + link).join('\n');
+        document.getElementById('class-input').value = pasted;
+        const reads = [];
+        for (let i = 0; i < 20; i++) {
+          const t0 = performance.now();
+          document.getElementById('class-overlay').click();
+          reads.push(performance.now() - t0);
+        }
+        return { times, reads, lines: document.getElementById('class-result').textContent.split('\n')[0] };
+      });
+      if (r.lines !== '40 人の予想を重ねました') throw new Error('the class was not read: ' + r.lines);
+      figure(`${name}: a press that adds a point, painted, median of ${r.times.length}`, median(r.times), 'ms', 2);
+      info(`${name}: the slowest of those presses`, Math.max(...r.times), 'ms');
+      figure(`${name}: 40 pasted links read and overlaid, painted, median of 20`, median(r.reads), 'ms', 50);
+      await page.close();
+    }
+    {
       // The same run of all three (abus1) on the built-in and the largest
       // problem, with every aid, then with every view too: only what
       // changed is painted, so a minute costs the same on both. And the

@@ -343,12 +343,12 @@ std::string decimalText(Rational r) {
 
 std::string approxText(Rational r, std::string_view unit) { return "約 " + decimalText(r) + " " + std::string(unit); }
 
+}  // namespace
+
 std::string minutesText(Rational from, Rational to) {
   if (from.isWhole() && to.isWhole()) return numberText(from) + "〜" + numberText(to) + " 分";
   return valueText(from, "分") + "〜" + valueText(to, "分");
 }
-
-}  // namespace
 
 std::string valueText(Rational r, std::string_view unit) {
   std::string s = numberText(r) + " " + std::string(unit);

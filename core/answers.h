@@ -125,6 +125,9 @@ std::string numberText(Rational r);
 // A quantity with its unit: 「30 分」; a fraction with its value to one
 // decimal beside it, 「100/7 分（約 14.3 分）」, 「25/2 分（12.5 分）」.
 std::string valueText(Rational r, std::string_view unit);
+// Minutes from one to another: 「10〜20 分」, or each with its value when a
+// fraction: 「25/2 分（12.5 分）〜20 分」.
+std::string minutesText(Rational from, Rational to);
 // 「30 分・2500 m」, 「100/7 分（約 14.3 分）・4400/3 m（約 1466.7 m）」; a
 // stretch: 「10〜20 分・4000 m」, or both ends when the metres differ; an
 // approximate one 「約 116.8 分・約 38322.9 m」.

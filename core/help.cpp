@@ -4,8 +4,10 @@
 #include "core/captions.h"
 #include "core/keys.h"
 #include "core/menu.h"
+#include "core/prediction.h"
 #include "core/problemfile.h"
 #include "core/statement.h"
+#include "core/scale.h"
 
 namespace ichi {
 namespace {
@@ -182,6 +184,13 @@ std::string_view whatItDoes(menu::Item id) {
     case I::Answers: return "線が交わる点に印と時間・道のりを、線ごとに式を表示します。この使い方にも答えがのります。";
     case I::FineGrid: return "5 分ごと、500 m ごとのうすい目もりを加えます。";
     case I::Shelf: return "用意してある問題（追いつく、出会う、往復する、とちゅうで休む など）から選んで始めます。";
+    case I::Predict: return "グラフの上に予想の線を描きます。もう一度選ぶと描き終わります（下の「予想」）。";
+    case I::ClearPrediction: return "描いた予想の線を全部消します。";
+    case I::ComparePrediction:
+      return "線が描かれたあと、予想と実際の線が交わる点や、着く時間・止まる時間を比べて、ちがいを表示します。";
+    case I::CopyPredictionLink: return "問題と予想の入ったリンクをコピーします。先生に出すと、先生の画面で予想が見られます。";
+    case I::ClassPredictions:
+      return "生徒のリンクを 1 行に 1 つずつ貼りつけると、みんなの予想をうすい線で一度に表示し、線が交わる時間ごとの数を表にします。";
     case I::OpenProblem: return "先生が作った問題のファイル（.json）を開きます。";
     case I::MakeProblem: return "道のり、時間、3 つの時刻表を入力して、自分の問題を作ります。";
     case I::HandOut: return "この問題の入ったページのファイルを保存します。生徒はそのファイルを開くだけで始められます。";
@@ -256,7 +265,28 @@ std::string helpText(const Problem& p, bool showAnswers) {
   s += fromBottom(kAfterAnswers, p);
   s += keysSection();
   s += menuSection();
+  s += predictionHelp(p);
   return s;
+}
+
+std::string predictionHelp(const Problem& p) {
+  const Scale scale(p);
+  const std::string snap = std::to_string(scale.metreSnap()), minutes = std::to_string(predict::fineMinuteStep(scale)),
+                    metres = std::to_string(predict::fineMetreStep(scale));
+  std::string s = "\n<h3>予想</h3>\n<p>動かす前に、グラフの上に予想の線を描き、動かしてから比べます。</p>\n<ul>\n";
+  s += "<li><b>予想を描く（Y）</b>で描き始め、もう一度選ぶ（Y を押す）と終わります。描いている間は、そのことが表示されます。</li>\n";
+  s += "<li>グラフを押すと点が入り（時間は 1 分ごと、道のりは " + snap +
+       " m ごと）、前の点と直線でつながります。時間はもどらないので、点は前の点より右に置きます。</li>\n";
+  s += "<li>Enter を押すか、グラフを２回続けて押すか、最後の点をもう一度押すと、その線が終わります。次に押すと次の線が始まります。線は 3 本まで描けます。</li>\n";
+  s += "<li>Backspace で最後の点を消します。<b>予想を消す</b>で全部消えます。</li>\n";
+  s += "<li>キーボードでは、矢印キーで印を動かし（1 分、" + snap + " m ずつ。Shift を押しながらだと " + minutes + " 分、" +
+       metres + " m ずつ）、Enter で点を置きます。</li>\n";
+  s += "<li>予想の線は、場面を動かしても、「初期画面」でも消えません。ほかの問題を開くと消えます。</li>\n";
+  s += "<li><b>予想と比べる</b>：２つが動く場面では、予想の線が交わる点と実際に交わる点を比べ、１つだけの場面では、出る時間・着く時間・止まる時間を比べます。"
+       "比べるのは、もう描かれた線だけです。</li>\n";
+  s += "<li><b>予想をリンクでコピー</b>で、問題と予想の入ったリンクを先生に出せます。先生は<b>みんなの予想</b>に、生徒のリンクをまとめて貼りつけます。"
+       "ほかの問題のリンクは読まずに、何行目かを知らせます。</li>\n";
+  return s + "</ul>\n";
 }
 
 }  // namespace ichi

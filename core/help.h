@@ -20,5 +20,8 @@ std::string helpText(bool showAnswers);
 // names; the minutes of arrival and where each pair's lines cross only when
 // `showAnswers` is true.
 std::string helpText(const Problem& p, bool showAnswers);
+// The section on predictions, with the problem's snap and steps, at the end
+// of helpText.
+std::string predictionHelp(const Problem& p);
 
 }  // namespace ichi

@@ -22,6 +22,7 @@ constexpr Row kWindow[] = {
     {.key = "F1", .mods = kNone, .does = Does::Item, .item = I::Help, .anyMods = true, .once = false, .helpName = "F1",
      .helpText = "この使い方を開きます。"},
     {.key = "P", .mods = kNone, .does = Does::Item, .item = I::Pause},
+    {.key = "Y", .mods = kNone, .does = Does::Item, .item = I::Predict},
     {.key = "C", .mods = kCtrl, .does = Does::Item, .item = I::Copy, .selectionFirst = true},
     {.key = "S", .mods = kCtrl, .does = Does::Item, .item = I::Save},
     {.key = "S", .mods = kCtrl | kShift, .does = Does::SaveSvg, .item = I::Save, .screen = Screen::Page},

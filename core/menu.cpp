@@ -18,6 +18,11 @@ constexpr Row kItems[] = {
     {I::Colour, "線に色をつける", true, false},
     {I::Answers, "答えを表示", true, false},
     {I::FineGrid, "細かい目盛り", true, true},
+    {I::Predict, "予想を描く", true, false},
+    {I::ClearPrediction, "予想を消す", false, false},
+    {I::ComparePrediction, "予想と比べる", true, false},
+    {I::CopyPredictionLink, "予想をリンクでコピー", false, false},
+    {I::ClassPredictions, "みんなの予想", false, true},
     {I::OpenProblem, "問題を開く…", false, false},
     {I::MakeProblem, "問題を作る…", false, false},
     {I::Shelf, "問題集から選ぶ…", false, false},
@@ -42,6 +47,7 @@ bool enabled(Item id, const Program& p) {
   switch (id) {
     case Item::Back: return p.canStepBack();
     case Item::Pause: return p.paused() || p.depth() > 0;
+    case Item::CopyPredictionLink: return p.predictionLink().has_value();
     default: return true;
   }
 }
@@ -52,6 +58,8 @@ bool checked(Item id, const Program& p) {
     case Item::Colour: return v.colour;
     case Item::Answers: return v.answers;
     case Item::FineGrid: return v.fineGrid;
+    case Item::Predict: return p.predictions().drawing();
+    case Item::ComparePrediction: return v.compare;
     default: return false;
   }
 }

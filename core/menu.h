@@ -25,6 +25,11 @@ enum class Item {
   Colour,      // a colour for each traveller's line, with a key (a switch)
   Answers,     // crossings and equations on the graph (a switch)
   FineGrid,    // lighter lines between the grid's (a switch)
+  Predict,            // presses and keys draw the pupils' prediction (a switch)
+  ClearPrediction,    // the prediction goes
+  ComparePrediction,  // the prediction against the lines drawn (a switch)
+  CopyPredictionLink, // a link with the problem and the prediction, to hand in
+  ClassPredictions,   // the class's links pasted at once, laid over the graph
   OpenProblem,     // a problem file, as the command line opens it
   MakeProblem,     // the problem editor
   Shelf,           // one of the program's ready problems
@@ -43,7 +48,6 @@ struct Row {
   // leaves it out, and no separator follows one.
   bool pageOnly = false;
 };
-
 
 // In the menu's order.
 std::span<const Row> items();

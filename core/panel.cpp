@@ -63,7 +63,7 @@ LineStyle travellerStyle(int traveller) {
   }
 }
 
-Panel::Panel(Board& board) : board_(board), scale_(defaultProblem()) {
+Panel::Panel(Board& board) : board_(board), scale_(defaultProblem()), problem_(defaultProblem()) {
   const Problem& p = defaultProblem();
   for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = p.travellers[i].name;
 }
@@ -116,6 +116,7 @@ void Panel::clear() {
   keyed_ = 0;
   resetStyle();
   picture_.clear();
+  if (view_.compare) comparison_ = predict::compare(problem_, answers_, predictions_.lines, drawn_);
   if (view_.fineGrid) picture_.replaceLayer(Layer::FineGrid, fineItems());
   notify();
 }
@@ -323,6 +324,8 @@ std::vector<PanelMark> Panel::overlays() {
       x += kSample + 8 + w + 24;
     }
   }
+  if (view_.compare) compareMarks(out);
+  else comparison_ = {};
   if (!view_.answers) return out;
   // Each label on a strip of paper, so that it reads over the grid and
   // lines, and where no label is yet: the crossings first, then each
@@ -423,12 +426,75 @@ void Panel::setView(const PanelView& v) {
   notify();
 }
 
+void Panel::refresh() {
+  const std::vector<PanelMark> o = overlays();
+  refreshOverlays(o);
+  notify();
+}
+
 void Panel::linesAdded() {
-  if (view_.answers || (view_.colour && keyed_ != drawnBits())) {
-    // The answers follow the lines; a traveller joins the key.
-    const std::vector<PanelMark> o = overlays();
-    refreshOverlays(o);
+  // The answers and the comparison follow the lines; a traveller joins the key.
+  if (view_.answers || view_.compare || (view_.colour && keyed_ != drawnBits())) refresh();
+}
+
+// ---- The predictions ----------------------------------------------------------
+
+std::vector<PictureItem> Panel::predictionItems() const {
+  std::vector<PictureItem> out;
+  // The class's under the pupil's own.
+  for (const std::vector<Point>& line : predictions_.classLines)
+    if (line.size() >= 2) out.push_back(Picture::pathItem(Layer::Predictions, line, predict::kClassColour, predict::kClassWidth));
+  const predict::Drawing d = predict::drawing(scale_, predictions_.lines, predictions_.cursor);
+  for (const predict::DashedLine& line : d.lines)
+    for (const auto& [from, to] : predict::dashes(line, predict::kWidth))
+      out.push_back(Picture::strokeItem(Layer::Predictions, from, to, predict::kColour, predict::kWidth));
+  const int dot = static_cast<int>(2 * predict::kDotRadius);
+  for (const Point& p : d.dots) out.push_back(Picture::strokeItem(Layer::Predictions, p, p, predict::kColour, dot));
+  if (d.cursor) {
+    std::vector<Point> ring;
+    constexpr int kSides = 24;
+    for (int k = 0; k <= kSides; ++k) {
+      const double a = 2 * 3.14159265358979323846 * (k % kSides) / kSides;
+      ring.push_back({d.cursor->x + predict::kCursorRadius * std::cos(a), d.cursor->y + predict::kCursorRadius * std::sin(a)});
+    }
+    out.push_back(Picture::pathItem(Layer::Predictions, std::move(ring), predict::kColour, predict::kCursorWidth));
+  }
+  return out;
+}
+
+void Panel::setPredictions(PanelPredictions p) {
+  if (p == predictions_) return;
+  predictions_ = std::move(p);
+  picture_.replaceLayer(Layer::Predictions, predictionItems());
+  if (view_.compare)
+    refresh();
+  else
     notify();
+}
+
+void Panel::compareMarks(std::vector<PanelMark>& out) {
+  comparison_ = predict::compare(problem_, answers_, predictions_.lines, drawn_);
+  // Each row's places: the predicted one a cross in the predictions' colour,
+  // the real one a black dot, a thin line between them, and the row's mark
+  // beside the real one (or the predicted one) on a strip of paper, so that
+  // the list of rows beside the graph reads against it.
+  for (std::size_t i = 0; i < comparison_.rows.size(); ++i) {
+    const predict::Comparison::Row& r = comparison_.rows[i];
+    const std::optional<Point> guess = r.predicted ? std::optional(scale_.at(r.predicted->minute, r.predicted->metres)) : std::nullopt;
+    const std::optional<Point> real = r.actual ? std::optional(scale_.at(r.actual->minute, r.actual->metres)) : std::nullopt;
+    if (guess && real) out.push_back(lineMark(*guess, *real, predict::kColour, 1));
+    if (guess) {
+      constexpr double kArm = 4;
+      out.push_back(lineMark({guess->x - kArm, guess->y - kArm}, {guess->x + kArm, guess->y + kArm}, predict::kColour, 2));
+      out.push_back(lineMark({guess->x - kArm, guess->y + kArm}, {guess->x + kArm, guess->y - kArm}, predict::kColour, 2));
+    }
+    if (real) out.push_back(lineMark(*real, *real, kAnswerColour, 7));
+    const Point at = real ? *real : *guess;
+    const std::string mark = predict::rowMark(i);
+    const LabelBox b = placeLabel({at.x + 6, at.y - 20}, 10, mark);
+    const double h = b.y1 - b.y0;
+    out.push_back(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
+    out.push_back(textMark({b.x0, b.y0}, 10, mark));
   }
 }
 

@@ -19,6 +19,9 @@
 #include "core/answers.h"
 #include "core/board.h"
 #include "core/picture.h"
+#include "core/prediction.h"
+#include "core/predictioncompare.h"
+#include "core/problem.h"
 #include "core/scale.h"
 #include "core/textruns.h"
 
@@ -42,7 +45,18 @@ struct PanelView {
   bool colour = false;    // each traveller's line in its own colour, with a key
   bool answers = false;   // crossings marked, equations written
   bool fineGrid = false;  // lighter lines every 5 minutes and 500 m
+  bool compare = false;   // the pupils' prediction against the lines drawn
   friend bool operator==(const PanelView&, const PanelView&) = default;
+};
+
+// The pupils' predictions on the panel (core/prediction.h), over the grid and
+// under the travellers' lines: the lines drawn on this screen with the
+// keyboard's cursor, and the class's lines laid over the graph, thin and light.
+struct PanelPredictions {
+  std::vector<predict::Line> lines;
+  std::optional<predict::Spot> cursor;
+  std::vector<std::vector<Point>> classLines;  // panel pixels
+  friend bool operator==(const PanelPredictions&, const PanelPredictions&) = default;
 };
 
 // A traveller's line when coloured: blue, vermillion and a dashed black,
@@ -106,6 +120,15 @@ class Panel {
   // The problem's answers, worked out once when it is set, and where its
   // graph lies on the panel.
   void setAnswers(answers::Answers all, const Scale& scale);
+  // The problem the predictions are compared on (its ends' names, its timetables).
+  void setProblem(const Problem& p) { problem_ = p; }
+
+  // The predictions: only the items that differ change.
+  void setPredictions(PanelPredictions p);
+  const PanelPredictions& predictions() const { return predictions_; }
+  // With the compare view on, the prediction against the lines drawn as
+  // they are now (the rows marked on the graph by rowMark), else nothing.
+  const predict::Comparison& comparison() const { return comparison_; }
   // Each traveller's minutes drawn since the last clear, and what the
   // answers view shows: the answers cut to them.
   const std::array<answers::Minutes, 3>& drawn() const { return drawn_; }
@@ -113,7 +136,8 @@ class Panel {
 
   // The grid with no line drawn, for a blank graph to predict on: the marks
   // of the last clear's grid (the first marks before any traveller's line),
-  // with the finer grid when it is on. In the picture: its first two layers.
+  // with the finer grid when it is on. In the picture: its first three
+  // layers, the predictions with the grids.
   std::vector<PanelMark> blank() const;
 
  private:
@@ -125,7 +149,10 @@ class Panel {
   // pattern goes on across the minutes' pieces.
   std::vector<PanelMark> styled(const PanelMark& m);
   void resetStyle();
-  std::vector<PanelMark> overlays();  // the key and the answers
+  std::vector<PanelMark> overlays();  // the key, the answers and the comparison
+  void compareMarks(std::vector<PanelMark>& out);
+  std::vector<PictureItem> predictionItems() const;
+  void refresh();  // the overlays made again, and plotted
   // An answer's label: its text and the places it may take, in order.
   struct Placing {
     std::string text;
@@ -177,6 +204,9 @@ class Panel {
   std::array<std::optional<Point>, 3> dashEnd_;
   unsigned keyed_ = 0;  // the travellers the key shown names
   std::map<std::array<std::int64_t, 12>, Placing> placings_;  // by the answer
+  Problem problem_;
+  PanelPredictions predictions_;
+  predict::Comparison comparison_;
 };
 
 }  // namespace ichi

@@ -147,7 +147,7 @@ void Picture::changed(Layer l, const Area& a) {
 
 void Picture::clear() {
   for (std::size_t l = 0; l < kLayers; ++l) {
-    if (static_cast<Layer>(l) == Layer::Guides) continue;
+    if (static_cast<Layer>(l) == Layer::Guides || static_cast<Layer>(l) == Layer::Predictions) continue;
     layers_[l].clear();
     changed(static_cast<Layer>(l), panelArea());
   }
@@ -176,6 +176,18 @@ PictureItem Picture::strokeItem(Layer l, Point from, Point to, Rgb colour, int w
   it.paper = paper;
   it.points = {from, to};
   it.bounds = strokeBounds(from, to, width);
+  return it;
+}
+
+PictureItem Picture::pathItem(Layer l, std::vector<Point> points, Rgb colour, int width) {
+  PictureItem it;
+  it.kind = PictureItem::Kind::Path;
+  it.layer = l;
+  it.colour = colour;
+  it.width = width;
+  it.smooth = true;
+  it.bounds = pointsBounds(points, 0, width);
+  it.points = std::move(points);
   return it;
 }
 

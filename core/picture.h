@@ -44,8 +44,14 @@
 //  - Texts are set by the core from what the board's panelMetrics() says
 //    of the front end's face (core/textruns.h), asked for at the first
 //    text; a board that gives none gets runs set in fixed cells.
+//  - The pupils' predictions are plain items in their own layer: each dash
+//    of a predicted line a Stroke (the pattern cut by the core, the caps
+//    within it), each point a dot, the keyboard's cursor a ring (a Path),
+//    the class's lines thin Paths. A real line crossing them is painted
+//    over them and their dashes go on beneath it.
 //  - The same list is the copy, the saved picture and the printed graph;
-//    the blank graph is its first two layers.
+//    the blank graph is its first three layers: the grids and the
+//    predictions, when there are any.
 
 #include <array>
 #include <cstddef>
@@ -164,7 +170,8 @@ class Picture {
 
   // ---- What the core builds it with ------------------------------------
 
-  // Everything but the guide lines goes; the whole panel has changed.
+  // Everything but the guide lines and the predictions goes (a reset draws
+  // the grid again under the pupils' lines); the whole panel has changed.
   void clear();
   // A straight piece in a layer. In the travellers' layer a slanted piece
   // that goes on from where a line of the same colour and width was last
@@ -196,6 +203,7 @@ class Picture {
   // Items made for a layer without touching the picture (for replaceLayer).
   static PictureItem strokeItem(Layer l, Point from, Point to, Rgb colour, int width, bool paper = false);
   static PictureItem textItem(Layer l, Point at, double points, int pixels, std::string text, SetText set);
+  static PictureItem pathItem(Layer l, std::vector<Point> points, Rgb colour, int width);
 
   // A stroke's bounds: its ends' pixel centres, with half its width and
   // two pixels for smoothing all round.

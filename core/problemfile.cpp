@@ -968,6 +968,25 @@ std::string oversizedLinkMessage(bool heldByPage) {
 
 ProblemOrError readProblem(std::string_view utf8) { return readFrom(utf8, Source::File); }
 
+std::string writeProblemLink(const Problem& p) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  const std::string bytes = writeProblem(p);
+  std::string out;
+  out.reserve(bytes.size() / 3 * 4 + 4);
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (const char c : bytes) {
+    bits = (bits << 8) | static_cast<unsigned char>(c);
+    held += 8;
+    while (held >= 6) {
+      held -= 6;
+      out += kDigits[(bits >> held) & 63];
+    }
+  }
+  if (held > 0) out += kDigits[(bits << (6 - held)) & 63];
+  return out;
+}
+
 ProblemOrError readProblemLink(std::string_view text, bool heldByPage) {
   const Source source = heldByPage ? Source::Page : Source::Link;
   const auto error = [](std::string why) { return ProblemOrError{std::nullopt, std::move(why)}; };

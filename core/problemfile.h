@@ -57,6 +57,9 @@ ProblemOrError readProblem(std::string_view utf8);
 // base64url, padding optional), or held by a handed-out page when `heldByPage`.
 // A link cut short says so, in words that tell the teacher what to do.
 ProblemOrError readProblemLink(std::string_view base64url, bool heldByPage = false);
+// The text after "#problem=" that readProblemLink reads back: the file in
+// base64url without padding.
+std::string writeProblemLink(const Problem& p);
 
 // What to say of a file of this many bytes, over the limit; for a front end
 // that reads no more of a file than the limit and knows its size.

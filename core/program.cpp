@@ -31,7 +31,8 @@ int travellerOf(Object o) {
 
 }  // namespace
 
-Program::Program(Board& board) : board_(board), problem_(defaultProblem()), plans_(problem_), panel_(board) {
+Program::Program(Board& board)
+    : board_(board), problem_(defaultProblem()), plans_(problem_), panel_(board), predictions_(problem_) {
   panel_.setAnswers(answers::ofRuns(plans_), plans_.scale());
   for (const layout::MarkerRow& m : layout::markers()) shown_.top[static_cast<int>(m.object)] = m.at.y;
   for (const layout::GuideRow& g : layout::guides()) shown_.guide[static_cast<int>(g.id)] = {g.x1, g.x2, g.y1, g.y2};
@@ -55,6 +56,11 @@ void Program::setProblem(const Problem& p) {
   plans_ = plan::Plans(problem_);
   panel_.setAnswers(answers::ofRuns(plans_), plans_.scale());
   panel_.setNames({p.travellers[0].name, p.travellers[1].name, p.travellers[2].name});
+  panel_.setProblem(p);
+  // The predictions were of the problem before.
+  predictions_.setProblem(p);
+  class_.reset();
+  predicted({});
   lastScenario_.reset();
   // Nothing of the last problem's run stays: every value box goes back to
   // where and what it was at start, before the start-up picture.
@@ -444,6 +450,60 @@ std::string Program::shownCaption() const {
   }
   if (s.empty()) s = "グラフ";
   return s + "　" + shown_.text[static_cast<int>(TextBox::Clock)] + " 分";
+}
+
+// ---- The pupils' predictions ---------------------------------------------------
+
+predict::Result Program::predicted(predict::Result r) {
+  PanelPredictions p;
+  p.lines = predictions_.lines();
+  p.cursor = predictions_.cursor();
+  if (class_) p.classLines = predict::overlay(plans_.scale(), *class_);
+  panel_.setPredictions(std::move(p));
+  return r;
+}
+
+predict::Result Program::toggleDrawing() {
+  if (ended_) return {};
+  return predicted(predictions_.toggleDrawing());
+}
+
+predict::Result Program::pressGraph(double x, double y) {
+  if (ended_) return {};
+  // The tick count as it is, paused or not: a double press is the pupil's.
+  const predict::Result r = predictions_.press(x, y, board_.tickCount());
+  return r.changed ? predicted(r) : r;
+}
+
+predict::Result Program::predictionKey(predict::Key k, bool shift) {
+  if (ended_) return {};
+  const predict::Result r = predictions_.key(k, shift);
+  return r.changed ? predicted(r) : r;
+}
+
+predict::Result Program::clearPredictions() {
+  if (ended_) return {};
+  predict::Result r = predictions_.clear();
+  r.changed = r.changed || class_.has_value();
+  class_.reset();
+  return predicted(r);
+}
+
+predict::Result Program::loadPredictions(std::vector<predict::Line> lines) {
+  if (ended_) return {};
+  return predicted(predictions_.load(std::move(lines)));
+}
+
+std::optional<std::string> Program::predictionLink() const {
+  for (const predict::Line& l : predictions_.lines())
+    if (l.size() >= 2) return predict::linkFragment(problem_, predictions_.lines());
+  return std::nullopt;
+}
+
+const predict::ClassPredictions& Program::readClass(std::string_view pasted) {
+  class_ = predict::readClass(problem_, pasted);
+  if (!ended_) predicted({});
+  return *class_;
 }
 
 }  // namespace ichi

@@ -22,6 +22,8 @@
 #include "core/layout.h"
 #include "core/panel.h"
 #include "core/plans.h"
+#include "core/prediction.h"
+#include "core/predictionlink.h"
 #include "core/problem.h"
 
 namespace ichi {
@@ -99,6 +101,27 @@ class Program {
     if (!ended_) panel_.setView(v);
   }
 
+  // The pupils' predictions (core/prediction.h), drawn into the panel's
+  // picture. Runs, 初期画面, step back and pause leave them alone; they go
+  // with clearPredictions() or another problem.
+  const predict::Editor& predictions() const { return predictions_; }
+  predict::Result toggleDrawing();
+  // A press of mouse, finger or pen at panel pixels (x, y).
+  predict::Result pressGraph(double x, double y);
+  predict::Result predictionKey(predict::Key k, bool shift);
+  // 「予想を消す」: the lines drawn here and the class's laid over them.
+  predict::Result clearPredictions();
+  // Lines read from a link (predict::readPastedLink): they replace the prediction.
+  predict::Result loadPredictions(std::vector<predict::Line> lines);
+  // 「予想をリンクでコピー」: "#problem=…&predict=…" of the lines drawn, or
+  // nothing while no line has two points.
+  std::optional<std::string> predictionLink() const;
+  // 「みんなの予想」: the class's pasted links read against this problem and
+  // their lines laid over the graph (in place of any before), with the
+  // table and the messages, for the screen to show.
+  const predict::ClassPredictions& readClass(std::string_view pasted);
+  const std::optional<predict::ClassPredictions>& classPredictions() const { return class_; }
+
   // What is shown now, for a printed graph: 「Ａさん 手動　12 分」, the
   // scenario last started (none before the first) and the clock.
   std::string shownCaption() const;
@@ -138,6 +161,7 @@ class Program {
   void waitsOnNext(const Run& r);   // a step wait begins: the minute goes into the history
   void forget();                    // no stepping back past here
   std::uint32_t ticks();            // the tick count, held still while paused
+  predict::Result predicted(predict::Result r);  // the panel shows the predictions as they are
 
   Board& board_;
   Problem problem_;
@@ -145,6 +169,8 @@ class Program {
   Panel panel_;
   Snapshot shown_;  // the board as the program set it (prev, minute, phase, marks aside)
   History history_;
+  predict::Editor predictions_;
+  std::optional<predict::ClassPredictions> class_;
   std::optional<Snapshot> waiting_;  // the top run's step wait, as it began
   std::optional<Scenario> lastScenario_;
   bool paused_ = false;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # libFuzzer on what the program reads from outside: the speed text
-# (fuzz/fuzz_speedtext.cpp) and problem files and links
-# (fuzz/fuzz_problemfile.cpp); and on the program itself, a problem and then
-# clicks, keys, step backs, pauses and views with its rules checked after
-# each (fuzz/fuzz_program.cpp). Each is built with clang against the core
-# sources it needs (no Qt) and run in turn.
+# (fuzz/fuzz_speedtext.cpp), problem files and links
+# (fuzz/fuzz_problemfile.cpp), and predictions' links, the class's pasted
+# links and the prediction editor (fuzz/fuzz_prediction.cpp); and the program
+# itself, a problem and then clicks, keys, step backs, pauses and views with
+# its rules checked after each (fuzz/fuzz_program.cpp). Each is built with
+# clang against the core sources (no Qt) and run in turn.
 #   tools/fuzz.sh [seconds]     default 60 each; FUZZ_BUILD names the build folder,
 #                               FUZZ_TARGETS="problemfile" runs only that one
 # A failing input is saved in the build folder as crash-* and the run fails.
@@ -13,12 +14,14 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 out=${FUZZ_BUILD:-build-fuzz}
-targets=${FUZZ_TARGETS:-speedtext problemfile program}
+targets=${FUZZ_TARGETS:-speedtext problemfile prediction program}
 cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || true)}
 if [ -z "$cxx" ]; then
   echo "tools/fuzz.sh: clang++ not found (tools/deps.sh fuzz installs it)" >&2
   exit 1
 fi
+
+core=(core/*.cpp)
 
 build() {  # target, sources...
   local name=$1
@@ -59,15 +62,27 @@ seed_program() {
   cp fuzz/corpus/program/* "$1/"
 }
 
+seed_prediction() {
+  # Links of the built-in problem (its key b3dea36e), pasted alone and as a
+  # class, with a near miss.
+  local key=b3dea36e
+  printf '1.%s.0_4000-80_0.0_0-20_4000-30_4000-50_0' "$key" > "$1/seed-link"
+  printf 'https://example.org/ichijikansu.html#predict=1.%s.0_4000-70_0.10_4000-60_0\n\n#predict=1.%s.0_4000-80_0\npredict=1.00000000.0_0-1_10\n' \
+    "$key" "$key" > "$1/seed-class"
+  printf '1.%s.0_4000-80_0-81_0' "$key" > "$1/seed-late"
+  # Presses and keys: drawing on, presses, Enter, arrows, Backspace.
+  printf '\x00\x0a\x0a\x08\x20\x20\x08\x60\x90\x06\x00\x00\x04\x00\x00\x16\x00\x00\x07\x00\x00' > "$1/seed-editor"
+}
+
 mkdir -p "$out"
 status=0
 for t in $targets; do
   case $t in
     speedtext) build speedtext core/speedtext.cpp; dict=fuzz/speedtext.dict; len=4096 ;;
-    problemfile) build problemfile core/problemfile.cpp core/problemedit.cpp core/problem.cpp core/plans.cpp core/scale.cpp \
-       core/numbertext.cpp core/captions.cpp core/answers.cpp core/help.cpp core/menu.cpp core/statement.cpp core/worksheet.cpp \
-       core/layout.cpp core/pixels.cpp; dict=fuzz/problemfile.dict; len=70000 ;;
-    program) build program core/*.cpp; dict=; len=1024 ;;
+    # The whole core: the menu's rules reach the program, its layout the JSON writer.
+    problemfile) build problemfile "${core[@]}"; dict=fuzz/problemfile.dict; len=70000 ;;
+    prediction) build prediction "${core[@]}"; dict=fuzz/prediction.dict; len=8192 ;;
+    program) build program "${core[@]}"; dict=; len=1024 ;;
     *) echo "tools/fuzz.sh: no target $t" >&2; exit 1 ;;
   esac
   corpus=$out/corpus-$t

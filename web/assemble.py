@@ -30,7 +30,7 @@ COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
 # file defines one name that the files after it use; page.js, which wires
 # them together and starts the program, comes last.
 SCRIPTS = ("draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
-           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "page.js")
+           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "predict.js", "page.js")
 
 
 def texts_of(value):

@@ -26,6 +26,8 @@
 #include "core/pixels.h"
 #include "core/menu.h"
 #include "core/picture.h"
+#include "core/predictioncompare.h"
+#include "core/predictionlink.h"
 #include "core/problemedit.h"
 #include "core/problemfile.h"
 #include "core/program.h"
@@ -277,6 +279,11 @@ const char* itemName(ichi::menu::Item id) {
     case I::CopyLink: return "copyLink";
     case I::DefaultProblem: return "defaultProblem";
     case I::Help: return "help";
+    case I::Predict: return "predict";
+    case I::ClearPrediction: return "clearPrediction";
+    case I::ComparePrediction: return "comparePrediction";
+    case I::CopyPredictionLink: return "copyPredictionLink";
+    case I::ClassPredictions: return "classPredictions";
   }
   return "";
 }
@@ -600,14 +607,79 @@ EMSCRIPTEN_KEEPALIVE int ichi_step_back() { return program && program->stepBack(
 EMSCRIPTEN_KEEPALIVE int ichi_can_step_back() { return program && program->canStepBack() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int ichi_history_bytes() { return program ? static_cast<int>(program->history().bytes()) : 0; }
 
-// The teacher's views of the panel: bit 0 colour, 1 answers, 2 the finer grid.
+// The teacher's views of the panel: bit 0 colour, 1 answers, 2 the finer
+// grid, 3 the prediction compared.
 EMSCRIPTEN_KEEPALIVE void ichi_set_view(int bits) {
-  if (program) program->setView({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0});
+  if (program) program->setView({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0});
 }
 EMSCRIPTEN_KEEPALIVE int ichi_view() {
   if (!program) return 0;
   const ichi::PanelView& v = program->panel().view();
-  return (v.colour ? 1 : 0) | (v.answers ? 2 : 0) | (v.fineGrid ? 4 : 0);
+  return (v.colour ? 1 : 0) | (v.answers ? 2 : 0) | (v.fineGrid ? 4 : 0) | (v.compare ? 8 : 0);
+}
+
+// ---- the pupils' predictions (core/prediction.h) ---------------------------
+
+// 0 drawing on or off, 1 a press at panel px (x, y), 2 a key (x: Left,
+// Right, Up, Down, Enter, Backspace; y: with Shift), 3 予想を消す. Whether
+// it was the prediction's.
+EMSCRIPTEN_KEEPALIVE int ichi_predict(int op, double x, double y) {
+  if (!program) return 0;
+  ichi::predict::Result r;
+  if (op == 0) r = program->toggleDrawing();
+  else if (op == 1) r = program->pressGraph(x, y);
+  else if (op == 2 && x >= 0 && x <= 5) r = program->predictionKey(static_cast<ichi::predict::Key>(static_cast<int>(x)), y != 0);
+  else if (op == 3) r = program->clearPredictions();
+  return r.used ? 1 : 0;
+}
+
+// {"drawing", "note", "link" (the fragment, "" with no line), "compare":
+// [texts]}: what the page shows of the predictions now.
+EMSCRIPTEN_KEEPALIVE const char* ichi_prediction_state() {
+  static std::string text;
+  ichi::json::Writer w;
+  w.open('{').key("drawing").boolean(program && program->predictions().drawing());
+  w.key("note").string(program ? program->predictions().note() : std::string());
+  w.key("link").string(program ? program->predictionLink().value_or("") : std::string());
+  w.key("compare").open('[');
+  if (program && program->panel().view().compare) {
+    const ichi::predict::Comparison& c = program->panel().comparison();
+    for (std::size_t i = 0; i < c.rows.size(); ++i) w.string(ichi::predict::rowText(c, i));
+    if (c.rows.empty()) w.string(c.message);
+  }
+  w.close().close();
+  return kept(text, w);
+}
+
+// A pupil's link opened on the page: its prediction, read against the
+// problem shown (its problem opened first), in place of the one drawn. ""
+// when it was taken, else why not.
+EMSCRIPTEN_KEEPALIVE const char* ichi_load_prediction(const char* text, int size) {
+  static std::string message;
+  message.clear();
+  if (!program || size < 0) return message.c_str();
+  ichi::predict::LinesOrError r =
+      ichi::predict::readPastedLink(program->problem(), std::string_view(text, static_cast<std::size_t>(size)));
+  message = r.error;
+  if (r.lines) program->loadPredictions(std::move(*r.lines));
+  return message.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int ichi_drawing() { return program && program->predictions().drawing() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int ichi_has_class() { return program && program->classPredictions() ? 1 : 0; }
+
+// みんなの予想: the pasted links laid over the graph; the lines the page
+// writes, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* ichi_class_predictions(const char* pasted, int size) {
+  static std::string text;
+  ichi::json::Writer w;
+  w.open('[');
+  if (program && size >= 0)
+    for (const std::string& line :
+         ichi::predict::summary(program->readClass(std::string_view(pasted, static_cast<std::size_t>(size)))))
+      w.string(line);
+  w.close();
+  return kept(text, w);
 }
 
 // What a printed graph says it shows: the scenario and the minute.

@@ -8,7 +8,7 @@ const EMBEDDED_FACE = 'IchiGothic';
 // The regular face again, under a name with no bold face of its own: text
 // outside the window is set in it, and its bold is the browser's.
 const EMBEDDED_TEXT_FACE = 'IchiGothicText';
-const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4 };
+const VIEW_BITS = { colour: 1, answers: 2, fineGrid: 4, comparePrediction: 8 };
 
 let M = null; // the module, once it runs
 let L = null; // the layout tables, from the core
@@ -62,6 +62,7 @@ function flush() {
   IchiScene.flush();
   const { paused, texts } = controls();
   paused.hidden = M._ichi_paused() !== 1;
+  IchiPredict.show();
   if (clocks.length < 1000 && texts[0].value !== clocks[clocks.length - 1]) clocks.push(texts[0].value);
 }
 
@@ -89,7 +90,8 @@ function start() {
 const FOCUS = { window: 0, textBox: 1, selection: 2, menu: 3, help: 4, dialog: 5 };
 
 function keyFocus(e) {
-  if (IchiEditor.isOpen() || IchiShelf.isOpen() || !document.getElementById('link-box').hidden) return FOCUS.dialog;
+  if (IchiEditor.isOpen() || IchiShelf.isOpen() || !document.getElementById('link-box').hidden || !document.getElementById('class-box').hidden)
+    return FOCUS.dialog;
   if (!document.getElementById('help').hidden) return FOCUS.help;
   if (IchiMenu.isOpen()) return FOCUS.menu;
   const t = e.target;
@@ -102,6 +104,8 @@ function keyFocus(e) {
 function onKey(e) {
   if (!M) return;
   const focus = keyFocus(e);
+  // While a prediction is drawn, the arrows, Enter and Backspace are its own.
+  if (focus === FOCUS.window && IchiPredict.key(e)) return;
   const mods = (e.ctrlKey || e.metaKey ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0);
   const a = JSON.parse(IchiEditor.textIn(M, e.key, (p) => M.UTF8ToString(M._ichi_key(p, mods, e.repeat ? 1 : 0, focus))));
   if (!a.taken) {
@@ -155,6 +159,7 @@ async function init() {
     text: () => (!M || M._ichi_ended() ? null : M.UTF8ToString(M._ichi_help(M._ichi_view() & VIEW_BITS.answers ? 1 : 0))),
   });
   IchiDriver.install(M, { show: flush, ended });
+  IchiPredict.install({ module: M, call: IchiDriver.call, layout: () => L });
   start();
   IchiExport.install(panelView);
   IchiMenu.install(menuItems(), menuHooks);
@@ -249,6 +254,10 @@ const menuHooks = {
     } else if (id === 'pause') IchiDriver.call(() => M._ichi_toggle_pause());
     else if (id in VIEW_BITS) IchiDriver.call(() => M._ichi_set_view(M._ichi_view() ^ VIEW_BITS[id]));
     else if (id === 'help') IchiHelp.open();
+    else if (id === 'predict') IchiDriver.call(() => M._ichi_predict(0, 0, 0));
+    else if (id === 'clearPrediction') IchiDriver.call(() => M._ichi_predict(3, 0, 0));
+    else if (id === 'copyPredictionLink') IchiPredict.copyLink();
+    else if (id === 'classPredictions') IchiPredict.openClass();
     else if (id === 'openProblem') IchiProblem.askFile();
     else if (id === 'makeProblem') IchiEditor.open();
     else if (id === 'handOut') IchiProblem.handOut();
@@ -337,6 +346,9 @@ window.ichiTest = {
   ended: () => (M ? M._ichi_ended() === 1 : false),
   clocks: () => clocks.slice(),
   printed: IchiPainter.printed,
+  // The predictions as the core has them: {drawing, note, link, compare}.
+  prediction: () => IchiPredict.state(),
+  clearPrediction: () => IchiDriver.call(() => M._ichi_predict(3, 0, 0)),
   // How many problem links (or handed-out pages' problems) were decoded.
   decodes: IchiProblem.decodes,
   // The teacher's menu opened where a right-click at (x, y) would open it.

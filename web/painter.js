@@ -26,7 +26,7 @@
 const IchiPainter = (function () {
   const { BASELINE_EM, windowPx, onDevice, overlaps, mergeRects, strokeLine, paintPart, hex } = IchiDraw;
   // The picture's layers, bottom up, and its kinds of item (core/picture.h).
-  const FINE = 0, LINES = 3, OVERLAYS = 4, GUIDES = 5;
+  const FINE = 0, PREDICTIONS = 2, LINES = 3, OVERLAYS = 4, GUIDES = 5;
   const STROKE = 0, PATH = 1, TEXT = 2;
 
   let L = null; // the layout tables
@@ -518,22 +518,22 @@ const IchiPainter = (function () {
     },
     // The picture on `ctx` (identity transform) at `r` device px per window
     // px, every item whole, on `paper` (the panel's own by default), with
-    // its guide lines; `blank`: its first two layers only.
+    // its guide lines; `blank`: the grids and the pupils' predictions only.
     paint(ctx, r, paper, blank) {
       flush(); // what the core has, should anything not be taken yet
       const ground = paper || L.panel.background;
       IchiDraw.atRatio(r, () => {
         ctx.fillStyle = ground;
         ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-        for (let l = FINE; l <= (blank ? FINE + 1 : OVERLAYS); l++) for (const it of layers[l]) paintItem(ctx, it, ground);
+        for (let l = FINE; l <= (blank ? PREDICTIONS : OVERLAYS); l++) for (const it of layers[l]) paintItem(ctx, it, ground);
         if (blank) return;
         for (const g of layers[GUIDES]) strokeLine(ctx, g.points[0][0], g.points[0][1], g.points[1][0], g.points[1][1], g.width, g.colour);
       });
     },
-    // The items under the guide lines, in paint order (`blank`: the first two layers).
+    // The items under the guide lines, in paint order (`blank`: the grids and the predictions).
     items(blank) {
       flush();
-      return layers.slice(FINE, blank ? FINE + 2 : OVERLAYS + 1).flat();
+      return layers.slice(FINE, (blank ? PREDICTIONS : OVERLAYS) + 1).flat();
     },
     guides: () => layers[GUIDES],
     printed: () => layers.flat().filter((it) => it.kind === TEXT).map((it) => it.text),

@@ -71,7 +71,12 @@ const IchiProblem = (function () {
     return open(text, held ? 2 : 1);
   }
 
-  const openLink = (hash) => openEncoded(hash.slice(LINK.length), 0);
+  // A pupil's link carries a prediction after the problem: "&predict=…".
+  function openLink(hash) {
+    const at = hash.indexOf('&predict=');
+    const why = openEncoded(hash.slice(LINK.length, at < 0 ? hash.length : at), 0);
+    return why || at < 0 ? why : IchiPredict.loadLink(hash);
+  }
 
   function fromLink() {
     const hash = location.hash;

@@ -79,6 +79,34 @@ TEST(Help, ListsTheTeachersMenuWithItsKeys) {
   for (std::string_view key : {"Ctrl+C", "Ctrl+S", "Ctrl+P", "PageUp", "（P）"}) EXPECT_TRUE(has(t, key)) << key;
 }
 
+// The section on predictions: every prediction item by its name (and key),
+// the problem's own snap and keyboard steps, and whole elements, in the help
+// of every problem.
+TEST(Help, PredictionsSection) {
+  const std::string t = ichi::predictionHelp(ichi::defaultProblem());
+  for (std::string_view m : {"<h3>予想</h3>", "<b>予想を描く（Y）</b>", "<b>予想を消す</b>", "<b>予想と比べる</b>",
+                             "<b>予想をリンクでコピー</b>", "<b>みんなの予想</b>", "道のりは 10 m ごと",
+                             "1 分、10 m ずつ。Shift を押しながらだと 5 分、500 m ずつ", "Backspace", "線は 3 本まで"})
+    EXPECT_TRUE(has(t, m)) << m;
+  for (std::string_view tag : {"h3", "p", "ul", "li", "b"}) {
+    const std::string open = "<" + std::string(tag) + ">", close = "</" + std::string(tag) + ">";
+    size_t opens = 0, closes = 0;
+    for (size_t i = t.find(open); i != std::string::npos; i = t.find(open, i + 1)) ++opens;
+    for (size_t i = t.find(close); i != std::string::npos; i = t.find(close, i + 1)) ++closes;
+    EXPECT_EQ(opens, closes) << tag;
+  }
+  // 1000 m in an hour: a snap of 5 m, Shift by 5 minutes and 100 m.
+  ichi::Problem p = ichi::defaultProblem();
+  p.road = 1000;
+  p.minutes = 60;
+  const std::string other = ichi::predictionHelp(p);
+  EXPECT_TRUE(has(other, "道のりは 5 m ごと"));
+  EXPECT_TRUE(has(other, "1 分、5 m ずつ。Shift を押しながらだと 5 分、100 m ずつ"));
+  EXPECT_TRUE(has(ichi::helpText(false), t));
+  EXPECT_TRUE(has(ichi::helpText(p, true), other));
+  EXPECT_TRUE(has(ichi::helpText(false), "<b>予想を描く（Y）</b>："));
+}
+
 // Another problem's help tells its own road and names, and keeps the
 // default's written-out answers out even when they are asked for.
 TEST(Help, AnotherProblemTellsItsOwnNumbers) {

@@ -375,6 +375,12 @@ TEST(ProblemFile, LinksSayWhenTheyAreCut) {
   ASSERT_TRUE(ichi::readProblemLink(link).problem) << ichi::readProblemLink(link).error;
   EXPECT_EQ(*ichi::readProblemLink(link).problem, ichi::defaultProblem());
   EXPECT_TRUE(ichi::readProblemLink(link + "==").problem);  // padding passes
+  // The program's own links: the file as written, in base64url without padding.
+  EXPECT_EQ(ichi::writeProblemLink(ichi::defaultProblem()), b64(ichi::writeProblem(ichi::defaultProblem())));
+  ichi::Problem placed = ichi::defaultProblem();
+  placed.top = "家";
+  placed.bottom = "学校";
+  EXPECT_EQ(ichi::readProblemLink(ichi::writeProblemLink(placed)).problem, placed);
   const std::string cut = "リンクが途中で切れています。もう一度コピーしてください";
   // Cut anywhere: in a string, between items, inside a character's bytes,
   // or where no whole byte is left.

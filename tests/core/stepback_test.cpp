@@ -385,6 +385,17 @@ TEST(Menu, EveryItemOnceAndNoKeyTwice) {
   EXPECT_FALSE(shown.count("Esc"));
 }
 
+// The pupils' predictions on both screens, Y drawing them; drawing and
+// comparing are switches.
+TEST(Menu, PredictionItems) {
+  for (const menu::Item i : {menu::Item::Predict, menu::Item::ClearPrediction, menu::Item::ComparePrediction,
+                             menu::Item::CopyPredictionLink, menu::Item::ClassPredictions})
+    EXPECT_FALSE(menu::item(i).pageOnly) << menu::item(i).name;
+  EXPECT_EQ(keys::shown(menu::Item::Predict), "Y");
+  EXPECT_TRUE(menu::item(menu::Item::Predict).toggles);
+  EXPECT_TRUE(menu::item(menu::Item::ComparePrediction).toggles);
+}
+
 // The desktop leaves out the page's items: none may carry a group's separator.
 TEST(Menu, PageItemsEndNoGroup) {
   for (const menu::Row& r : menu::items()) EXPECT_FALSE(r.pageOnly && r.separatorAfter) << r.name;

@@ -315,10 +315,11 @@ class TstTeacher : public QObject {
     QTRY_VERIFY(f.teacherMenu()->isVisible());
     const QStringList items = actionTexts(f.teacherMenu());
     // Every item but the page's own (a page hands itself out; the desktop has files).
-    QCOMPARE(items.size(), qsizetype(16));
+    QCOMPARE(items.size(), qsizetype(21));
     for (const char* want : {"コピー\tCtrl+C", "保存\tCtrl+S", "印刷\tCtrl+P", "白紙のグラフを印刷", "ワークシートを印刷",
                              "解答つきで印刷", "1 分戻る\tPageUp", "一時停止／再開\tP", "線に色をつける", "答えを表示",
-                             "細かい目盛り", "問題を開く…\tCtrl+O", "問題を作る…", "問題集から選ぶ…", "元の問題に戻す",
+                             "細かい目盛り", "予想を描く\tY", "予想を消す", "予想と比べる", "予想をリンクでコピー",
+                             "みんなの予想", "問題を開く…\tCtrl+O", "問題を作る…", "問題集から選ぶ…", "元の問題に戻す",
                              "ヘルプ\tF1"})
       QVERIFY2(items.contains(QString::fromUtf8(want)), want);
     for (const char* pageOnly : {"この問題で配る", "リンクをコピー"})

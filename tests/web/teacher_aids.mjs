@@ -210,7 +210,11 @@ await suite('teacher aids', async (c, browser) => {
     await page.mouse.click(600, 100, { button: 'right' });
     await page.waitForFunction(() => !document.getElementById('menu').hidden);
     const ticks = await page.$$eval('#menu [role="menuitemcheckbox"]', (ns) => ns.map((n) => [n.dataset.id, n.getAttribute('aria-checked')]));
-    c.eq(ticks, [['colour', 'false'], ['answers', 'true'], ['fineGrid', 'false']], 'the menu ticks the answers switch only');
+    c.eq(
+      ticks,
+      [['colour', 'false'], ['answers', 'true'], ['fineGrid', 'false'], ['predict', 'false'], ['comparePrediction', 'false']],
+      'the menu ticks the answers switch only',
+    );
     await page.keyboard.press('Escape');
     // Every character the switches write has its glyph in the page's face.
     const missing = await page.evaluate(() => {
