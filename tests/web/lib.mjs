@@ -108,6 +108,9 @@ export function notCompared(what, why) {
 //   pdf(options) or null, emulateMediaType(type) where can.print is 'media',
 //   can.longPress (a held finger is a touch), can.menuKey (the driver sends
 //   the menu key), close().
+// How long a wait for a condition lasts unless told: only a failing test
+// waits this long.
+const WAIT = 60000;
 const inPage = (fn) => `return (${fn}).apply(null, arguments);`;
 
 // A function of what a selector finds, composed here into one function for
@@ -325,7 +328,7 @@ function puppeteerPage(engine, p) {
     // Puppeteer's own waitForFunction builds its function in the page with
     // eval, which the page's policy refuses.
     async waitForFunction(fn, options = {}, ...args) {
-      const until = Date.now() + (options.timeout ?? 30000);
+      const until = Date.now() + (options.timeout ?? WAIT);
       const r = await p.evaluate(composed(`(function () { ${pollScript(String(fn))} })`), until, ...args);
       if (!r) throw new Error(`waitForFunction timed out: ${String(fn).slice(0, 120)}`);
       return r;
@@ -448,11 +451,15 @@ function webdriverPage(engine, wk, release) {
     // A string is a script, run as the driver runs one (a library's source,
     // which puts itself on window).
     evaluate: (fn, ...args) => s.execute(typeof fn === 'string' ? fn : inPage(fn), args),
+    // In pieces shorter than WebDriver's 30 s for a script, so that a wait
+    // may last longer (a first page on a loaded machine).
     async waitForFunction(fn, options = {}, ...args) {
-      const until = Date.now() + (options.timeout ?? 30000);
-      const r = await s.execute(pollScript(String(fn)), [until, ...args]);
-      if (!r) throw new Error(`waitForFunction timed out: ${String(fn).slice(0, 120)}`);
-      return r;
+      const end = Date.now() + (options.timeout ?? WAIT);
+      for (;;) {
+        const r = await s.execute(pollScript(String(fn)), [Math.min(end, Date.now() + 20000), ...args]);
+        if (r) return r;
+        if (Date.now() >= end) throw new Error(`waitForFunction timed out: ${String(fn).slice(0, 120)}`);
+      }
     },
     mouse: {
       async click(x, y, { clickCount = 1, button = 'left' } = {}) {
