@@ -307,7 +307,7 @@ void Picture::replaceLayer(Layer l, std::vector<PictureItem> items) {
   for (std::size_t j = 0; j < before.size(); ++j) at.push_back({hashOf(before[j]), j});
   std::sort(at.begin(), at.end());
   std::vector<std::size_t> used(at.size());  // at a hash's first place: how many of its places are used
-  std::vector<bool> kept(before.size(), false);
+  std::vector<char> kept(before.size(), 0);  // bytes, not bits: less code in the web module
   std::size_t next = 0;  // the old items before this are passed
   bool any = false;
   for (PictureItem& it : items) {

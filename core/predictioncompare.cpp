@@ -69,7 +69,7 @@ std::vector<int> assign(const Problem& p, const Scale& s, std::span<const Line> 
   std::vector<int> best(drawn.size(), -1), now(drawn.size(), -1);
   int bestCount = 0;
   double bestCost = 0;
-  std::vector<bool> taken(lines.size(), false);
+  std::vector<char> taken(lines.size(), 0);
   const auto go = [&](const auto& self, std::size_t d, int count, double total) -> void {
     if (d == drawn.size()) {
       if (count > bestCount || (count == bestCount && count > 0 && total < bestCost)) {
@@ -118,7 +118,7 @@ void addRows(const std::vector<T>& actual, const std::vector<T>& guessed, Distan
       if (const double d = distance(actual[r], guessed[q]); std::isfinite(d)) all.push_back({d, r, q});
   nearestFirst(all);
   std::vector<const T*> partner(actual.size(), nullptr);
-  std::vector<bool> used(guessed.size(), false);
+  std::vector<char> used(guessed.size(), 0);
   for (const Candidate& c : all) {
     if (partner[c.r] || used[c.q]) continue;
     partner[c.r] = &guessed[c.q];

@@ -44,7 +44,9 @@ done
 
 cores=("$root"/core/*.cpp)
 # Smallest code, optimised across units at the link: the module is most of the page.
-flags=(-std=c++20 -Oz -flto -Wall -Wextra -I"$root")
+# No run-time type information: nothing in the core asks a type (no
+# dynamic_cast, no typeid), and the module is the smaller for it.
+flags=(-std=c++20 -Oz -flto -fno-rtti -Wall -Wextra -I"$root")
 
 # The layout tables, read natively, tell which glyphs the font must hold
 # (the program that prints them is compiled beside the units below).
