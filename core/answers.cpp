@@ -146,7 +146,7 @@ std::vector<Crossing> crossings(std::span<const Line> lines) {
           if (const auto m = meet(p, q))
             found.push_back({a.traveller, b.traveller, m->x0, m->y0, m->x1, m->y1, m->approximate});
     }
-  std::sort(found.begin(), found.end(), [](const Crossing& x, const Crossing& y) {
+  stableSort(found, [](const Crossing& x, const Crossing& y) {
     if (x.first != y.first || x.second != y.second) return std::pair{x.first, x.second} < std::pair{y.first, y.second};
     if (x.minute != y.minute) return x.minute < y.minute;
     if (x.metres != y.metres) return x.metres < y.metres;
