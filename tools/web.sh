@@ -44,9 +44,10 @@ done
 
 cores=("$root"/core/*.cpp)
 # Smallest code, optimised across units at the link: the module is most of the page.
-# No run-time type information: nothing in the core asks a type (no
-# dynamic_cast, no typeid), and the module is the smaller for it.
-flags=(-std=c++20 -Oz -flto -fno-rtti -Wall -Wextra -I"$root")
+# No run-time type information and no exceptions: nothing in the core asks
+# a type (no dynamic_cast, no typeid) or catches anything, and a failing
+# library call ends the module either way; the module is the smaller for it.
+flags=(-std=c++20 -Oz -flto -fno-rtti -fno-exceptions -Wall -Wextra -I"$root")
 
 # The layout tables, read natively, tell which glyphs the font must hold
 # (the program that prints them is compiled beside the units below).
