@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/exact.h"
+#include "core/order.h"
 
 namespace ichi::answers {
 namespace {
@@ -23,6 +24,9 @@ long double atApprox(const Piece& p, long double x) {
 
 // A value worked out only approximately, to a millionth.
 Rational nearest(long double v) { return Rational(static_cast<std::int64_t>(std::llround(v * 1000000)), 1000000); }
+
+// Crossings in time order.
+bool earlier(const Crossing& x, const Crossing& y) { return x.minute < y.minute; }
 
 struct Meeting {
   Rational x0, y0, x1, y1;
@@ -142,7 +146,7 @@ std::vector<Crossing> crossings(std::span<const Line> lines) {
           if (const auto m = meet(p, q))
             found.push_back({a.traveller, b.traveller, m->x0, m->y0, m->x1, m->y1, m->approximate});
     }
-  std::sort(found.begin(), found.end(), [](const Crossing& x, const Crossing& y) {
+  stableSort(found, [](const Crossing& x, const Crossing& y) {
     if (x.first != y.first || x.second != y.second) return std::pair{x.first, x.second} < std::pair{y.first, y.second};
     if (x.minute != y.minute) return x.minute < y.minute;
     if (x.metres != y.metres) return x.metres < y.metres;
@@ -168,7 +172,7 @@ std::vector<Crossing> crossings(std::span<const Line> lines) {
     }
     out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Crossing& x, const Crossing& y) { return x.minute < y.minute; });
+  stableSort(out, earlier);
   return out;
 }
 
@@ -299,8 +303,7 @@ Shown cut(const Answers& all, const std::array<Minutes, 3>& drawn) {
   }
   // The later parts of a stretch cut in two go among the crossings after it.
   if (split)
-    std::stable_sort(out.crossings.begin(), out.crossings.end(),
-                     [](const Crossing& x, const Crossing& y) { return x.minute < y.minute; });
+    stableSort(out.crossings, earlier);
   return out;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include "core/order.h"
+
 namespace ichi {
 namespace {
 
@@ -243,7 +245,7 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
         if (auto it = pens_.find(penKey(kx + dx, ky + dy)); it != pens_.end())
           for (const std::size_t i : it->second)
             if (samePoint(chains_[i].pen, from)) near.push_back(i);
-    std::sort(near.begin(), near.end(), std::greater<>());
+    stableSort(near, std::greater<>());
     for (const std::size_t i : near) {
       Chain& c = chains_[i];
       PictureItem& path = lines()[c.item];
@@ -305,9 +307,9 @@ void Picture::replaceLayer(Layer l, std::vector<PictureItem> items) {
   std::vector<std::pair<std::size_t, std::size_t>> at;
   at.reserve(before.size());
   for (std::size_t j = 0; j < before.size(); ++j) at.push_back({hashOf(before[j]), j});
-  std::sort(at.begin(), at.end());
+  stableSort(at, std::less<>());
   std::vector<std::size_t> used(at.size());  // at a hash's first place: how many of its places are used
-  std::vector<bool> kept(before.size(), false);
+  std::vector<char> kept(before.size(), 0);  // bytes, not bits: less code in the web module
   std::size_t next = 0;  // the old items before this are passed
   bool any = false;
   for (PictureItem& it : items) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "core/captions.h"
+#include "core/order.h"
 #include "core/plans.h"
 
 namespace ichi::predict {
@@ -69,8 +69,8 @@ std::vector<int> assign(const Problem& p, const Scale& s, std::span<const Line> 
   std::vector<int> best(drawn.size(), -1), now(drawn.size(), -1);
   int bestCount = 0;
   double bestCost = 0;
-  std::vector<bool> taken(lines.size(), false);
-  std::function<void(std::size_t, int, double)> go = [&](std::size_t d, int count, double total) {
+  std::vector<char> taken(lines.size(), 0);
+  const auto go = [&](const auto& self, std::size_t d, int count, double total) -> void {
     if (d == drawn.size()) {
       if (count > bestCount || (count == bestCount && count > 0 && total < bestCost)) {
         best = now;
@@ -83,13 +83,13 @@ std::vector<int> assign(const Problem& p, const Scale& s, std::span<const Line> 
       if (taken[l] || !std::isfinite(cost[d][l])) continue;
       taken[l] = true;
       now[d] = static_cast<int>(l);
-      go(d + 1, count + 1, total + cost[d][l]);
+      self(self, d + 1, count + 1, total + cost[d][l]);
       taken[l] = false;
     }
     now[d] = -1;
-    go(d + 1, count, total);
+    self(self, d + 1, count, total);
   };
-  go(0, 0, 0);
+  go(go, 0, 0, 0);
   return best;
 }
 
@@ -99,20 +99,26 @@ std::vector<int> assign(const Problem& p, const Scale& s, std::span<const Line> 
 // thing in one pair at most (`distance` is infinite where two may not pair);
 // each real thing in time order with its predicted one or none, then the
 // predicted ones left over. `text` takes either side as null where it is missing.
+// A real thing `r` and a predicted one `q`, `d` apart.
+struct Candidate {
+  double d;
+  std::size_t r, q;
+};
+
+void nearestFirst(std::vector<Candidate>& all) {
+  stableSort(all, [](const Candidate& x, const Candidate& y) { return x.d < y.d; });
+}
+
 template <class T, class Distance, class Text, class Place>
 void addRows(const std::vector<T>& actual, const std::vector<T>& guessed, Distance distance, Text text, Place place,
              Comparison& out) {
-  struct Candidate {
-    double d;
-    std::size_t r, q;
-  };
   std::vector<Candidate> all;
   for (std::size_t r = 0; r < actual.size(); ++r)
     for (std::size_t q = 0; q < guessed.size(); ++q)
       if (const double d = distance(actual[r], guessed[q]); std::isfinite(d)) all.push_back({d, r, q});
-  std::stable_sort(all.begin(), all.end(), [](const Candidate& x, const Candidate& y) { return x.d < y.d; });
+  nearestFirst(all);
   std::vector<const T*> partner(actual.size(), nullptr);
-  std::vector<bool> used(guessed.size(), false);
+  std::vector<char> used(guessed.size(), 0);
   for (const Candidate& c : all) {
     if (partner[c.r] || used[c.q]) continue;
     partner[c.r] = &guessed[c.q];
@@ -217,7 +223,7 @@ std::vector<Event> eventsOf(const std::vector<TimePoint>& pts, Rational road, Ra
   std::vector<Event> kept;
   for (const Event& e : out)
     if (within(e.from, from, until) && within(e.to, from, until)) kept.push_back(e);
-  std::stable_sort(kept.begin(), kept.end(), [](const Event& x, const Event& y) {
+  stableSort(kept, [](const Event& x, const Event& y) {
     return x.from != y.from ? x.from < y.from : x.kind < y.kind;
   });
   return kept;

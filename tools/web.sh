@@ -44,7 +44,10 @@ done
 
 cores=("$root"/core/*.cpp)
 # Smallest code, optimised across units at the link: the module is most of the page.
-flags=(-std=c++20 -Oz -flto -Wall -Wextra -I"$root")
+# No run-time type information and no exceptions: nothing in the core asks
+# a type (no dynamic_cast, no typeid) or catches anything, and a failing
+# library call ends the module either way; the module is the smaller for it.
+flags=(-std=c++20 -Oz -flto -fno-rtti -fno-exceptions -Wall -Wextra -I"$root")
 
 # The layout tables, read natively, tell which glyphs the font must hold
 # (the program that prints them is compiled beside the units below).
@@ -63,9 +66,11 @@ for p in "${pids[@]}"; do wait "$p"; done
 "$work/layout_json" >"$work/layout.json"
 "$work/layout_json" --help-text >"$work/help.html"
 
+# Strings come back through the browser's TextDecoder alone, which every
+# engine the page serves has: the glue carries no decoder of its own.
 em++ -Oz -flto "${objs[@]}" -o "$work/ichi.js" \
   -sSINGLE_FILE=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc \
-  -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1 \
+  -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1 -sTEXTDECODER=2 \
   -sEXPORTED_FUNCTIONS=_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "core/board.h"
@@ -244,7 +244,7 @@ class PictureFeed {
     }
   }
 
-  std::unordered_map<std::uint32_t, Held> held_;
+  std::map<std::uint32_t, Held> held_;
   std::array<std::vector<std::uint32_t>, ichi::kLayers> order_;
   std::array<std::uint64_t, ichi::kLayers> revisions_{};
   std::uint64_t stamp_ = 0, epoch_ = 0;
