@@ -57,7 +57,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "core/board.h"
@@ -225,7 +225,7 @@ class Picture {
   std::vector<Chain> chains_;
   // The chains by where their pens stand, to a 1024th of a pixel: a piece
   // finds the line it goes on from without looking at every dash before it.
-  std::map<std::size_t, std::vector<std::size_t>> pens_;
+  std::unordered_map<std::size_t, std::vector<std::size_t>> pens_;
   static std::int64_t penCell(double v);
   static std::size_t penKey(std::int64_t x, std::int64_t y);
   void movePen(std::size_t chain, Point to);
