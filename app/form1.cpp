@@ -176,10 +176,14 @@ void Form1::act(menu::Item item) {
 }
 
 void Form1::showHelp() {
-  if (!help_) help_ = new HelpWindow(this);
   // The crossing minutes only once the teacher has shown the answers.
-  help_->setShowAnswers(program_.panel().view().answers);
-  help_->setProblem(program_.problem());
+  const bool answers = program_.panel().view().answers;
+  if (!help_) {
+    help_ = new HelpWindow(this, program_.problem(), answers);
+  } else {
+    help_->setShowAnswers(answers);
+    help_->setProblem(program_.problem());
+  }
   help_->show();
   help_->raise();
   help_->activateWindow();

@@ -9,13 +9,13 @@
 
 namespace ichi {
 
-HelpWindow::HelpWindow(QWidget* owner, bool showAnswers)
+HelpWindow::HelpWindow(QWidget* owner, const Problem& problem, bool showAnswers)
     : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this)), showAnswers_(showAnswers) {
   setObjectName(QStringLiteral("help"));
   const std::string_view title = helpTitle();
   setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   setFont(japaneseFont(12));
-  setProblem(defaultProblem());
+  setProblem(problem);
   browser_->setOpenLinks(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

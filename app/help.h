@@ -15,7 +15,7 @@ class HelpWindow : public QWidget {
   Q_OBJECT
  public:
   // With `showAnswers`, the help also gives the minutes the lines cross at.
-  explicit HelpWindow(QWidget* owner, bool showAnswers = false);
+  HelpWindow(QWidget* owner, const Problem& problem, bool showAnswers);
   // The text shown, as plain text.
   QString text() const;
   // The problem the window shows: its numbers and names in the help.

@@ -124,7 +124,7 @@ PrintedHeader printedHeader(const Problem& p, std::string_view shownCaption, boo
 }
 
 std::string windowCaption(const Problem& p) {
-  if (p == defaultProblem() || p.title.empty()) return std::string(layout::kCaption);
+  if (isDefaultProblem(p) || p.title.empty()) return std::string(layout::kCaption);
   return p.title + " - " + std::string(layout::kCaption);
 }
 

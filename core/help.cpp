@@ -242,10 +242,8 @@ std::string fromBottom(std::string_view text, const Problem& p) {
 
 }  // namespace
 
-std::string helpText(bool showAnswers) { return helpText(defaultProblem(), showAnswers); }
-
 std::string helpText(const Problem& p, bool showAnswers) {
-  const bool own = p == defaultProblem();
+  const bool own = isDefaultProblem(p);
   std::string s = "<h2>";
   s += kTitle;
   s += "</h2>\n";

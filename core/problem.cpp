@@ -61,4 +61,6 @@ const Problem& defaultProblem() {
   return p;
 }
 
+bool isDefaultProblem(const Problem& p) { return p == defaultProblem(); }
+
 }  // namespace ichi

@@ -58,5 +58,7 @@ Rational metresAlong(const TimePoint& a, const TimePoint& b, Rational t);
 // 4000 m, 80 minutes: A at 50 m a minute, B ten minutes later at 75, the bus
 // at 200 with ten-minute stops at both ends.
 const Problem& defaultProblem();
+// Whether p is the window's own problem, which keeps its own caption and help.
+bool isDefaultProblem(const Problem& p);
 
 }  // namespace ichi

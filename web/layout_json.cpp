@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--help-text") == 0) {
-    std::cout << ichi::helpText(false) << ichi::helpText(true);
+    const ichi::Problem& start = ichi::defaultProblem();  // the problem the page opens with
+    std::cout << ichi::helpText(start, false) << ichi::helpText(start, true);
     return 0;
   }
   std::cout << ichi::layout::json() << '\n';

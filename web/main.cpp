@@ -372,7 +372,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_layout() {
 // The help, as the desktop's F1 shows it; with or without the answers.
 EMSCRIPTEN_KEEPALIVE const char* ichi_help(int showAnswers) {
   static std::string text;
-  text = program ? ichi::helpText(program->problem(), showAnswers != 0) : ichi::helpText(showAnswers != 0);
+  text = ichi::helpText(program ? program->problem() : ichi::defaultProblem(), showAnswers != 0);
   return text.c_str();
 }
 

@@ -19,7 +19,7 @@ bool has(const std::string& text, std::string_view what) { return text.find(what
 constexpr std::string_view kAnswers[] = {"30 分", "2500 m", "16 分", "40 分", "64 分"};
 
 TEST(Help, AnswersOnlyWhenShown) {
-  const std::string hidden = ichi::helpText(false), shown = ichi::helpText(true);
+  const std::string hidden = ichi::helpText(ichi::defaultProblem(), false), shown = ichi::helpText(ichi::defaultProblem(), true);
   for (std::string_view a : kAnswers) {
     EXPECT_FALSE(has(hidden, a)) << a;
     EXPECT_TRUE(has(shown, a)) << a;
@@ -34,7 +34,7 @@ TEST(Help, AnswersOnlyWhenShown) {
 
 TEST(Help, SaysWhatEachPartOfTheWindowDoes) {
   for (bool answers : {false, true}) {
-    const std::string t = ichi::helpText(answers);
+    const std::string t = ichi::helpText(ichi::defaultProblem(), answers);
     SCOPED_TRACE(answers);
     // A title and its sections, as headings.
     EXPECT_TRUE(has(t, "<h2>使い方 — １次関数の利用</h2>"));
@@ -63,7 +63,7 @@ TEST(Help, SaysWhatEachPartOfTheWindowDoes) {
 // The teacher's menu is in the help, every item by its name and its key, in
 // the menu's order.
 TEST(Help, ListsTheTeachersMenuWithItsKeys) {
-  const std::string t = ichi::helpText(false);
+  const std::string t = ichi::helpText(ichi::defaultProblem(), false);
   const std::size_t section = t.find("<h3>先生用のメニュー</h3>");
   ASSERT_NE(section, std::string::npos);
   EXPECT_TRUE(has(t, "Shift+F10"));
@@ -102,9 +102,9 @@ TEST(Help, PredictionsSection) {
   const std::string other = ichi::predictionHelp(p);
   EXPECT_TRUE(has(other, "道のりは 5 m ごと"));
   EXPECT_TRUE(has(other, "1 分、5 m ずつ。Shift を押しながらだと 5 分、100 m ずつ"));
-  EXPECT_TRUE(has(ichi::helpText(false), t));
+  EXPECT_TRUE(has(ichi::helpText(ichi::defaultProblem(), false), t));
   EXPECT_TRUE(has(ichi::helpText(p, true), other));
-  EXPECT_TRUE(has(ichi::helpText(false), "<b>予想を描く（Y）</b>："));
+  EXPECT_TRUE(has(ichi::helpText(ichi::defaultProblem(), false), "<b>予想を描く（Y）</b>："));
 }
 
 // Another problem's help tells its own road and names, and keeps the

@@ -80,7 +80,7 @@ class TstHelp : public QObject {
   // With the answers asked for, the help gives the minutes the lines cross
   // at, and says the bus overtakes A at 40 分.
   void helpWithAnswers() {
-    HelpWindow help(nullptr, true);
+    HelpWindow help(nullptr, defaultProblem(), true);
     const QString text = help.text();
     for (const QString& a : {QStringLiteral("30 分（駅から 2500 m の所）"), QStringLiteral("16 分と 64 分"),
                              QStringLiteral("追い越すのは 40 分")})
