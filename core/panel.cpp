@@ -220,7 +220,8 @@ LabelBox placeLabel(Point at, double points, const std::string& text) {
   // A label wider than the graph (fractions of many digits) keeps its paper
   // on the panel; its text is condensed to end short of the panel's edge.
   const double w = std::min(roughWidth(text, points), kRight - 2), h = points * 4 / 3;
-  const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, at.y)};
+  // It stays above the time axis too, off the axis's numbers.
+  const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, std::min(at.y, Scale::kBottom - h))};
   return LabelBox{p.x, p.y, p.x + w, p.y + h};
 }
 

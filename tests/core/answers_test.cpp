@@ -514,4 +514,26 @@ TEST(Runs, ALabelWiderThanTheGraphStaysOnThePanel) {
   }
 }
 
+TEST(Runs, LabelsStandAboveTheTimeAxis) {
+  // 兄 reaches the station at the last minute, where 弟 waits: the crossing
+  // 「60 分・0 m」 and 弟's 「y = 0」 are labelled at the foot of the graph,
+  // above the axis's numbers, not over them.
+  test::Harness h;
+  h.program.setProblem(test::problemText(R"({"road": 3000, "minutes": 60, "travellers": [
+      {"name": "兄", "points": [[0, 3000], [60, 0]]},
+      {"name": "弟", "points": [[0, 3000], [10, 3000], [50, 0], [60, 0]]},
+      {"name": "バス", "points": [[0, 0], [20, 3000], [30, 3000], [50, 0], [60, 0]]}]})"));
+  h.speed("0");
+  h.board.tick(CheckBox::GraphLine);
+  h.program.setView({.answers = true});
+  h.run(Button::ab1);
+  std::size_t papers = 0;
+  for (const PictureItem& it : h.program.panel().picture().layer(Layer::Overlays)) {
+    if (it.kind != PictureItem::Kind::Stroke || !it.paper) continue;
+    ++papers;
+    for (const Point p : it.points) EXPECT_LE(p.y + it.width / 2.0, Scale::kBottom) << "a label's paper at y " << p.y;
+  }
+  EXPECT_GE(papers, 3u);  // the crossings and the equations were labelled
+}
+
 }  // namespace
