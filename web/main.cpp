@@ -255,6 +255,10 @@ class PictureFeed {
 WebBoard board;
 std::unique_ptr<ichi::Program> program;
 PictureFeed feed;
+
+// The problem on the window; the window's own one before the program starts.
+const ichi::Problem& shownProblem() { return program ? program->problem() : ichi::defaultProblem(); }
+
 std::vector<ichi::pixels::Rect> cover;  // the last line control asked about
 
 
@@ -372,7 +376,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_layout() {
 // The help, as the desktop's F1 shows it; with or without the answers.
 EMSCRIPTEN_KEEPALIVE const char* ichi_help(int showAnswers) {
   static std::string text;
-  text = ichi::helpText(program ? program->problem() : ichi::defaultProblem(), showAnswers != 0);
+  text = ichi::helpText(shownProblem(), showAnswers != 0);
   return text.c_str();
 }
 
@@ -445,7 +449,7 @@ EMSCRIPTEN_KEEPALIVE void ichi_start() {
 
 // The program's problem as the form shows it: {"fields": [13 strings]}.
 EMSCRIPTEN_KEEPALIVE const char* ichi_problem_form() {
-  return formJson(ichi::formOf(program ? program->problem() : ichi::defaultProblem()));
+  return formJson(ichi::formOf(shownProblem()));
 }
 
 // The window's own problem in the same form.
@@ -505,7 +509,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_default_file() {
 // The program's problem as a file, for a link or a handed-out page.
 EMSCRIPTEN_KEEPALIVE const char* ichi_problem_file() {
   static std::string out;
-  out = ichi::writeProblem(program ? program->problem() : ichi::defaultProblem());
+  out = ichi::writeProblem(shownProblem());
   return out.c_str();
 }
 
@@ -546,7 +550,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_open_link(const char* text, int held) {
 // JSON: {"buttons": [{"index", "caption", "accessibleName"}], "clock", "labels": [{"name", "text"}]}.
 EMSCRIPTEN_KEEPALIVE const char* ichi_captions() {
   static std::string json;
-  const ichi::Problem& p = program ? program->problem() : ichi::defaultProblem();
+  const ichi::Problem& p = shownProblem();
   const ichi::Captions c = ichi::captionsFor(p);
   ichi::json::Writer w;
   w.open('{').key("buttons").open('[');
@@ -693,7 +697,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_shown_caption() {
 // "axes"}; `blank` for the blank graph.
 EMSCRIPTEN_KEEPALIVE const char* ichi_printed_header(int blank) {
   static std::string json;
-  const ichi::Problem& p = program ? program->problem() : ichi::defaultProblem();
+  const ichi::Problem& p = shownProblem();
   const ichi::PrintedHeader h = ichi::printedHeader(p, program ? program->shownCaption() : std::string(), blank != 0);
   ichi::json::Writer w;
   w.open('{').key("title").string(h.title).key("shows").string(h.shows).key("axes").string(h.axes).close();
@@ -703,7 +707,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_printed_header(int blank) {
 // The window's caption: the program's own, after a teacher's problem's title.
 EMSCRIPTEN_KEEPALIVE const char* ichi_window_caption() {
   static std::string text;
-  text = ichi::windowCaption(program ? program->problem() : ichi::defaultProblem());
+  text = ichi::windowCaption(shownProblem());
   return text.c_str();
 }
 
@@ -721,7 +725,7 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_picture_text() { return feed.text(); }
 // `answers`, the answer key.
 EMSCRIPTEN_KEEPALIVE const char* ichi_worksheet(int answers) {
   static std::string json;
-  const ichi::sheet::Page page = ichi::sheet::worksheet(program ? program->problem() : ichi::defaultProblem(), answers != 0);
+  const ichi::sheet::Page page = ichi::sheet::worksheet(shownProblem(), answers != 0);
   using K = ichi::sheet::Item::Kind;
   ichi::json::Writer w;
   w.open('{').key("width").number(ichi::sheet::Page::kWidth).key("height").number(ichi::sheet::Page::kHeight);
