@@ -7,7 +7,7 @@
 import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
-import { htmlPath, openPage, shot, suite, runTo, clickName, readJson, decodePng, rgbOf, far, hexOf, skipCheck } from './lib.mjs';
+import { htmlPath, openPage, shot, suite, runTo, clickName, readJson, decodePng, rgbOf, far, hexOf, skipCheck, chooseFromMenu } from './lib.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const table = readJson(process.env.ICHI_PUPIL_VIEW || join(here, '..', 'shared', 'pupil_view.json'));
@@ -16,6 +16,7 @@ const PANEL = { x: 410, y: 50, w: 525, h: 509 }; // the picture, in window px
 const insidePanel = (p) => p.x >= PANEL.x && p.x < PANEL.x + PANEL.w && p.y >= PANEL.y && p.y < PANEL.y + PANEL.h;
 const view = table.views.find((v) => v.scenario && v.until !== 'end' && v.boxes.includes('atai'));
 const startView = table.views.find((v) => !v.scenario);
+const teachers = readJson(join(here, '..', 'shared', 'problem_table.json')).rows.find((r) => r.name === '3000 m, 60 min');
 
 // A picture of the panel at `s` px per window px, checked at the table's
 // points that lie on the panel.
@@ -378,6 +379,30 @@ await suite('graph export', async (c, browser) => {
     checkPicture(c, drawn, 2, view.points, 'the SVG drawn');
     await look.close();
     dl.remove();
+  }
+
+  {
+    // A teacher's problem (3000 m in 60 minutes) with its colours and
+    // answers: lines of every pen, the answers' texts in their colours,
+    // hundreds of shades (more than a palette holds), and a width in pixels
+    // that is no multiple of four; saved, every pixel as painted.
+    const page = await openPage(browser, html);
+    const dl = await page.downloads();
+    c.eq(await page.evaluate((f) => window.ichiOpenProblem(f), JSON.stringify(teachers.problem)), '', 'the 3000 m problem opens');
+    await chooseFromMenu(page, 'colour');
+    await chooseFromMenu(page, 'answers');
+    c.eq(await page.evaluate(() => Module._ichi_view() & 3), 3, 'the colours and the answers are on');
+    await runTo(page, { scenario: 'abus1', boxes: view.boxes, until: 50 });
+    await press(page, 's', ['Control']);
+    const png = await dl.file('ichijikansu-graph.png');
+    const img = decodePng(png);
+    const shades = new Set();
+    for (let i = 0; i < img.data.length; i += 4) shades.add((img.data[i] << 16) | (img.data[i + 1] << 8) | img.data[i + 2]);
+    c.check(shades.size > 256, `the 3000 m problem's graph has more shades than a palette (${shades.size})`);
+    await checkSameAsCanvas(c, page, png, 'the 3000 m problem\'s saved PNG');
+    c.eq(await page.errors(), [], 'the 3000 m problem saved: no script errors');
+    dl.remove();
+    await page.close();
   }
 
   {
