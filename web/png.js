@@ -1,7 +1,8 @@
 // The graph as a PNG file, for copy and save: each row filtered, the whole
 // deflated by the browser's own CompressionStream('deflate') (zlib data, as
 // PNG wants it), in chunks with their CRCs. Smaller files than a browser's
-// toBlob writes, and in every engine as fast.
+// toBlob writes (the graph at 2x: 47 KB against 51-99), in about the same
+// time: slower than Chromium's, faster than WebKit's.
 const IchiPng = (function () {
   const crcTable = new Int32Array(256);
   for (let n = 0; n < 256; n++) {
