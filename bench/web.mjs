@@ -345,12 +345,17 @@ for (const engine of engines) {
       const page = await openPage(browser, html);
       await runTo(page, { scenario: 'abus1', boxes: EVERY_AID, until: 70 });
       const r = await page.evaluate(async () => {
-        const png = [], svg = [], browser = [];
+        const png = [], svg = [], browser = [], read = [];
         let bytes = 0, browserBytes = 0;
         for (let i = 0; i < 15; i++) {
           let t = performance.now();
           bytes = (await IchiExport.pngBlob()).size;
           png.push(performance.now() - t);
+          // what of that is the browser's: the painting and its pixels read
+          t = performance.now();
+          const painted = IchiExport.canvasOf(IchiExport.exportRatio());
+          painted.getContext('2d').getImageData(0, 0, painted.width, painted.height);
+          read.push(performance.now() - t);
           t = performance.now();
           IchiExport.svgText();
           svg.push(performance.now() - t);
@@ -361,10 +366,11 @@ for (const engine of engines) {
           browserBytes = (await new Promise((res) => c.toBlob(res, 'image/png'))).size;
           browser.push(performance.now() - t);
         }
-        return { png, svg, browser, bytes, browserBytes };
+        return { png, svg, browser, read, bytes, browserBytes };
       });
       figure(`${name}: the graph as PNG at 2x (copy, save), median of 15`, median(r.png), 'ms', 60);
       info(`${name}: that PNG's size`, r.bytes / 1024, 'KB');
+      info(`${name}: of which the painting and getImageData, median of 15`, median(r.read), 'ms');
       info(`${name}: the same by the browser's toBlob, median of 15`, median(r.browser), 'ms');
       info(`${name}: the browser's PNG's size`, r.browserBytes / 1024, 'KB');
       figure(`${name}: the graph as SVG (save), median of 15`, median(r.svg), 'ms', 50);
