@@ -100,12 +100,11 @@ function keyFocus(e) {
 }
 
 // Every key goes to the core's key table, which says whether it is the
-// program's and what it does now.
+// program's and what it does now (while a prediction is drawn, the arrows,
+// Enter and Backspace are its own).
 function onKey(e) {
   if (!M) return;
   const focus = keyFocus(e);
-  // While a prediction is drawn, the arrows, Enter and Backspace are its own.
-  if (focus === FOCUS.window && IchiPredict.key(e)) return;
   const mods = (e.ctrlKey || e.metaKey ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0);
   const a = JSON.parse(IchiEditor.textIn(M, e.key, (p) => M.UTF8ToString(M._ichi_key(p, mods, e.repeat ? 1 : 0, focus))));
   if (!a.taken) {
@@ -123,6 +122,7 @@ function onKey(e) {
   if (a.act === 'next') IchiDriver.call(() => M._ichi_click(controls().next.dataset.index | 0));
   else if (a.act === 'stop') IchiDriver.call(() => M._ichi_stop());
   else if (a.act === 'openMenu') IchiMenu.openByKeyboard();
+  else if (a.act === 'draw') IchiDriver.call(() => M._ichi_predict(2, a.draw, a.longer ? 1 : 0));
   else menuHooks.run(a.act === 'save' ? 'savePng' : a.act);
 }
 
