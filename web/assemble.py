@@ -21,6 +21,8 @@ import zlib
 from fontTools import subset
 from fontTools.ttLib import TTCollection
 
+from pack7 import pack7
+
 FONT_DIR = "/usr/share/fonts/opentype/noto"
 FACES = {"normal": "NotoSansCJK-Regular.ttc", "bold": "NotoSansCJK-Bold.ttc"}
 JP_FAMILY = "Noto Sans CJK JP"
@@ -30,7 +32,7 @@ COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
 # file defines one name that the files after it use; page.js, which wires
 # them together and starts the program, comes last.
 SCRIPTS = ("draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
-           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "predict.js", "page.js")
+           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "predict.js", "pack7.js", "page.js")
 
 
 def texts_of(value):
@@ -147,14 +149,17 @@ def deflate_module(glue, work):
     return glue[:start] + glue[end:], deflate(base64.b64decode(glue[start:end]), work)
 
 
-def base85(data):
-    """Bytes as text for a script's string: a quarter more than the bytes
-    where base64 takes a third, in an alphabet with no quote, backslash or
-    slash (so no end tag either); the page's fromBase85 reads it."""
-    text = base64.b85encode(data).decode("ascii")
-    if re.search(r"[\\'\"/]", text):
-        sys.exit("assemble.py: base85 text with a quote, backslash or slash")
-    return text
+def literal(data):
+    """Bytes as a string literal of the page's script (web/pack7.py)."""
+    text = pack7(data)
+    if re.search(r"[\0\n\r'<\\]", text):
+        sys.exit("assemble.py: packed text with a character a script's string may not hold")
+    return "'" + text + "'"
+
+
+def js_object(fields):
+    """An object literal of values already written as script."""
+    return "{" + ", ".join(json.dumps(k) + ": " + v for k, v in fields.items()) + "}"
 
 
 def policy(page):
@@ -359,7 +364,8 @@ def main():
     faces = []
     for weight, name in FACES.items():
         data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), cuts[weight], os.path.join(a.work, f"face-{weight}"))
-        faces.append({"weight": weight, "format": fmt, "chars": covered, "data": base85(data)})
+        faces.append(js_object({"weight": json.dumps(weight), "format": json.dumps(fmt),
+                                "chars": json.dumps(covered, ensure_ascii=False), "data": literal(data)}))
 
     title = html.escape(layout["caption"])
     # The page hands the module to WebAssembly itself, by these names of the glue.
@@ -377,7 +383,7 @@ def main():
     parts = {
         "@TITLE@": title,
         # The faces' characters as themselves, not as escapes of six bytes each.
-        "@FACES@": "var ICHI_FACES = " + json.dumps(faces, ensure_ascii=False) + ";\nvar ICHI_MODULE = '" + base85(module) + "';",
+        "@FACES@": "var ICHI_FACES = [" + ", ".join(faces) + "];\nvar ICHI_MODULE = " + literal(module) + ";",
         "@CSS@": compact_css(css),
         "@LICENCE@": html.escape(licence),
         "@SCRIPT@": minify_js(script),
