@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Puts the page together as one file: the page, its style and script, the
-compiled core (its module already inlined by the compiler), a subset of the
+compiled core (its glue and its module), a subset of the
 Japanese face holding only the glyphs the program shows, and the face's
 licence.
 
-  assemble.py --layout LAYOUT.json --help-text HELP.html --glue ichi.js --web WEBDIR --work WORKDIR --out OUT.html
+  assemble.py --layout LAYOUT.json --help-text HELP.html --glue ichi.js --module ichi.wasm --web WEBDIR --work WORKDIR --out OUT.html
 """
 
 import argparse
@@ -133,20 +133,6 @@ def deflate(data, work):
     if r.returncode != 0 or zlib.decompress(r.stdout) != data:
         sys.exit("assemble.py: zopfli failed: " + r.stderr.decode("utf-8", "replace"))
     return r.stdout
-
-
-def deflate_module(glue, work):
-    """The module taken out of the glue's data: URL (left empty: the page
-    hands the module to WebAssembly itself) and deflated, which the page
-    inflates: well under half the size, where the fonts, already
-    compressed, would not shrink. Gives the glue and the packed module."""
-    prefix = 'wasmBinaryFile="data:application/octet-stream;base64,'
-    start = glue.find(prefix)
-    if start < 0:
-        sys.exit("assemble.py: the compiled glue holds no module as base64")
-    start += len(prefix)
-    end = glue.index('"', start)
-    return glue[:start] + glue[end:], deflate(base64.b64decode(glue[start:end]), work)
 
 
 def literal(data):
@@ -318,6 +304,7 @@ def main():
     ap.add_argument("--layout", required=True)
     ap.add_argument("--help-text", required=True)
     ap.add_argument("--glue", required=True)
+    ap.add_argument("--module", required=True)
     ap.add_argument("--web", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--out", required=True)
@@ -368,13 +355,18 @@ def main():
                                 "chars": json.dumps(covered, ensure_ascii=False), "data": literal(data)}))
 
     title = html.escape(layout["caption"])
-    # The page hands the module to WebAssembly itself, by these names of the glue.
-    for needed in ('wasmBinaryFile="data:', "instantiateWasm"):
+    # The page hands the module to WebAssembly itself (the glue would fetch
+    # its file), and the module's exports reach Module by their own names.
+    for needed in ("instantiateWasm", "exportAsmFunctions"):
         if needed not in glue:
             sys.exit(f"assemble.py: the compiled glue lacks {needed!r}")
     # The glue's own names shortened too (its top-level names, which the
-    # page and the module's imports reach, stay).
-    glue, module = deflate_module(minify_js(glue), a.work)
+    # page and the module's imports reach, stay). The module deflated, which
+    # the page inflates: well under half the size, where the fonts, already
+    # compressed, would not shrink.
+    glue = minify_js(glue)
+    with open(a.module, "rb") as f:
+        module = deflate(f.read(), a.work)
     # A script may not contain its own end tag.
     for name, body in (("page.js", script), ("glue", glue)):
         if re.search(r"</script", body, re.I):
