@@ -31,8 +31,8 @@ COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
 # function scope (a page opened from file:// can import no modules). Each
 # file defines one name that the files after it use; page.js, which wires
 # them together and starts the program, comes last.
-SCRIPTS = ("draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
-           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "predict.js", "pack7.js", "page.js")
+SCRIPTS = ("pack7.js", "draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
+           "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "predict.js", "page.js")
 
 
 def texts_of(value):
@@ -116,23 +116,25 @@ def compact_css(text):
     return rcssmin.cssmin(text)
 
 
-def deflate(data, work):
-    """The module shrunk again by binaryen until it shrinks no more (the link
-    stops after one pass: 0.7 KB packed), in zlib's format, packed by
-    zopfli: a twentieth smaller than zlib's own best, and the same bytes for
-    the same input."""
-    path = os.path.join(work, "module.wasm")
-    with open(path, "wb") as f:
-        f.write(data)
-    r = subprocess.run(["wasm-opt", "-Oz", "--converge", path, "-o", path], capture_output=True)
-    if r.returncode != 0:
-        sys.exit("assemble.py: wasm-opt failed: " + r.stderr.decode("utf-8", "replace"))
+def zopfli(path):
+    """The file in zlib's format, packed by zopfli: a twentieth smaller than
+    zlib's own best, and the same bytes for the same input."""
     with open(path, "rb") as f:
         data = f.read()
     r = subprocess.run(["zopfli", "--zlib", "-c", path], capture_output=True)
     if r.returncode != 0 or zlib.decompress(r.stdout) != data:
         sys.exit("assemble.py: zopfli failed: " + r.stderr.decode("utf-8", "replace"))
     return r.stdout
+
+
+def deflate_module(path, work):
+    """The module shrunk again by binaryen until it shrinks no more (the link
+    stops after one pass: 0.7 KB packed), deflated."""
+    out = os.path.join(work, "module.wasm")
+    r = subprocess.run(["wasm-opt", "-Oz", "--converge", path, "-o", out], capture_output=True)
+    if r.returncode != 0:
+        sys.exit("assemble.py: wasm-opt failed: " + r.stderr.decode("utf-8", "replace"))
+    return zopfli(out)
 
 
 def literal(data):
@@ -242,8 +244,11 @@ def subset_face(path, text, out_base):
     options.flavor = flavor
     options.hinting = False
     options.desubroutinize = True
-    # Text is only ever set across: no vertical metrics.
-    options.drop_tables += ["vhea", "vmtx", "VORG"]
+    # Text is only ever set across: no vertical metrics. And no layout
+    # features: the proportional widths are baked into the glyphs (below),
+    # and canvas text asks for no other (the cut's GSUB and GPOS held none).
+    options.drop_tables += ["vhea", "vmtx", "VORG", "GSUB", "GPOS"]
+    options.layout_features = []
     # Its names, copyright and licence (the notice and the licence are in
     # the page too); not the trademark, designer, description and links.
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]
@@ -319,16 +324,18 @@ def main():
     page = read("page.html")
     css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
     # The shelf's problem files, the same the desktop carries, in their names'
-    # order; deflated (zlib), as the module is: the page inflates them when
-    # the shelf first opens.
+    # order; deflated, as the module is: the page inflates them when the
+    # shelf first opens.
     shelf_dir = os.path.join(os.path.dirname(os.path.abspath(a.web)), "data", "problems")
     shelf = []
     for name in sorted(os.listdir(shelf_dir)):
         if name.endswith(".json"):
             with open(os.path.join(shelf_dir, name), encoding="utf-8") as f:
                 shelf.append(f.read())
-    packed_shelf = base64.b64encode(zlib.compress(json.dumps(shelf, ensure_ascii=False).encode("utf-8"), 9)).decode("ascii")
-    script = ("(function () {\n'use strict';\nconst ICHI_SHELF = '" + packed_shelf + "';\n" +
+    shelf_path = os.path.join(a.work, "shelf.json")
+    with open(shelf_path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(shelf, ensure_ascii=False))
+    script = ("(function () {\n'use strict';\n" +
               "\n".join(read(n) for n in SCRIPTS) + "\n})();\n")
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
@@ -365,8 +372,7 @@ def main():
     # the page inflates: well under half the size, where the fonts, already
     # compressed, would not shrink.
     glue = minify_js(glue)
-    with open(a.module, "rb") as f:
-        module = deflate(f.read(), a.work)
+    module = deflate_module(a.module, a.work)
     # A script may not contain its own end tag.
     for name, body in (("page.js", script), ("glue", glue)):
         if re.search(r"</script", body, re.I):
@@ -375,7 +381,8 @@ def main():
     parts = {
         "@TITLE@": title,
         # The faces' characters as themselves, not as escapes of six bytes each.
-        "@FACES@": "var ICHI_FACES = [" + ", ".join(faces) + "];\nvar ICHI_MODULE = " + literal(module) + ";",
+        "@FACES@": "var ICHI_FACES = [" + ", ".join(faces) + "];\nvar ICHI_MODULE = " + literal(module) +
+                    ";\nvar ICHI_SHELF = " + literal(zopfli(shelf_path)) + ";",
         "@CSS@": compact_css(css),
         "@LICENCE@": html.escape(licence),
         "@SCRIPT@": minify_js(script),
