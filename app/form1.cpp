@@ -149,6 +149,7 @@ void Form1::perform(const keys::Action& a) {
     case keys::Does::OpenMenu: menu_->openByKeyboard(); return;
     case keys::Does::Item: act(a.item); return;
     case keys::Does::SaveSvg: return;  // the page's
+    case keys::Does::Draw: driver_->call([&a](Program& p) { p.predictionKey(a.draw, a.longer); }); return;
   }
 }
 

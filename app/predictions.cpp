@@ -1,13 +1,12 @@
-// The pupils' predictions on the desktop: presses on the graph and keys go
-// to the core's editor while drawing is on, and the window shows its note,
-// the comparison's texts and the class's table. The rules are the core's.
+// The pupils' predictions on the desktop: presses on the graph go to the
+// core's editor while drawing is on (its keys come through the core's key
+// table, Form1::perform), and the window shows its note, the comparison's
+// texts and the class's table. The rules are the core's.
 
 #include <QApplication>
 #include <QEvent>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,7 +63,7 @@ Predictions::Predictions(QWidget& window, Gamen& gamen, const Program& program, 
   note_->setGeometry(552, 568, 276, 30);
   note_->setWordWrap(true);
   note_->hide();
-  // After the window's key filter, so before it: drawing takes its keys first.
+  // Presses on the graph; its keys come through the core's key table (Form1::perform).
   QApplication::instance()->installEventFilter(this);
   driver_.setAfter([this] { show(); });
 }
@@ -156,33 +155,7 @@ bool Predictions::eventFilter(QObject* watched, QEvent* event) {
   if (driver_.quitting()) return false;
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
     return watched == gamen_.inner() && press(event);
-  if (event->type() != QEvent::KeyPress) return false;
-  const auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != &window_) return false;
-  return key(static_cast<QKeyEvent*>(event));
-}
-
-bool Predictions::key(const QKeyEvent* key) {
-  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-  const int k = key->key();
-  if (!program_.predictions().drawing() || (mods & ~Qt::ShiftModifier)) return false;
-  // A box the teacher types into keeps its keys.
-  const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
-  if (edit && !edit->isReadOnly()) return false;
-  predict::Key which;
-  switch (k) {
-    case Qt::Key_Left: which = predict::Key::Left; break;
-    case Qt::Key_Right: which = predict::Key::Right; break;
-    case Qt::Key_Up: which = predict::Key::Up; break;
-    case Qt::Key_Down: which = predict::Key::Down; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: which = predict::Key::Enter; break;
-    case Qt::Key_Backspace: which = predict::Key::Backspace; break;
-    default: return false;
-  }
-  predict::Result r;
-  driver_.call([&](Program& p) { r = p.predictionKey(which, mods == Qt::ShiftModifier); });
-  return r.used;
+  return false;
 }
 
 bool Predictions::press(const QEvent* e) {

@@ -1,7 +1,7 @@
 #pragma once
-// The pupils' predictions on the desktop: presses on the graph and the
-// arrows, Enter and Backspace go to the core's editor while drawing is on,
-// and the window shows its note under the graph, 「予想と比べる」's window
+// The pupils' predictions on the desktop: presses on the graph go to the
+// core's editor while drawing is on (its keys come through the core's key
+// table), and the window shows its note under the graph, 「予想と比べる」's window
 // of texts and 「みんなの予想」's window. The rules are the core's.
 
 #include <QObject>
@@ -38,12 +38,11 @@ class Predictions : public QObject {
   QLabel* classText() const { return classText_; }
 
  protected:
-  // Presses on the graph while drawing, and the keys drawing takes.
+  // Presses on the graph while drawing.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool press(const QEvent* e);
-  bool key(const QKeyEvent* key);
   void copyLink();
   void openClass();
 

@@ -32,8 +32,35 @@ constexpr Row kWindow[] = {
     {.key = "ContextMenu", .mods = kNone, .does = Does::OpenMenu, .anyMods = true, .once = false},
 };
 
-// The tables in force: a mode that takes keys puts its own before the window's.
-std::array<std::span<const Row>, 1> layers(const Program&) { return {std::span<const Row>(kWindow)}; }
+using K = predict::Key;
+
+// Drawing a prediction: the arrows move its cursor (with Shift, the longer
+// steps), Enter sets a point or ends the line, Backspace takes the last
+// point off. A held arrow goes on moving. Escape stays the window's.
+constexpr Row kDrawing[] = {
+    {.key = "ArrowLeft", .mods = kNone, .does = Does::Draw, .once = false, .shiftToo = true, .draw = K::Left},
+    {.key = "ArrowRight", .mods = kNone, .does = Does::Draw, .once = false, .shiftToo = true, .draw = K::Right},
+    {.key = "ArrowUp", .mods = kNone, .does = Does::Draw, .once = false, .shiftToo = true, .draw = K::Up},
+    {.key = "ArrowDown", .mods = kNone, .does = Does::Draw, .once = false, .shiftToo = true, .draw = K::Down},
+    {.key = "Enter", .mods = kNone, .does = Does::Draw, .once = false, .shiftToo = true, .draw = K::Enter},
+    {.key = "Backspace", .mods = kNone, .does = Does::Draw, .once = false, .shiftToo = true, .draw = K::Backspace},
+};
+
+// The tables in force. Drawing takes its keys only where the keyboard is
+// on the window: a box the teacher types into keeps its arrows, Enter and
+// Backspace (Shift+arrows select its text), and the menu, the help and a
+// dialog theirs.
+struct Layers {
+  std::array<std::span<const Row>, 2> tables;
+  std::size_t count = 0;
+  std::span<const std::span<const Row>> in() const { return {tables.data(), count}; }
+};
+Layers layers(const Program& p, Focus f) {
+  Layers out;
+  if (p.predictions().drawing() && f == Focus::Window) out.tables[out.count++] = kDrawing;
+  out.tables[out.count++] = kWindow;
+  return out;
+}
 
 // One character, as a key that types gives it.
 bool typesOne(std::string_view key) {
@@ -55,6 +82,7 @@ bool canAct(const Action& a, const Program& p) {
     case Does::Next: return p.nextEnabled();
     case Does::Item:
     case Does::SaveSvg: return menu::enabled(a.item, p);
+    case Does::Draw: return p.predictions().drawing();
     case Does::Stop:
     case Does::OpenMenu: return true;
   }
@@ -78,14 +106,14 @@ Answer answerIn(std::span<const std::span<const Row>> tables, const Press& k, Fo
   const Row* row = nullptr;
   for (std::span<const Row> table : tables) {
     for (const Row& r : table)
-      if (r.key == key && (r.anyMods || r.mods == mods) && onScreen(r, screen)) {
+      if (r.key == key && (r.anyMods || r.mods == mods || (r.shiftToo && (mods & ~kShift) == r.mods)) && onScreen(r, screen)) {
         row = &r;
         break;
       }
     if (row) break;
   }
   if (!row) return {};
-  const Action a{row->does, row->item};
+  const Action a{row->does, row->item, row->draw, row->does == Does::Draw && (mods & kShift) != 0};
   // The help and the menu answer their own keys; F1 is the program's everywhere but a dialog.
   if (f == Focus::Help && !(a.does == Does::Item && a.item == menu::Item::Help)) return {};
   if (f == Focus::Menu && (a.does == Does::Stop || a.does == Does::OpenMenu)) return {};
@@ -99,8 +127,8 @@ Answer answerIn(std::span<const std::span<const Row>> tables, const Press& k, Fo
 }
 
 Answer answer(const Press& k, Focus f, const Program& p, Screen screen) {
-  const auto tables = layers(p);
-  return answerIn(tables, k, f, p, screen);
+  const Layers tables = layers(p, f);
+  return answerIn(tables.in(), k, f, p, screen);
 }
 
 std::string shown(const Row& r) {

@@ -8,8 +8,9 @@
 //
 // A mode that takes keys of its own while it is on (drawing a prediction:
 // the arrows, Enter, Backspace) has a table of its own rows, put before the
-// window's in layers(): its rows win, and the window's go on working for the
-// keys it leaves alone.
+// window's while the mode is on and the keyboard is on the window: its rows
+// win, and the window's go on working for the keys it leaves alone. A box
+// the teacher types into, the menu, the help and a dialog keep their keys.
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <string_view>
 
 #include "core/menu.h"
+#include "core/prediction.h"
 
 namespace ichi {
 class Program;
@@ -35,6 +37,7 @@ enum class Does : std::uint8_t {
   OpenMenu,  // the teacher's menu, by the control that has the focus
   Item,      // the menu's item, when it can act
   SaveSvg,   // the page's second 保存, as SVG (its first saves a PNG)
+  Draw,      // drawing a prediction: the key given to the prediction's editor
 };
 
 enum class Screen : std::uint8_t { Both, Desktop, Page };
@@ -48,9 +51,11 @@ struct Row {
   bool anyMods = false;  // whatever else is held too
   bool once = true;      // a held key acts once: its repeats are the program's and do nothing
   bool selectionFirst = false;  // in a box with text selected, the box's (a copy of its text)
+  bool shiftToo = false;        // with Shift held too (drawing's longer steps)
   // The help's line for the key, where no menu item names it: the key as
   // the help writes it in bold, and what it does.
   std::string_view helpName = {}, helpText = {};
+  predict::Key draw = predict::Key::Enter;  // for Does::Draw
 };
 
 // The window's keys.
@@ -75,6 +80,8 @@ struct Press {
 struct Action {
   Does does;
   menu::Item item;  // for Does::Item and Does::SaveSvg
+  predict::Key draw = predict::Key::Enter;  // for Does::Draw
+  bool longer = false;                      // Does::Draw with Shift: the arrows' longer steps
   friend bool operator==(const Action&, const Action&) = default;
 };
 
@@ -94,7 +101,7 @@ struct Answer {
 Answer answer(const Press& k, Focus f, const Program& p, Screen screen);
 
 // The same against tables of rows tried in order, the first row that
-// matches winning (a mode's table before the window's).
+// matches winning (as a mode's table goes before the window's).
 Answer answerIn(std::span<const std::span<const Row>> layers, const Press& k, Focus f, const Program& p, Screen screen);
 
 // A key as the menu and the help write it: "Ctrl+Shift+S", "PageUp", "Esc".

@@ -214,15 +214,33 @@ std::vector<PanelMark> Panel::styled(const PanelMark& m) {
 
 namespace {
 
-// A label's box where it would stand, kept inside the graph.
-LabelBox placeLabel(Point at, double points, const std::string& text) {
-  constexpr double kRight = 515;
-  // A label wider than the graph (fractions of many digits) keeps its paper
-  // on the panel; its text is condensed to end short of the panel's edge.
-  const double w = std::min(roughWidth(text, points), kRight - 2), h = points * 4 / 3;
-  // It stays above the time axis too, off the axis's numbers.
-  const Point p{std::max(2.0, std::min(at.x, kRight - w)), std::max(2.0, std::min(at.y, Scale::kBottom - h))};
-  return LabelBox{p.x, p.y, p.x + w, p.y + h};
+// A label's size: a line of text, no wider than the graph. A label wider
+// than the graph (fractions of many digits) keeps its paper on the panel;
+// its text is condensed to end short of the panel's edge.
+constexpr double kLabelRight = 515;
+Point labelSize(double points, const std::string& text) {
+  return {std::min(roughWidth(text, points), kLabelRight - 2), points * 4 / 3};
+}
+
+// A label's box with its top left at `at`, kept inside the graph, and above
+// the time axis too, off the axis's numbers.
+LabelBox placeLabel(Point at, Point size) {
+  const Point p{std::max(2.0, std::min(at.x, kLabelRight - size.x)), std::max(2.0, std::min(at.y, Scale::kBottom - size.y))};
+  return LabelBox{p.x, p.y, p.x + size.x, p.y + size.y};
+}
+
+// What a crossing's mark (9 px wide: a dot, or a stretch run together)
+// keeps clear of labels, a pixel round it: boxes along it.
+std::vector<LabelBox> markBoxes(Point a, Point b) {
+  constexpr double kClear = 4.5 + 1, kPiece = 8;
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kPiece)));
+  std::vector<LabelBox> out;
+  for (int i = 0; i < pieces; ++i) {
+    const Point p{a.x + (b.x - a.x) * i / pieces, a.y + (b.y - a.y) * i / pieces};
+    const Point q{a.x + (b.x - a.x) * (i + 1) / pieces, a.y + (b.y - a.y) * (i + 1) / pieces};
+    out.push_back({std::min(p.x, q.x) - kClear, std::min(p.y, q.y) - kClear, std::max(p.x, q.x) + kClear, std::max(p.y, q.y) + kClear});
+  }
+  return out;
 }
 
 void put(std::array<std::int64_t, 12>& key, std::size_t& i, Rational r) {
@@ -267,7 +285,14 @@ const Panel::Placing& Panel::placing(const answers::Crossing& c) {
   if (made) {
     pl.text = answers::crossingText(c);
     const Point p = scale_.at(c.minute, c.metres);
-    pl.places = {placeLabel({p.x + 9, p.y + 6}, 10, pl.text)};
+    const Point size = labelSize(10, pl.text);
+    // Below the mark to its right; where the graph's edge would push the
+    // label back over its mark (at the foot of the right edge), above it,
+    // then to its left. Its last resort is its first place.
+    for (const Point at : {Point{p.x + 9, p.y + 6}, Point{p.x + 9, p.y - 6 - size.y}, Point{p.x - 9 - size.x, p.y + 6},
+                           Point{p.x - 9 - size.x, p.y - 6 - size.y}})
+      pl.places.push_back(placeLabel(at, size));
+    pl.resort = pl.places.front();
     pl.mark = {p, scale_.at(c.untilMinute, c.untilMetres)};
   }
   return pl;
@@ -279,20 +304,27 @@ const Panel::Placing& Panel::placing(const answers::Equation& e) {
   if (made) {
     pl.text = answers::equationText(e);
     // Along the stretch, a different first place for each traveller, so
-    // that lines crossing at their middles start apart; above the line,
-    // then below.
+    // that lines crossing at their middles start apart.
     const int first = e.traveller % 3;
     const Rational along[] = {Rational(3, 4), Rational(1, 2), Rational(1, 4), Rational(5, 8), Rational(3, 8),
                               Rational(7, 8), Rational(1, 8)};
+    const Point size = labelSize(9, pl.text);
+    // Above the line, then below, at each place along it; then all again a
+    // line farther off: by a crossing in a corner of the graph every place
+    // beside a short stretch may be the crossing's label's.
+    constexpr double kFartherPx = 14;
+    std::array<Point, 7> on;
     for (int k = 0; k < 7; ++k) {
       const auto [x, y] = answers::pointOn(e, along[k == 0 ? first : (k <= first ? k - 1 : k)]);
-      const Point at = scale_.at(x, y);
-      for (double dy : {-22.0, 8.0}) pl.places.push_back(placeLabel({at.x + 8, at.y + dy}, 9, pl.text));
+      on[static_cast<std::size_t>(k)] = scale_.at(x, y);
     }
+    for (const double off : {0.0, kFartherPx})
+      for (const Point at : on)
+        for (const double dy : {-22.0 - off, 8.0 + off}) pl.places.push_back(placeLabel({at.x + 8, at.y + dy}, size));
     // The last resort, over other labels: above the stretch's middle.
     const auto [x, y] = answers::pointOn(e, Rational(1, 2));
     const Point at = scale_.at(x, y);
-    pl.places.push_back(placeLabel({at.x + 8, at.y - 22}, 9, pl.text));
+    pl.resort = placeLabel({at.x + 8, at.y - 22}, size);
   }
   return pl;
 }
@@ -329,11 +361,11 @@ std::vector<PanelMark> Panel::overlays() {
   else comparison_ = {};
   if (!view_.answers) return out;
   // Each label on a strip of paper, so that it reads over the grid and
-  // lines, and where no label is yet: the crossings first, then each
-  // stretch's equation at the first place along it that is free. A label
-  // with no free place stands over the others at its last resort (a
-  // crossing's own place, an equation's middle), unless another label
-  // already stands over the others there: then it is left out (its
+  // lines, and where no label nor crossing's mark is yet: the crossings
+  // first, then each stretch's equation at the first place along it that
+  // is free. A label with no free place stands over the others at its last
+  // resort (a crossing's own place, an equation's middle), unless another
+  // label already stands over the others there: then it is left out (its
   // crossing's mark stays, and the help tells every answer). Labels never
   // lie more than two deep, so that they read, and a crowded graph costs no
   // more to paint as the run goes on.
@@ -353,24 +385,18 @@ std::vector<PanelMark> Panel::overlays() {
     over.add(b);
     label(b, points, text);
   };
+  // The crossings' marks first: no label lies against one, its own included.
   for (const answers::Crossing& c : shown.crossings) {
     const Placing& pl = placing(c);
-    if (taken.free(pl.places.front()))
-      label(pl.places.front(), 10, pl.text);
-    else
-      lastResort(pl.places.front(), 10, pl.text);
+    for (const LabelBox& b : markBoxes(pl.mark[0], pl.mark[1])) taken.add(b);
   }
-  for (const answers::Equation& e : shown.equations) {
-    const Placing& pl = placing(e);
-    bool placed = false;
-    for (std::size_t k = 0; k + 1 < pl.places.size(); ++k)
-      if (taken.free(pl.places[k])) {
-        label(pl.places[k], 9, pl.text);
-        placed = true;
-        break;
-      }
-    if (!placed) lastResort(pl.places.back(), 9, pl.text);
-  }
+  auto place = [&](const Placing& pl, double points) {
+    for (const LabelBox& b : pl.places)
+      if (taken.free(b)) return label(b, points, pl.text);
+    lastResort(pl.resort, points, pl.text);
+  };
+  for (const answers::Crossing& c : shown.crossings) place(placing(c), 10);
+  for (const answers::Equation& e : shown.equations) place(placing(e), 9);
   std::erase_if(placings_, [](const auto& kv) { return !kv.second.used; });
   // The dots last, over the labels' paper.
   for (const answers::Crossing& c : shown.crossings) {
@@ -492,7 +518,7 @@ void Panel::compareMarks(std::vector<PanelMark>& out) {
     if (real) out.push_back(lineMark(*real, *real, kAnswerColour, 7));
     const Point at = real ? *real : *guess;
     const std::string mark = predict::rowMark(i);
-    const LabelBox b = placeLabel({at.x + 6, at.y - 20}, 10, mark);
+    const LabelBox b = placeLabel({at.x + 6, at.y - 20}, labelSize(10, mark));
     const double h = b.y1 - b.y0;
     out.push_back(lineMark({b.x0, b.y0 + h / 2}, {b.x1, b.y0 + h / 2}, kPaperColour, static_cast<int>(h)));
     out.push_back(textMark({b.x0, b.y0}, 10, mark));

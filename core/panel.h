@@ -153,10 +153,12 @@ class Panel {
   void compareMarks(std::vector<PanelMark>& out);
   std::vector<PictureItem> predictionItems() const;
   void refresh();  // the overlays made again, and plotted
-  // An answer's label: its text and the places it may take, in order.
+  // An answer's label: its text, the places it may take, in order, and
+  // where it stands over other labels when none is free.
   struct Placing {
     std::string text;
     std::vector<LabelBox> places;
+    LabelBox resort{};
     std::array<Point, 2> mark{};  // a crossing's: where it is, or the stretch run together
     bool used = false;            // by the labels shown now
   };

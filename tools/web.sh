@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version as one self-contained file:
 #   tools/web.sh OUTDIR      ->  OUTDIR/ichijikansu.html
-# The core and the page's entry compiled with Debian's emscripten (the module
-# inlined with -sSINGLE_FILE), the page, its style and script, and a subset of
+# The core and the page's entry compiled with Debian's emscripten, the page, its style and script, and a subset of
 # Noto Sans CJK JP with its licence, all in the one HTML file. Everything the
 # build makes stays in OUTDIR.
 set -euo pipefail
@@ -68,11 +67,18 @@ for p in "${pids[@]}"; do wait "$p"; done
 
 # Strings come back through the browser's TextDecoder alone, which every
 # engine the page serves has: the glue carries no decoder of its own.
+# The module stays a file of its own (ichi.wasm), which assemble.py puts into
+# the page, and the glue gets no base64 reader for it. The module's exports
+# reach Module by one loop, not by a wrapper written out for each, and of
+# the Module fields a page may set, the glue looks only at those ours sets
+# (web/page.js): 17.1 KB of glue made 8.2.
 em++ -Oz -flto "${objs[@]}" -o "$work/ichi.js" \
-  -sSINGLE_FILE=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc \
+  -sSINGLE_FILE=0 -sDECLARE_ASM_MODULE_EXPORTS=0 \
+  "-sINCOMING_MODULE_JS_API=['instantiateWasm','onRuntimeInitialized','onAbort']" \
+  -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc \
   -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1 -sTEXTDECODER=2 \
   -sEXPORTED_FUNCTIONS=_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
 
-"$py" "$root/web/assemble.py" --layout "$work/layout.json" --help-text "$work/help.html" --glue "$work/ichi.js" --web "$root/web" \
+"$py" "$root/web/assemble.py" --layout "$work/layout.json" --help-text "$work/help.html" --glue "$work/ichi.js" --module "$work/ichi.wasm" --web "$root/web" \
   --work "$work" --out "$out/ichijikansu.html"

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Puts the page together as one file: the page, its style and script, the
-compiled core (its module already inlined by the compiler), a subset of the
+compiled core (its glue and its module), a subset of the
 Japanese face holding only the glyphs the program shows, and the face's
 licence.
 
-  assemble.py --layout LAYOUT.json --help-text HELP.html --glue ichi.js --web WEBDIR --work WORKDIR --out OUT.html
+  assemble.py --layout LAYOUT.json --help-text HELP.html --glue ichi.js --module ichi.wasm --web WEBDIR --work WORKDIR --out OUT.html
 """
 
 import argparse
@@ -21,6 +21,8 @@ import zlib
 from fontTools import subset
 from fontTools.ttLib import TTCollection
 
+from pack7 import pack7
+
 FONT_DIR = "/usr/share/fonts/opentype/noto"
 FACES = {"normal": "NotoSansCJK-Regular.ttc", "bold": "NotoSansCJK-Bold.ttc"}
 JP_FAMILY = "Noto Sans CJK JP"
@@ -29,7 +31,7 @@ COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
 # function scope (a page opened from file:// can import no modules). Each
 # file defines one name that the files after it use; page.js, which wires
 # them together and starts the program, comes last.
-SCRIPTS = ("draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
+SCRIPTS = ("pack7.js", "draw.js", "painter.js", "scene.js", "stage.js", "help.js", "driver.js",
            "menu.js", "png.js", "export.js", "editor.js", "problem.js", "worksheet.js", "shelf.js", "predict.js", "page.js")
 
 
@@ -114,17 +116,9 @@ def compact_css(text):
     return rcssmin.cssmin(text)
 
 
-def deflate(data, work):
-    """The module shrunk again by binaryen until it shrinks no more (the link
-    stops after one pass: 0.7 KB packed), in zlib's format, packed by
-    zopfli: a twentieth smaller than zlib's own best, and the same bytes for
-    the same input."""
-    path = os.path.join(work, "module.wasm")
-    with open(path, "wb") as f:
-        f.write(data)
-    r = subprocess.run(["wasm-opt", "-Oz", "--converge", path, "-o", path], capture_output=True)
-    if r.returncode != 0:
-        sys.exit("assemble.py: wasm-opt failed: " + r.stderr.decode("utf-8", "replace"))
+def zopfli(path):
+    """The file in zlib's format, packed by zopfli: a twentieth smaller than
+    zlib's own best, and the same bytes for the same input."""
     with open(path, "rb") as f:
         data = f.read()
     r = subprocess.run(["zopfli", "--zlib", "-c", path], capture_output=True)
@@ -133,28 +127,27 @@ def deflate(data, work):
     return r.stdout
 
 
-def deflate_module(glue, work):
-    """The module taken out of the glue's data: URL (left empty: the page
-    hands the module to WebAssembly itself) and deflated, which the page
-    inflates: well under half the size, where the fonts, already
-    compressed, would not shrink. Gives the glue and the packed module."""
-    prefix = 'wasmBinaryFile="data:application/octet-stream;base64,'
-    start = glue.find(prefix)
-    if start < 0:
-        sys.exit("assemble.py: the compiled glue holds no module as base64")
-    start += len(prefix)
-    end = glue.index('"', start)
-    return glue[:start] + glue[end:], deflate(base64.b64decode(glue[start:end]), work)
+def deflate_module(path, work):
+    """The module shrunk again by binaryen until it shrinks no more (the link
+    stops after one pass: 0.7 KB packed), deflated."""
+    out = os.path.join(work, "module.wasm")
+    r = subprocess.run(["wasm-opt", "-Oz", "--converge", path, "-o", out], capture_output=True)
+    if r.returncode != 0:
+        sys.exit("assemble.py: wasm-opt failed: " + r.stderr.decode("utf-8", "replace"))
+    return zopfli(out)
 
 
-def base85(data):
-    """Bytes as text for a script's string: a quarter more than the bytes
-    where base64 takes a third, in an alphabet with no quote, backslash or
-    slash (so no end tag either); the page's fromBase85 reads it."""
-    text = base64.b85encode(data).decode("ascii")
-    if re.search(r"[\\'\"/]", text):
-        sys.exit("assemble.py: base85 text with a quote, backslash or slash")
-    return text
+def literal(data):
+    """Bytes as a string literal of the page's script (web/pack7.py)."""
+    text = pack7(data)
+    if re.search(r"[\0\n\r'<\\]", text):
+        sys.exit("assemble.py: packed text with a character a script's string may not hold")
+    return "'" + text + "'"
+
+
+def js_object(fields):
+    """An object literal of values already written as script."""
+    return "{" + ", ".join(json.dumps(k) + ": " + v for k, v in fields.items()) + "}"
 
 
 def policy(page):
@@ -251,8 +244,11 @@ def subset_face(path, text, out_base):
     options.flavor = flavor
     options.hinting = False
     options.desubroutinize = True
-    # Text is only ever set across: no vertical metrics.
-    options.drop_tables += ["vhea", "vmtx", "VORG"]
+    # Text is only ever set across: no vertical metrics. And no layout
+    # features: the proportional widths are baked into the glyphs (below),
+    # and canvas text asks for no other (the cut's GSUB and GPOS held none).
+    options.drop_tables += ["vhea", "vmtx", "VORG", "GSUB", "GPOS"]
+    options.layout_features = []
     # Its names, copyright and licence (the notice and the licence are in
     # the page too); not the trademark, designer, description and links.
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]
@@ -313,6 +309,7 @@ def main():
     ap.add_argument("--layout", required=True)
     ap.add_argument("--help-text", required=True)
     ap.add_argument("--glue", required=True)
+    ap.add_argument("--module", required=True)
     ap.add_argument("--web", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--out", required=True)
@@ -327,16 +324,18 @@ def main():
     page = read("page.html")
     css = "\n".join(read(n) for n in ("page.css", "menu.css", "print.css"))
     # The shelf's problem files, the same the desktop carries, in their names'
-    # order; deflated (zlib), as the module is: the page inflates them when
-    # the shelf first opens.
+    # order; deflated, as the module is: the page inflates them when the
+    # shelf first opens.
     shelf_dir = os.path.join(os.path.dirname(os.path.abspath(a.web)), "data", "problems")
     shelf = []
     for name in sorted(os.listdir(shelf_dir)):
         if name.endswith(".json"):
             with open(os.path.join(shelf_dir, name), encoding="utf-8") as f:
                 shelf.append(f.read())
-    packed_shelf = base64.b64encode(zlib.compress(json.dumps(shelf, ensure_ascii=False).encode("utf-8"), 9)).decode("ascii")
-    script = ("(function () {\n'use strict';\nconst ICHI_SHELF = '" + packed_shelf + "';\n" +
+    shelf_path = os.path.join(a.work, "shelf.json")
+    with open(shelf_path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(shelf, ensure_ascii=False))
+    script = ("(function () {\n'use strict';\n" +
               "\n".join(read(n) for n in SCRIPTS) + "\n})();\n")
     with open(a.glue, encoding="utf-8") as f:
         glue = f.read()
@@ -359,16 +358,21 @@ def main():
     faces = []
     for weight, name in FACES.items():
         data, mime, fmt, _, covered = subset_face(os.path.join(FONT_DIR, name), cuts[weight], os.path.join(a.work, f"face-{weight}"))
-        faces.append({"weight": weight, "format": fmt, "chars": covered, "data": base85(data)})
+        faces.append(js_object({"weight": json.dumps(weight), "format": json.dumps(fmt),
+                                "chars": json.dumps(covered, ensure_ascii=False), "data": literal(data)}))
 
     title = html.escape(layout["caption"])
-    # The page hands the module to WebAssembly itself, by these names of the glue.
-    for needed in ('wasmBinaryFile="data:', "instantiateWasm"):
+    # The page hands the module to WebAssembly itself (the glue would fetch
+    # its file), and the module's exports reach Module by their own names.
+    for needed in ("instantiateWasm", "exportAsmFunctions"):
         if needed not in glue:
             sys.exit(f"assemble.py: the compiled glue lacks {needed!r}")
     # The glue's own names shortened too (its top-level names, which the
-    # page and the module's imports reach, stay).
-    glue, module = deflate_module(minify_js(glue), a.work)
+    # page and the module's imports reach, stay). The module deflated, which
+    # the page inflates: well under half the size, where the fonts, already
+    # compressed, would not shrink.
+    glue = minify_js(glue)
+    module = deflate_module(a.module, a.work)
     # A script may not contain its own end tag.
     for name, body in (("page.js", script), ("glue", glue)):
         if re.search(r"</script", body, re.I):
@@ -377,7 +381,8 @@ def main():
     parts = {
         "@TITLE@": title,
         # The faces' characters as themselves, not as escapes of six bytes each.
-        "@FACES@": "var ICHI_FACES = " + json.dumps(faces, ensure_ascii=False) + ";\nvar ICHI_MODULE = '" + base85(module) + "';",
+        "@FACES@": "var ICHI_FACES = [" + ", ".join(faces) + "];\nvar ICHI_MODULE = " + literal(module) +
+                    ";\nvar ICHI_SHELF = " + literal(zopfli(shelf_path)) + ";",
         "@CSS@": compact_css(css),
         "@LICENCE@": html.escape(licence),
         "@SCRIPT@": minify_js(script),

@@ -410,7 +410,8 @@ EMSCRIPTEN_KEEPALIVE int ichi_menu_state(int index) {
 // A key pressed: its name as KeyboardEvent.key gives it, the modifiers
 // (bit 0 Ctrl or ⌘, 1 Shift, 2 Alt), whether it repeats, and where the
 // keyboard is (keys::Focus). {"taken", "act": the menu item's id, "next",
-// "stop", "openMenu" or "saveSvg", or null; "closeMenu"}.
+// "stop", "openMenu", "saveSvg" or "draw", or null; "closeMenu"; for "draw",
+// "draw": the prediction's key as ichi_predict takes it, and "longer"}.
 EMSCRIPTEN_KEEPALIVE const char* ichi_key(const char* key, int mods, int repeat, int focus) {
   static std::string json;
   ichi::json::Writer w;
@@ -429,6 +430,9 @@ EMSCRIPTEN_KEEPALIVE const char* ichi_key(const char* key, int mods, int repeat,
       case D::OpenMenu: w.string("openMenu"); break;
       case D::SaveSvg: w.string("saveSvg"); break;
       case D::Item: w.string(itemName(a.act->item)); break;
+      case D::Draw:
+        w.string("draw").key("draw").number(static_cast<int>(a.act->draw)).key("longer").boolean(a.act->longer);
+        break;
     }
   }
   w.key("closeMenu").boolean(a.closeMenu).close();

@@ -100,12 +100,11 @@ function keyFocus(e) {
 }
 
 // Every key goes to the core's key table, which says whether it is the
-// program's and what it does now.
+// program's and what it does now (while a prediction is drawn, the arrows,
+// Enter and Backspace are its own).
 function onKey(e) {
   if (!M) return;
   const focus = keyFocus(e);
-  // While a prediction is drawn, the arrows, Enter and Backspace are its own.
-  if (focus === FOCUS.window && IchiPredict.key(e)) return;
   const mods = (e.ctrlKey || e.metaKey ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0);
   const a = JSON.parse(IchiEditor.textIn(M, e.key, (p) => M.UTF8ToString(M._ichi_key(p, mods, e.repeat ? 1 : 0, focus))));
   if (!a.taken) {
@@ -123,6 +122,7 @@ function onKey(e) {
   if (a.act === 'next') IchiDriver.call(() => M._ichi_click(controls().next.dataset.index | 0));
   else if (a.act === 'stop') IchiDriver.call(() => M._ichi_stop());
   else if (a.act === 'openMenu') IchiMenu.openByKeyboard();
+  else if (a.act === 'draw') IchiDriver.call(() => M._ichi_predict(2, a.draw, a.longer ? 1 : 0));
   else menuHooks.run(a.act === 'save' ? 'savePng' : a.act);
 }
 
@@ -268,29 +268,13 @@ const menuHooks = {
 
 // ---- starting: the module, the face ------------------------------------------
 
-// The bytes the build wrote as base85 (web/assemble.py): each five
-// characters four bytes, a last group of n characters n - 1 bytes.
-function fromBase85(text) {
-  const ALPHABET = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~';
-  const value = new Uint8Array(128);
-  for (let i = 0; i < 85; i++) value[ALPHABET.charCodeAt(i)] = i;
-  const n = text.length, rest = n % 5;
-  const out = new Uint8Array(Math.floor(n / 5) * 4 + (rest ? rest - 1 : 0));
-  for (let i = 0, o = 0; i < n; i += 5) {
-    let x = 0;
-    for (let k = i; k < i + 5; k++) x = x * 85 + (k < n ? value[text.charCodeAt(k)] : 84);
-    for (let shift = 24; shift >= 0 && o < out.length; shift -= 8) out[o++] = (x >>> shift) & 255;
-  }
-  return out;
-}
-
 // The module is inside the page (ICHI_MODULE, deflated: less than half
 // the bytes); it is inflated here, in memory, and handed to WebAssembly
 // straight away, where the glue would fetch a data: URL.
 function instantiateWasm(imports, receive) {
   /* global ICHI_MODULE */
   Promise.resolve()
-    .then(() => new Response(new Blob([fromBase85(ICHI_MODULE)]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer())
+    .then(() => new Response(new Blob([unpack7(ICHI_MODULE)]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer())
     .then((bytes) => WebAssembly.instantiate(bytes, imports))
     .then(
       (r) => receive(r.instance, r.module),
@@ -302,7 +286,7 @@ function instantiateWasm(imports, receive) {
 // The embedded face, from bytes in the page: no font URL to load.
 async function loadFaces() {
   const faces = (typeof ICHI_FACES !== 'undefined' ? ICHI_FACES : []).map((f) => {
-    const bytes = fromBase85(f.data);
+    const bytes = unpack7(f.data);
     const names = f.weight === 'normal' ? [EMBEDDED_FACE, EMBEDDED_TEXT_FACE] : [EMBEDDED_FACE];
     return Promise.all(
       names.map((name) => {

@@ -1,14 +1,13 @@
 // The pupils' predictions on the page: presses on the graph (mouse, pen, a
-// finger's tap) and the arrows, Enter and Backspace go to the core while
-// drawing is on; the page shows the core's note, the comparison's texts and
-// the class's table, as plain text. The rules are the core's.
+// finger's tap) go to the core while drawing is on (its keys go through the
+// core's key table with every other key, page.js); the page shows the
+// core's note, the comparison's texts and the class's table, as plain text.
+// The rules are the core's.
 //   install({module, call(fn), layout()})  once, before the first stage
-//   press(e), key(e)             true when the event was the prediction's
 //   show()                       after every call into the program
 //   openClass(), copyLink(), loadLink(hash), state()
 const IchiPredict = (function () {
   const TAP_SLOP_PX = 10; // a finger that moves this far is panning, not pressing
-  const KEYS = { ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, Enter: 4, Backspace: 5 };
 
   let M = null;
   let call = null;
@@ -76,17 +75,6 @@ const IchiPredict = (function () {
       if (e.key === 'Escape') box.hidden = true;
       e.stopPropagation();
     });
-  }
-
-  // The arrows, Enter and Backspace while drawing; Shift for the longer steps.
-  function key(e) {
-    if (!(e.key in KEYS) || e.ctrlKey || e.metaKey || e.altKey || M._ichi_drawing() !== 1) return false;
-    const t = e.target;
-    if (t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA') && t.type === 'text' && !t.readOnly) return false;
-    let used = false;
-    call(() => (used = M._ichi_predict(2, KEYS[e.key], e.shiftKey ? 1 : 0) === 1));
-    if (used) e.preventDefault();
-    return used;
   }
 
   function show() {
@@ -158,5 +146,5 @@ const IchiPredict = (function () {
   // shown; '' or why it was not taken.
   const loadLink = (hash) => withText(hash, M._ichi_load_prediction) || '';
 
-  return { install, key, show, copyLink, openClass, overlayClass, loadLink, state: () => (M ? state() : null) };
+  return { install, show, copyLink, openClass, overlayClass, loadLink, state: () => (M ? state() : null) };
 })();

@@ -15,8 +15,9 @@ const IchiShelf = (function () {
   let files = null;
   function unpack() {
     if (!files) {
+      /* global ICHI_SHELF */
       const packed = ICHI_SHELF;
-      const bytes = Uint8Array.from(atob(packed), (ch) => ch.charCodeAt(0));
+      const bytes = unpack7(packed);
       files = packed
         ? new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'))).text().then(JSON.parse)
         : Promise.resolve([]);

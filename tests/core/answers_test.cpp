@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/answers.h"
@@ -472,6 +476,88 @@ TEST(Runs, TheLargestProblem) {
   EXPECT_EQ(bcs.front(), "15/2 分（7.5 分）・25000 m");
   EXPECT_EQ(bcs[1], "35/2 分（17.5 分）・75000 m");
   EXPECT_LE(deepest(h.board), 2);
+}
+
+// What the answers' labels and marks look like on the screens, read from
+// the picture: a label's writing (its text's runs, a line high), all that it
+// paints (its strip of paper with the strip's round ends, and its text), and
+// each crossing's mark (a dot, or a stretch run together, 9 px wide).
+struct LabelSeen {
+  std::string text;
+  Area writing, painted;
+};
+struct AnswersSeen {
+  std::vector<LabelSeen> labels;
+  std::vector<std::pair<Point, Point>> marks;
+};
+AnswersSeen answersSeen(const Picture& picture) {
+  AnswersSeen out;
+  std::optional<Area> paper;
+  for (const PictureItem& it : picture.layer(Layer::Overlays)) {
+    if (it.kind == PictureItem::Kind::Stroke && it.paper) {
+      const double r = it.width / 2.0;
+      paper = Area{std::min(it.points[0].x, it.points[1].x) - r, it.points[0].y - r, std::max(it.points[0].x, it.points[1].x) + r,
+                   it.points[0].y + r};
+    } else if (it.kind == PictureItem::Kind::Text && paper && !it.runs.empty()) {
+      const Area writing{it.runs.front().left, it.at.y, it.runs.back().right, it.at.y + it.fontPoints * 4 / 3};
+      out.labels.push_back({it.text, writing,
+                            {std::min(paper->left, writing.left), std::min(paper->top, writing.top),
+                             std::max(paper->right, writing.right), std::max(paper->bottom, writing.bottom)}});
+      paper.reset();
+    } else if (it.kind == PictureItem::Kind::Stroke && it.colour == kAnswerColour && it.width == 9) {
+      out.marks.emplace_back(it.points[0], it.points[1]);
+    }
+  }
+  return out;
+}
+
+// Whether a mark 9 px wide along a to b comes within a pixel of `area`.
+bool markNear(const std::pair<Point, Point>& m, const Area& area) {
+  constexpr double clear = 4.5 + 1;
+  const double len = std::hypot(m.second.x - m.first.x, m.second.y - m.first.y);
+  for (double s = 0; s <= len; s += 0.5) {
+    const double f = len > 0 ? s / len : 0;
+    const double x = m.first.x + (m.second.x - m.first.x) * f, y = m.first.y + (m.second.y - m.first.y) * f;
+    if (x > area.left - clear && x < area.right + clear && y > area.top - clear && y < area.bottom + clear) return true;
+    if (len == 0) break;
+  }
+  return false;
+}
+
+TEST(Runs, LabelsKeepOffOtherLabelsAndTheMarks) {
+  // At every minute of every run, on the window's own problem and on 3000 m
+  // in an hour (where 「60 分・0 m」 falls in the graph's bottom right corner,
+  // with 弟's 「y = 0」 beside it): no label's writing lies under another
+  // label or against a crossing's mark, its own included.
+  for (const char* file : {static_cast<const char*>(nullptr), kThreeKm}) {
+    for (int s = 0; s < 10; ++s) {
+      const auto b = static_cast<Button>(s);
+      test::Harness h;
+      if (file) h.program.setProblem(problem(file));
+      h.speed("0");
+      h.board.tick(CheckBox::GraphLine);
+      h.program.setView({.answers = true});
+      std::size_t labels = 0, faults = 0;
+      const auto look = [&] {
+        const AnswersSeen seen = answersSeen(h.program.panel().picture());
+        labels = std::max(labels, seen.labels.size());
+        for (const LabelSeen& a : seen.labels) {
+          for (const LabelSeen& other : seen.labels)
+            if (&other != &a && other.painted.meets(a.writing) && faults++ < 5)
+              ADD_FAILURE() << (file ? file : "the window's own problem") << ", run " << s << ", minute " << h.program.minute()
+                            << ": 「" << other.text << "」 over 「" << a.text << "」";
+          for (const auto& m : seen.marks)
+            if (markNear(m, a.writing) && faults++ < 5)
+              ADD_FAILURE() << (file ? file : "the window's own problem") << ", run " << s << ", minute " << h.program.minute()
+                            << ": a mark at (" << m.first.x << ", " << m.first.y << ") against 「" << a.text << "」";
+        }
+      };
+      h.onPass = look;
+      h.run(b);
+      look();  // a run at full speed has its end alone to show
+      EXPECT_GE(labels, 1u) << s;  // the run wrote its answers
+    }
+  }
 }
 
 TEST(Runs, ALabelWiderThanTheGraphStaysOnThePanel) {

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -149,6 +150,31 @@ class TstPredict : public QObject {
     QVERIFY(!f.predictionNote()->isVisible());
     press(where(70, 1000));
     QCOMPARE(f.program().predictions().lines().size(), std::size_t{2});
+  }
+
+  // While drawing, a box the teacher types into keeps its keys: in the
+  // speed box Backspace takes a character off and the arrows move in the
+  // text; on a button they are drawing's again.
+  void aBoxKeepsItsKeys() {
+    Form1& f = *f_;
+    key(Qt::Key_Y);
+    QVERIFY(f.program().predictions().drawing());
+    f.Combo1()->setFocus();
+    QTRY_VERIFY(f.Combo1()->hasFocus());
+    f.Combo1()->setCurrentText(QStringLiteral("25"));
+    f.Combo1()->lineEdit()->setCursorPosition(2);
+    key(Qt::Key_Left);
+    key(Qt::Key_Backspace);
+    QCOMPARE(f.Combo1()->currentText(), QStringLiteral("5"));
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(f.Combo1()->lineEdit()->selectedText(), QStringLiteral("5"));
+    QVERIFY(!f.program().predictions().cursor());
+    QVERIFY(f.program().predictions().lines().empty());
+    f.a1()->setFocus();
+    QTRY_VERIFY(f.a1()->hasFocus());
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    QCOMPARE(f.program().predictions().cursor(), (std::optional<predict::Spot>(predict::Spot{1, 0})));
   }
 
   // The keyboard alone: the cursor over the snapped points, Enter to set a

@@ -98,7 +98,9 @@ export function notCompared(what, why) {
 //   mouse.click(x, y, {clickCount}), click(selector, {clickCount, scroll})
 //   (at the element's centre once it stands still there, see steadyPoint),
 //   focus(selector),
-//   touchscreen.tap(x, y), keyboard.press/down/up(key), keyboard.type(text),
+//   touchscreen.tap(x, y), touchscreen.pinch(x, y, from, to) (two fingers
+//   about (x, y), moved apart from `from` to `to` px each side, and lifted),
+//   keyboard.press/down/up(key), keyboard.type(text),
 //   select(selector, value), screenshot() -> PNG bytes, title(),
 //   errors() -> script errors seen, requests (URLs the engine saw asked for,
 //   or null where it cannot see them), window.__ichiRefused in the page (the
@@ -293,6 +295,33 @@ async function refuseClipboard(page) {
   return true;
 }
 
+// Where the two fingers of a pinch about (x, y) stand at each step, from
+// `from` px each side of it to `to`: [[x0, y], [x1, y]] a step.
+function pinchSteps(x, y, from, to, steps = 10) {
+  const out = [];
+  for (let i = 0; i <= steps; i++) {
+    const d = from + ((to - from) * i) / steps;
+    out.push([[Math.round(x - d), Math.round(y)], [Math.round(x + d), Math.round(y)]]);
+  }
+  return out;
+}
+
+// Two fingers as W3C actions (Firefox over BiDi, WebKit over WebDriver):
+// one pointer source each, moving together a step at a time.
+function pinchActions(steps, origin) {
+  return [0, 1].map((f) => ({
+    type: 'pointer',
+    id: `finger${f}`,
+    parameters: { pointerType: 'touch' },
+    actions: [
+      { type: 'pointerMove', x: steps[0][f][0], y: steps[0][f][1], ...origin },
+      { type: 'pointerDown', button: 0 },
+      ...steps.slice(1).map(([a, b]) => ({ type: 'pointerMove', x: [a, b][f][0], y: [a, b][f][1], duration: 16, ...origin })),
+      { type: 'pointerUp', button: 0 },
+    ],
+  }));
+}
+
 // Chromium and Firefox: a puppeteer page, its own API already this one.
 function puppeteerPage(engine, p) {
   // Key names as in Chromium's puppeteer; over BiDi the space bar is ' ' only.
@@ -354,6 +383,21 @@ function puppeteerPage(engine, p) {
           : p.touchscreen.tap(x, y),
       touchStart: (x, y) => p.touchscreen.touchStart(x, y),
       touchEnd: () => p.touchscreen.touchEnd(),
+      // Chromium: touch points straight into its input (CDP), as a
+      // touchscreen gives them, so that the browser itself may zoom.
+      async pinch(x, y, from, to) {
+        const steps = pinchSteps(x, y, from, to);
+        if (engine === 'firefox') {
+          await p.browser().connection.send('input.performActions', { context: p.mainFrame()._id, actions: pinchActions(steps, {}) });
+          return;
+        }
+        const cdp = await p.createCDPSession();
+        const points = ([a, b]) => [{ x: a[0], y: a[1], id: 0 }, { x: b[0], y: b[1], id: 1 }];
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(steps[0]) });
+        for (const s of steps.slice(1)) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points(s) });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await cdp.detach();
+      },
     },
     keyboard: {
       press: (k) => p.keyboard.press(key(k)),
@@ -482,6 +526,7 @@ function webdriverPage(engine, wk, release) {
           },
         ]),
       touchEnd: () => s.actions([{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' }, actions: [{ type: 'pointerUp', button: 0 }] }]),
+      pinch: (x, y, from, to) => s.actions(pinchActions(pinchSteps(x, y, from, to), { origin: 'viewport' })),
       async tap(x, y) {
         await s.actions([
           {

@@ -4,8 +4,10 @@
 // writes the comparison once the pair's lines are drawn; a class of 40
 // pasted links lies over the graph with its table, and bad lines get
 // messages by their numbers; a pupil's link opened shows its prediction;
-// the blank graph prints them.
-import { htmlPath, openPage, shot, suite, runTo, clickName, onPanel, far, rgbOf, hexOf, chooseFromMenu } from './lib.mjs';
+// the blank graph prints them. While drawing, two fingers on the graph are
+// the browser's (no point, nothing of theirs prevented, the page zooms) and
+// a tap on a control presses it once; the arrow keys draw too.
+import { htmlPath, openPage, shot, suite, runTo, clickName, onPanel, far, rgbOf, hexOf, chooseFromMenu, skipCheck } from './lib.mjs';
 
 const html = htmlPath();
 const PREDICTED = rgbOf('#CC79A7');
@@ -113,5 +115,82 @@ await suite('predictions', async (c, browser) => {
       c.check(predictedAt(await shot(other), 120, 40), 'its dot at 10 分・4000 m');
       await other.close();
     }
+  }
+  {
+    // While drawing, two fingers on the graph are the browser's: they set
+    // no point, and the page prevents none of their events (what it did is
+    // seen last, on the window), so that the browser zooms.
+    const page = await openPage(browser, html, { hasTouch: true });
+    await chooseFromMenu(page, 'predict');
+    const chain = await page.$eval('#stage [data-name="gamen"]', (e) => {
+      const out = [];
+      for (let n = e; n; n = n.parentElement) out.push(getComputedStyle(n).touchAction);
+      return out;
+    });
+    c.check(chain.every((a) => a === 'auto' || a === 'manipulation' || a.includes('pinch-zoom')), `every element from the graph up lets two fingers zoom: ${chain.join(', ')}`);
+    await page.evaluate(() => {
+      window.__seen = [];
+      for (const type of ['touchstart', 'touchmove', 'touchend', 'pointerdown', 'pointermove', 'pointerup', 'mousedown', 'click'])
+        window.addEventListener(type, (e) => window.__seen.push({ type, prevented: e.defaultPrevented, touches: e.touches ? e.touches.length : 0 }), { passive: true });
+    });
+    let refused = null;
+    try {
+      await page.touchscreen.pinch(...onPanel(270, 240), 20, 120);
+    } catch (e) {
+      refused = String(e.message || e).split('\n')[0];
+    }
+    const seen = await page.evaluate(() => window.__seen);
+    if (refused || !seen.some((e) => e.touches === 2)) {
+      const came = [...new Set(seen.map((e) => e.type))].join(' ') || 'nothing';
+      skipCheck(page, 'two fingers on the graph while drawing', refused ? `its driver refused them: ${refused}` : `its driver sends no two touches at once (the page saw: ${came})`);
+    } else {
+      c.eq((await prediction(page)).link, '', 'two fingers on the graph set no point');
+      c.eq(seen.filter((e) => e.prevented).map((e) => e.type), [], "the page prevents none of the fingers' events");
+      const scale = await page.evaluate(() => window.visualViewport.scale);
+      // Chromium takes the touch points into its own input, and zooms as a
+      // touchscreen would; Firefox's driver hands them to the page alone.
+      if (page.engine === 'chromium' || scale !== 1) c.check(scale > 1, `the browser zoomed (scale ${scale})`);
+      else skipCheck(page, 'the browser zooming on two fingers', `its driver's touches reach the page but not the browser's zoom (scale ${scale})`);
+    }
+    await page.close();
+  }
+  {
+    // A tap on a control while drawing presses it once: グラフ is ticked by
+    // one click, and no point is set.
+    const page = await openPage(browser, html, { hasTouch: true });
+    await chooseFromMenu(page, 'predict');
+    await page.evaluate(() => {
+      window.__clicks = 0;
+      window.__touches = 0;
+      document.addEventListener('click', (e) => e.target.closest('[data-name="sen"]') && window.__clicks++, true);
+      document.addEventListener('touchstart', () => window.__touches++, true);
+    });
+    const at = await page.$eval('[data-name="sen"]', (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2, e.checked];
+    });
+    c.eq(at[2], false, 'グラフ unticked before');
+    await page.touchscreen.tap(at[0], at[1]);
+    await page.waitForFunction(() => window.__clicks > 0);
+    // Anything more the tap would bring has come by the next frames.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const touched = await page.evaluate(() => window.__touches);
+    const how = touched ? 'a tap' : 'a tap (its driver sends the finger as the mouse)';
+    if (!touched) skipCheck(page, 'a tap on a control as a touch while drawing', 'this build of the engine has no touch events: the tap came as a mouse click');
+    c.eq(await page.evaluate(() => [window.__clicks, document.querySelector('[data-name="sen"]').checked]), [1, true], `${how} on グラフ while drawing: one click, ticked`);
+    c.eq((await prediction(page)).link, '', `${how} on a control sets no point`);
+    // The keyboard draws through the same table: the arrows, Shift for 5 分 and 500 m.
+    await page.keyboard.press('ArrowRight'); // the cursor at 0 分・0 m
+    await page.keyboard.down('Shift');
+    for (let i = 0; i < 2; i++) await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    c.eq(predicted((await prediction(page)).link), '10_490-11_490', 'the arrows and Enter draw a line');
+    await page.close();
   }
 });
