@@ -1,7 +1,6 @@
 #include "app/driver.h"
 
 #include <QWidget>
-#include <algorithm>
 
 #include "app/windowboard.h"
 #include "core/program.h"
@@ -9,11 +8,12 @@
 namespace ichi {
 
 ProgramDriver::ProgramDriver(Program& program, WindowBoard& board, QWidget* paused, std::function<void()> ended, QObject* parent)
-    : QObject(parent), program_(program), board_(board), paused_(paused), ended_(std::move(ended)) {
-  timer_.setSingleShot(true);
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, &ProgramDriver::wake);
-}
+    : QObject(parent),
+      program_(program),
+      board_(board),
+      paused_(paused),
+      ended_(std::move(ended)),
+      timer_([this] { wake(); }) {}
 
 void ProgramDriver::call(const std::function<void(Program&)>& f) {
   if (quitting_) return;
@@ -35,6 +35,11 @@ void ProgramDriver::setTickSource(std::function<std::uint32_t()> source) {
   arm();
 }
 
+void ProgramDriver::setClock(std::function<std::chrono::nanoseconds()> clock) {
+  board_.setClock(std::move(clock));
+  arm();
+}
+
 void ProgramDriver::arm() {
   timer_.stop();
   if (paused_) paused_->setVisible(program_.paused() && !quitting_);
@@ -42,10 +47,12 @@ void ProgramDriver::arm() {
   if (quitting_) return;
   const Wait w = program_.wait();
   if (w.kind != Wait::Kind::Tick) return;  // 次, another click, or nothing
-  // Signed: a deadline already passed gives a negative distance. A zero
-  // timer still fires only after the posted repaints: the minute shows first.
-  const auto left = static_cast<std::int32_t>(w.at - board_.tickCount());
-  timer_.start(std::max<std::int32_t>(0, left));
+  // At the instant the tick count reaches the deadline, from the clock
+  // behind it: armed for whole milliseconds from a clock part-way through
+  // one, the pause lasted that part longer than the tick count says. A
+  // deadline already passed fires only after the posted repaints: the
+  // minute shows first.
+  timer_.start(board_.untilTick(w.at));
 }
 
 void ProgramDriver::quit() {

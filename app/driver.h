@@ -6,10 +6,11 @@
 // at once, with no timer left standing.
 
 #include <QObject>
-#include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
+#include "app/deadlinetimer.h"
 #include "core/layout.h"
 
 class QWidget;
@@ -38,7 +39,8 @@ class ProgramDriver : public QObject {
 
   // Where the tick count comes from (the board's), the timer set again.
   void setTickSource(std::function<std::uint32_t()> source);
-  const QTimer& deadline() const { return timer_; }
+  void setClock(std::function<std::chrono::nanoseconds()> clock);
+  const DeadlineTimer& deadline() const { return timer_; }
   // What else follows every call (the predictions' note and texts).
   void setAfter(std::function<void()> f) { after_ = std::move(f); }
 
@@ -50,7 +52,7 @@ class ProgramDriver : public QObject {
   QWidget* paused_;
   std::function<void()> ended_;
   std::function<void()> after_;
-  QTimer timer_;
+  DeadlineTimer timer_;
   bool quitting_ = false;
 };
 

@@ -207,7 +207,9 @@ void Form1::paintWorksheet(QPainter& p, double dotsPerMm, bool answers) const {
 
 void Form1::setTickSource(std::function<std::uint32_t()> source) { driver_->setTickSource(std::move(source)); }
 
-const QTimer& Form1::deadline() const { return driver_->deadline(); }
+void Form1::setClock(std::function<std::chrono::nanoseconds()> clock) { driver_->setClock(std::move(clock)); }
+
+const DeadlineTimer& Form1::deadline() const { return driver_->deadline(); }
 
 void Form1::wake() { driver_->wake(); }
 

@@ -12,11 +12,13 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
 
+#include "app/deadlinetimer.h"
 #include "app/scene.h"
 #include "app/windowboard.h"
 #include "app/windowcontrols.h"
@@ -148,8 +150,10 @@ class Form1 : public QWidget {
   // Where the tick count comes from: CLOCK_MONOTONIC in milliseconds unless
   // a test puts a virtual clock in its place.
   void setTickSource(std::function<std::uint32_t()> source);
+  // Or a clock finer than whole milliseconds, the tick count its milliseconds.
+  void setClock(std::function<std::chrono::nanoseconds()> clock);
   // The timer that stands at the program's next deadline (tests look at it).
-  const QTimer& deadline() const;
+  const DeadlineTimer& deadline() const;
 
   // The window's scene, in stacking order from the bottom up.
   const std::vector<SceneItem>& scene() const { return scene_.items(); }

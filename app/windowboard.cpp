@@ -14,23 +14,40 @@
 namespace ichi {
 namespace {
 
-std::uint32_t monotonicMs() {
-  // CLOCK_MONOTONIC, the clock Qt's timers run on, so the timer that ends a
-  // pause and the tick count that the pause is measured by agree.
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+std::chrono::nanoseconds monotonic() {
+  // CLOCK_MONOTONIC, the clock Qt's timers and the deadline timer run on,
+  // so the timer that ends a pause and the tick count that the pause is
+  // measured by agree.
+  return std::chrono::steady_clock::now().time_since_epoch();
 }
 
 }  // namespace
 
 WindowBoard::WindowBoard(QWidget& window, Scene& scene, const WindowControls& controls)
-    : window_(window), scene_(scene), controls_(controls), ticks_(monotonicMs) {}
+    : window_(window), scene_(scene), controls_(controls), clock_(monotonic) {}
 
 void WindowBoard::setTickSource(std::function<std::uint32_t()> source) {
-  ticks_ = source ? std::move(source) : std::function<std::uint32_t()>(monotonicMs);
+  if (!source) return setClock({});
+  setClock([source = std::move(source)] { return std::chrono::nanoseconds(std::chrono::milliseconds(source())); });
 }
 
-std::uint32_t WindowBoard::tickCount() { return ticks_(); }
+void WindowBoard::setClock(std::function<std::chrono::nanoseconds()> clock) {
+  clock_ = clock ? std::move(clock) : std::function<std::chrono::nanoseconds()>(monotonic);
+}
+
+std::uint32_t WindowBoard::tickCount() {
+  return static_cast<std::uint32_t>(std::chrono::floor<std::chrono::milliseconds>(clock_()).count());
+}
+
+std::chrono::nanoseconds WindowBoard::untilTick(std::uint32_t at) {
+  // One look at the clock: its tick, and how far into that tick it is.
+  const std::chrono::nanoseconds now = clock_();
+  const auto whole = std::chrono::floor<std::chrono::milliseconds>(now);
+  const auto tick = static_cast<std::uint32_t>(whole.count());
+  // Signed: a deadline already passed gives a negative distance, right
+  // across the 32-bit wrap of the tick count.
+  return std::chrono::milliseconds(static_cast<std::int32_t>(at - tick)) - (now - whole);
+}
 
 void WindowBoard::setMarkerTop(Object o, double top) { window_.update(scene_.setMarkerTop(o, top)); }
 

@@ -5,6 +5,7 @@
 // panel paints again what its picture says has changed; the tick count
 // comes from CLOCK_MONOTONIC unless a test puts a virtual clock in its place.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +26,11 @@ class WindowBoard final : public Board {
 
   // Null: CLOCK_MONOTONIC in milliseconds, the clock Qt's timers run on.
   void setTickSource(std::function<std::uint32_t()> source);
+  // The clock behind the tick count, finer than its whole milliseconds
+  // (null: CLOCK_MONOTONIC); the tick count is this clock's milliseconds.
+  void setClock(std::function<std::chrono::nanoseconds()> clock);
+  // How long from now until the tick count reaches `at` (0 or less: it has).
+  std::chrono::nanoseconds untilTick(std::uint32_t at);
 
   std::uint32_t tickCount() override;
   void setMarkerTop(Object o, double top) override;
@@ -42,7 +48,7 @@ class WindowBoard final : public Board {
   QWidget& window_;
   Scene& scene_;
   const WindowControls& controls_;
-  std::function<std::uint32_t()> ticks_;
+  std::function<std::chrono::nanoseconds()> clock_;
   bool holdingNextFocus_ = false;  // the window keeps 次's focus while 次 is disabled
 };
 

@@ -129,14 +129,27 @@ async function wholeRun(browser, problem, views) {
   );
   await page.evaluate(() => window.ichiTest.measure(true));
   // Timed in the page: a driver's script may not wait as long as a run takes.
+  // The frames during the run too: an engine slow to make them (WebKitGTK
+  // painting through Xvfb's software GL) holds every minute back.
   await page.evaluate(() => {
     const t0 = performance.now();
     document.querySelector('[data-name="abus1"]').click();
-    const look = () => (window.ichiTest.depth() === 0 ? (window.benchRunMs = performance.now() - t0) : setTimeout(look, 20));
+    const frames = [];
+    const frame = (t) => {
+      frames.push(t);
+      if (window.ichiTest.depth() !== 0) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    const look = () => {
+      if (window.ichiTest.depth() !== 0) return setTimeout(look, 20);
+      window.benchRunMs = performance.now() - t0;
+      const d = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
+      window.benchRunFrame = d.length ? d[d.length >> 1] : 0;
+    };
     look();
   });
   while (!(await page.evaluate(() => window.benchRunMs !== undefined))) await sleep(250);
-  const r = { ms: await page.evaluate(() => window.benchRunMs), frame };
+  const r = { ms: await page.evaluate(() => window.benchRunMs), frame, runFrame: await page.evaluate(() => window.benchRunFrame) };
   r.times = await page.evaluate(() => window.ichiTest.measure(false));
   await page.close();
   return r;
@@ -332,6 +345,7 @@ for (const engine of engines) {
           // shorter, until the frame that shows it.
           const ideal = (r.times.length - 1) * Math.max(10, r.frame);
           if (file) info(`${name}: the frame interval during that run's start`, r.frame, 'ms');
+          if (file) info(`${name}: the frame interval during that run (median)`, r.runFrame, 'ms');
           if (file) figure(`${name}: ${problem}, its whole run at speed 10 with ${what} (ideal ${(ideal / 1000).toFixed(2)} s)`, r.ms / 1000, 's', +((ideal * 1.1) / 1000).toFixed(2));
           else info(`${name}: ${problem}, its whole run at speed 10 with ${what} (ideal ${(ideal / 1000).toFixed(2)} s)`, r.ms / 1000, 's');
         }

@@ -10,20 +10,35 @@
 const IchiDriver = (function () {
   let M = null;
   let hooks = null;
-  let timer = null; // { frame, id }
+  let timer = null; // { frame, id }, or { soon } for the rest of a millisecond
   let owed = false; // drawn since the last frame
   let tickOffset = 0; // tests move the tick count near its 32-bit wrap
   let frozenTick = null; // or hold it still, to read a pause's exact length
   let virtualNow = null; // or a clock that moves only when a test wakes the program (forTests.wake)
   let holdAt = null, held = false; // tests hold a run at a minute to look at it
-  let callTick = 0, lastWait = null; // the last deadline, when it was asked for and armed, for tests
+  let callTick = 0, lastWait = null; // the last deadline, when it was asked for and armed, and the timeout it got, for tests
   const wakeTimes = [];
   let measuring = false;
 
+  // The clock behind the tick count, finer than its whole milliseconds
+  // where the engine's clock is (Chromium's; Firefox and WebKit give whole ones).
+  function clock() {
+    if (virtualNow !== null) return virtualNow;
+    if (frozenTick !== null) return frozenTick;
+    return performance.now() + tickOffset;
+  }
+
   function tickCount() {
-    if (virtualNow !== null) return virtualNow >>> 0;
-    if (frozenTick !== null) return frozenTick >>> 0;
-    return (Math.floor(performance.now()) + tickOffset) >>> 0;
+    return Math.floor(clock()) >>> 0;
+  }
+
+  // How long until the tick count reaches `at`: from a clock part-way through
+  // a millisecond, that much less than the whole milliseconds to it, or the
+  // pause would last that part longer than the tick count says. Unsigned
+  // 32-bit difference, read as signed: right across the wrap.
+  function untilTick(at) {
+    const now = clock(), tick = Math.floor(now);
+    return ((at - (tick >>> 0)) | 0) - (now - tick);
   }
 
   function call(f) {
@@ -42,9 +57,22 @@ const IchiDriver = (function () {
     arm();
   }
 
+  // The last fraction of a millisecond, shorter than any timeout: a message
+  // to the page itself comes back on the next pass of events, however often
+  // it is sent (a zero timeout set from a timeout's callback is stretched to
+  // 4 ms after a few).
+  const channel = new MessageChannel();
+  let soon = null;
+  channel.port1.onmessage = () => {
+    const f = soon;
+    soon = null;
+    if (f) f();
+  };
+
   function disarm() {
     if (timer === null) return;
     if (timer.frame) cancelAnimationFrame(timer.id);
+    else if (timer.soon) soon = null;
     else clearTimeout(timer.id);
     timer = null;
   }
@@ -62,12 +90,20 @@ const IchiDriver = (function () {
     if (virtualNow !== null) return; // the test moves the clock
     const wake = () => {
       timer = null;
-      call(() => M._ichi_wake());
+      // The engine counts a timeout in whole milliseconds and may end it a
+      // little before the tick count gets there: nothing was drawn, so the
+      // rest is waited for at once, with no frame between.
+      if (untilTick(at) > 0) atDeadline();
+      else call(() => M._ichi_wake());
     };
     const atDeadline = () => {
-      // Unsigned 32-bit difference, read as signed: right across the wrap.
-      const delay = Math.max(0, (at - tickCount()) | 0);
-      timer = { frame: false, id: setTimeout(wake, delay) };
+      const delay = Math.max(0, untilTick(at));
+      lastWait.delay = delay;
+      if (delay > 0 && delay < 1) {
+        soon = wake;
+        timer = { frame: false, soon: true };
+        channel.port2.postMessage(0);
+      } else timer = { frame: false, id: setTimeout(wake, delay) };
     };
     // A pass of events is also the browser's chance to paint: the wait ends
     // no sooner than the next frame, which shows what the minute drew (the
@@ -113,6 +149,7 @@ const IchiDriver = (function () {
       setTickOffset(ms) {
         tickOffset = ms;
       },
+      // t may fall part-way through a millisecond (the tick count is its whole ms).
       freezeTick(t = null) {
         frozenTick = t;
       },

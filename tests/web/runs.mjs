@@ -121,6 +121,26 @@ await suite('runs', async (c, browser) => {
   }
 
   {
+    // A pause begun part-way through a millisecond began at that
+    // millisecond's tick: its timeout lasts until the tick count reaches the
+    // deadline, not the pause's whole length from now (the clock held still,
+    // across the 32-bit wrap too).
+    const page = await openPage(browser, html);
+    await setSpeed(page, '10');
+    for (const [t, delay] of [[1000, 10], [1000.4, 9.6], [2 ** 32 - 1 + 0.25, 9.75]]) {
+      await page.evaluate((t) => window.ichiTest.freezeTick(t), t);
+      await clickName(page, 'a1');
+      await page.waitForFunction(() => window.ichiTest.timerArmed() && (window.ichiTest.lastWait() || {}).delay !== undefined);
+      const w = await page.evaluate(() => [window.ichiTest.minute(), window.ichiTest.lastWait()]);
+      c.eq(w[0], 0, `clock held at ${t}: minute 0 in its pause`);
+      c.check(Math.abs(w[1].delay - delay) < 1e-6, `clock held at ${t}: the timeout is ${delay} ms (${w[1].delay})`);
+      await page.keyboard.press('Escape');
+      await page.evaluate(() => window.ichiTest.freezeTick());
+    }
+    await page.close();
+  }
+
+  {
     // A machine so busy that each look at the clock finds it 50 ms on: every
     // 10-ms pause is over when first looked at, and still each minute is
     // shown in a wake of its own, in order.
