@@ -24,7 +24,16 @@ const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
+const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// What a minute or a step back costs is taken as the mean of its times, the
+// median beside it as a note. Firefox and WebKit give performance.now() in
+// whole ms on a file:// page, floored: a time read so is the true one
+// rounded down or up, by as much as the clock's phase at its start says, so
+// the median of many reads 1 or 2 whatever lies between, while their mean,
+// the phase being anywhere, comes out at the true mean (and in Chromium,
+// whose clock is fine, the two differ only by the slow few, which the mean
+// counts).
 
 // CPU time (user + system, in seconds) of a process and each it started,
 // from /proc: the same measure for every engine, whatever its driver offers.
@@ -266,7 +275,8 @@ for (const engine of engines) {
       await page.evaluate(() => window.ichiTest.measure(true));
       await runTo(page, { scenario: 'a1', boxes: EVERY_AID, speed: '10' });
       const times = await page.evaluate(() => window.ichiTest.measure(false));
-      figure(`${name}: one animated minute with every aid, median of ${times.length}`, median(times), 'ms', 1);
+      figure(`${name}: one animated minute with every aid, mean of ${times.length}`, mean(times), 'ms', 1);
+      info(`${name}: their median`, median(times), 'ms');
       info(`${name}: the slowest of those minutes`, Math.max(...times), 'ms');
       await page.close();
     }
@@ -335,10 +345,11 @@ for (const engine of engines) {
       for (const [views, what] of [[0, 'every aid'], [EVERY_VIEW, 'every aid and every view']]) {
         for (const [problem, file] of PROBLEMS) {
           const r = await wholeRun(browser, file, views);
-          const m = median(r.times);
+          const m = mean(r.times);
           const goal = minute[what] ? minute[what] * 1.5 : null;
-          if (goal === null) info(`${name}: ${problem}, a minute of abus1 with ${what}, median of ${r.times.length}`, m, 'ms');
-          else figure(`${name}: ${problem}, a minute of abus1 with ${what} (x1.5 the built-in's)`, m, 'ms', +goal.toFixed(3));
+          if (goal === null) info(`${name}: ${problem}, a minute of abus1 with ${what}, mean of ${r.times.length}`, m, 'ms');
+          else figure(`${name}: ${problem}, a minute of abus1 with ${what} (x1.5 the built-in's), mean of ${r.times.length}`, m, 'ms', +goal.toFixed(3));
+          info(`${name}: ${problem}, their median`, median(r.times), 'ms');
           minute[what] = minute[what] || m;
           info(`${name}: ${problem}, the slowest of those minutes`, Math.max(...r.times), 'ms');
           // A minute lasts its pause (10 ms at speed 10) or, where that is
@@ -412,7 +423,8 @@ for (const engine of engines) {
       for (const [problem, file, at] of [[...PROBLEMS[0], 40], [...PROBLEMS[1], 500]])
         for (const [views, what] of [[0, ''], [EVERY_VIEW, ', colours, answers and finer grid']]) {
           const r = await stepsBack(browser, file, views, at);
-          figure(`${name}: ${problem}, a step back at minute ${at} with every aid${what}, median of 15`, median(r.back), 'ms', 5);
+          figure(`${name}: ${problem}, a step back at minute ${at} with every aid${what}, mean of ${r.back.length}`, mean(r.back), 'ms', 5);
+          info(`${name}: their median`, median(r.back), 'ms');
           info(`${name}: the slowest of those steps back`, Math.max(...r.back), 'ms');
           if (!views) info(`${name}: the history kept at minute ${at}, bytes per minute`, r.bytes, 'B');
         }

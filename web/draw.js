@@ -74,6 +74,30 @@ const IchiDraw = (function () {
     return out;
   }
 
+  // The face set only when it changes: an engine resolves a face anew (each
+  // of its families, the missing ones too) at the first text drawn after it
+  // is set, which costs more than the few characters of a run. What was set
+  // is kept on the context; a restore of the state puts back what was set
+  // before the save, so a part's `font` is set before it (paintPart); a
+  // canvas sized anew has its state anew (`sized`).
+  function setFont(ctx, font) {
+    if (ctx.fontSet === font) return;
+    ctx.font = font;
+    ctx.fontSet = font;
+  }
+  const sized = (canvas) => (canvas.getContext('2d').fontSet = null);
+  function saved(ctx, font, draw) {
+    if (font) setFont(ctx, font);
+    const was = ctx.fontSet;
+    ctx.save();
+    try {
+      draw();
+    } finally {
+      ctx.restore();
+      ctx.fontSet = was;
+    }
+  }
+
   // A rectangle in window px, filled on whole device pixels.
   function fillSnapped(ctx, x, y, w, h) {
     const l = Math.round(x * ratio), t = Math.round(y * ratio);
@@ -130,13 +154,19 @@ const IchiDraw = (function () {
   // whole, and copied back pixel for pixel: a canvas painted part by part
   // looks exactly as if it had been painted whole. Texts and filled
   // rectangles come out the same under any clip.
-  let scratch = null;
+  let scratch = null, large = null;
   const SCRATCH = 256;
   function newScratch(w, h) {
     const c = document.createElement('canvas');
     c.width = w;
     c.height = h;
     return c.getContext('2d', { willReadFrequently: true });
+  }
+  function scratchFor(w, h) {
+    if (w <= SCRATCH && h <= SCRATCH) return (scratch = scratch || newScratch(SCRATCH, SCRATCH));
+    if (!large || large.canvas.width < w || large.canvas.height < h)
+      large = newScratch(Math.max(w, large ? large.canvas.width : 0), Math.max(h, large ? large.canvas.height : 0));
+    return large;
   }
 
   // An engine smooths a path a little otherwise where it lies elsewhere on
@@ -153,18 +183,19 @@ const IchiDraw = (function () {
   // set. Only `copy` (the part by default) is put back: what the scratch
   // holds around it does not matter, and is not filled. `over`: drawn over
   // what the canvas shows there (or what `from`, a canvas of the same size,
-  // shows there), not from nothing.
-  function paintPart(canvas, part, whole, paint, { copy = part, over = false, from = canvas } = {}) {
+  // shows there), not from nothing. `font`: the face most of its texts are
+  // set in (setFont).
+  function paintPart(canvas, part, whole, paint, { copy = part, over = false, from = canvas, font = null } = {}) {
     const ctx = canvas.getContext('2d');
     if (!whole.length) {
       const [l, t, r, b] = copy;
-      ctx.save();
-      devicePx(ctx);
-      ctx.beginPath();
-      ctx.rect(l, t, r - l, b - t);
-      ctx.clip();
-      paint(ctx, part);
-      ctx.restore();
+      saved(ctx, font, () => {
+        devicePx(ctx);
+        ctx.beginPath();
+        ctx.rect(l, t, r - l, b - t);
+        ctx.clip();
+        paint(ctx, part);
+      });
       return;
     }
     // Within the canvas: where a path runs off it, it is cut there too.
@@ -177,30 +208,30 @@ const IchiDraw = (function () {
     }
     const w = e[2] - e[0], h = e[3] - e[1];
     if (w <= 0 || h <= 0) return;
-    // One small scratch canvas serves a minute's parts; a larger part gets
-    // one of its own, since an engine may copy the whole scratch canvas
-    // each time it is drawn on after being copied from.
-    const fits = w <= SCRATCH && h <= SCRATCH;
-    if (fits && !scratch && !over) scratch = newScratch(SCRATCH, SCRATCH);
-    const s = over ? twinOf(canvas) : fits ? scratch : newScratch(w, h);
-    s.save();
-    if (over && copy[2] > copy[0] && copy[3] > copy[1]) {
-      // Only what is put back: each pixel is painted over what lay there.
-      const [l, t, r, b] = copy;
-      s.setTransform(1, 0, 0, 1, 0, 0);
-      s.globalCompositeOperation = 'copy';
-      s.imageSmoothingEnabled = false;
-      s.drawImage(from, l, t, r - l, b - t, l, t, r - l, b - t);
-      s.globalCompositeOperation = 'source-over';
-    }
-    s.ox = over ? 0 : e[0];
-    s.oy = over ? 0 : e[1];
-    devicePx(s);
-    s.beginPath();
-    s.rect(e[0], e[1], w, h);
-    s.clip();
-    paint(s, part);
-    s.restore();
+    // One small scratch canvas serves a minute's parts, and one as large as
+    // the largest part yet the others: an engine may copy the whole scratch
+    // canvas each time it is drawn on after being copied from, but a new
+    // canvas costs more (its making, its context and its pixels, cleared)
+    // than a copy of one.
+    const s = over ? twinOf(canvas) : scratchFor(w, h);
+    saved(s, font, () => {
+      if (over && copy[2] > copy[0] && copy[3] > copy[1]) {
+        // Only what is put back: each pixel is painted over what lay there.
+        const [l, t, r, b] = copy;
+        s.setTransform(1, 0, 0, 1, 0, 0);
+        s.globalCompositeOperation = 'copy';
+        s.imageSmoothingEnabled = false;
+        s.drawImage(from, l, t, r - l, b - t, l, t, r - l, b - t);
+        s.globalCompositeOperation = 'source-over';
+      }
+      s.ox = over ? 0 : e[0];
+      s.oy = over ? 0 : e[1];
+      devicePx(s);
+      s.beginPath();
+      s.rect(e[0], e[1], w, h);
+      s.clip();
+      paint(s, part);
+    });
     const [l, t, r, b] = copy;
     if (r <= l || b <= t) return;
     ctx.save();
@@ -244,6 +275,9 @@ const IchiDraw = (function () {
     mergeRects,
     lineRect,
     lineCover,
+    setFont,
+    sized,
+    saved,
     fillSnapped,
     strokeLine,
     paintPart,

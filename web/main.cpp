@@ -239,7 +239,7 @@ class PictureFeed {
          static_cast<double>(it.text.size()), static_cast<double>(it.runs.size())});
     text_ += it.text;
     for (const ichi::TextRun& r : it.runs) {
-      put({r.x, r.dx, r.scale, static_cast<double>(text_.size()), static_cast<double>(r.text.size())});
+      put({r.x, r.dx, r.scale, r.left, r.right, static_cast<double>(text_.size()), static_cast<double>(r.text.size())});
       text_ += r.text;
     }
   }

@@ -330,6 +330,8 @@ window.ichiTest = {
   ended: () => (M ? M._ichi_ended() === 1 : false),
   clocks: () => clocks.slice(),
   printed: IchiPainter.printed,
+  // The panel painted anew from its picture, as after a resize.
+  repaintPanel: () => IchiPainter.repaint(),
   // The predictions as the core has them: {drawing, note, link, compare}.
   prediction: () => IchiPredict.state(),
   clearPrediction: () => IchiDriver.call(() => M._ichi_predict(3, 0, 0)),

@@ -24,7 +24,7 @@
 // first piece of a line drawn over what was there), from the last one that
 // covered the whole part; the overlays last, over them.
 const IchiPainter = (function () {
-  const { BASELINE_EM, windowPx, onDevice, overlaps, mergeRects, strokeLine, paintPart, hex } = IchiDraw;
+  const { BASELINE_EM, devicePx, windowPx, onDevice, overlaps, mergeRects, setFont, saved, strokeLine, paintPart, hex } = IchiDraw;
   // The picture's layers, bottom up, and its kinds of item (core/picture.h).
   const FINE = 0, PREDICTIONS = 2, LINES = 3, OVERLAYS = 4, GUIDES = 5;
   const STROKE = 0, PATH = 1, TEXT = 2;
@@ -109,8 +109,8 @@ const IchiPainter = (function () {
         it.text = M.UTF8ToString(text + from, bytes);
         it.runs = [];
         for (let k = next(); k > 0; k--) {
-          const x = next(), dx = next(), scale = next(), from = next(), bytes = next();
-          it.runs.push({ x, dx, scale, text: M.UTF8ToString(text + from, bytes) });
+          const x = next(), dx = next(), scale = next(), left = next(), right = next(), from = next(), bytes = next();
+          it.runs.push({ x, dx, scale, left, right, text: M.UTF8ToString(text + from, bytes) });
         }
       }
       if (layer === GUIDES) movedGuides.push(it);
@@ -198,7 +198,6 @@ const IchiPainter = (function () {
   function paintPath(ctx, it, colour, count, within) {
     const pts = it.points;
     const [first, last] = runOf(it, count, within);
-    ctx.save();
     windowPx(ctx);
     ctx.lineWidth = it.width;
     ctx.lineCap = 'round';
@@ -208,35 +207,44 @@ const IchiPainter = (function () {
     ctx.moveTo(pts[first][0] + 0.5, pts[first][1] + 0.5);
     for (let i = first + 1; i <= last; i++) ctx.lineTo(pts[i][0] + 0.5, pts[i][1] + 0.5);
     ctx.stroke();
-    ctx.restore();
+    devicePx(ctx);
   }
 
   const fontOf = (pixels) => pixels + 'px ' + IchiDraw.families();
+  // The face of the first text among `items`, for a part that paints them.
+  function faceOf(items) {
+    for (const it of items) if (it.kind === TEXT) return fontOf(it.pixels);
+    return null;
+  }
 
-  // Each run in its own frame, condensed across where the core says.
-  function paintText(ctx, it) {
-    ctx.save();
-    windowPx(ctx);
-    ctx.font = fontOf(it.pixels);
+  // Each run in its own frame, condensed across where the core says; for
+  // the part `within` (panel px), only the runs whose place, and a quarter
+  // em for a glyph's overhang, reaches it.
+  function paintText(ctx, it, within) {
+    setFont(ctx, fontOf(it.pixels));
     ctx.textBaseline = 'alphabetic';
     ctx.textAlign = 'left';
     ctx.fillStyle = L.panel.foreground;
     const y = it.at[1] + it.pixels * BASELINE_EM;
+    const overhang = it.pixels / 4;
     for (const r of it.runs) {
-      ctx.save();
+      if (within && (r.right + overhang <= within.l || r.left - overhang >= within.r)) continue;
+      windowPx(ctx);
       ctx.translate(r.x + r.dx * r.scale, y);
       ctx.scale(r.scale, 1);
       ctx.fillText(r.text, 0, 0);
-      ctx.restore();
     }
-    ctx.restore();
+    devicePx(ctx);
   }
 
-  // One item on `ctx` (identity transform), its first `count` points for a
-  // line, for the part `within` (panel px; none: all of it).
+  // One item on `ctx` (set to device px, devicePx), its first `count` points
+  // for a line, for the part `within` (panel px; none: all of it). Each sets
+  // the pens and the transform it draws with, and leaves the transform as
+  // it found it: no state saved and restored an item, which costs more than
+  // the drawing in a part of a few items.
   function paintItem(ctx, it, paper, count, within) {
     const colour = it.paper ? paper : it.colour;
-    if (it.kind === TEXT) paintText(ctx, it);
+    if (it.kind === TEXT) paintText(ctx, it, within);
     else if (isPath(it)) paintPath(ctx, it, colour, count === undefined ? it.points.length : count, within);
     else {
       const [a, b] = it.points;
@@ -308,7 +316,7 @@ const IchiPainter = (function () {
         ctx.fillRect(fill[0], fill[1], fill[2] - fill[0], fill[3] - fill[1]);
         for (const [it, n] of drawn) if (it.layer <= lastLayer) paintItem(ctx, it, L.panel.background, n, area);
       },
-      { copy },
+      { copy, font: faceOf(drawn.map(([it]) => it).filter((it) => it.layer <= lastLayer)) },
     );
   }
 
@@ -376,10 +384,12 @@ const IchiPainter = (function () {
     const area = panelOf(dev);
     const over = layers[OVERLAYS].filter((it) => meets(it.bounds, area));
     const whole = over.filter((it) => isPath(it) || isDot(it)).map((it) => devOf(it.bounds));
+    // (Their texts' runs only where they reach it; their lines whole.)
     const paint = (ctx) => {
-      for (const it of over) paintItem(ctx, it, L.panel.background);
+      for (const it of over) paintItem(ctx, it, L.panel.background, undefined, it.kind === TEXT ? area : undefined);
     };
-    if (whole.length) return paintPart(pictureCanvas, dev, whole, paint, { over: true, from: under });
+    const font = faceOf(over);
+    if (whole.length) return paintPart(pictureCanvas, dev, whole, paint, { over: true, from: under, font });
     const [l, t, r, b] = dev;
     const ctx = pictureCanvas.getContext('2d');
     ctx.save();
@@ -387,7 +397,7 @@ const IchiPainter = (function () {
     ctx.imageSmoothingEnabled = false;
     ctx.drawImage(under, l, t, r - l, b - t, l, t, r - l, b - t);
     ctx.restore();
-    if (over.length) paintPart(pictureCanvas, dev, [], paint);
+    if (over.length) paintPart(pictureCanvas, dev, [], paint, { font });
   }
 
   // The whole of it anew: for a new picture or new canvases.
@@ -522,13 +532,15 @@ const IchiPainter = (function () {
     paint(ctx, r, paper, blank) {
       flush(); // what the core has, should anything not be taken yet
       const ground = paper || L.panel.background;
-      IchiDraw.atRatio(r, () => {
-        ctx.fillStyle = ground;
-        ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-        for (let l = FINE; l <= (blank ? PREDICTIONS : OVERLAYS); l++) for (const it of layers[l]) paintItem(ctx, it, ground);
-        if (blank) return;
-        for (const g of layers[GUIDES]) strokeLine(ctx, g.points[0][0], g.points[0][1], g.points[1][0], g.points[1][1], g.width, g.colour);
-      });
+      saved(ctx, null, () =>
+        IchiDraw.atRatio(r, () => {
+          ctx.fillStyle = ground;
+          ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+          for (let l = FINE; l <= (blank ? PREDICTIONS : OVERLAYS); l++) for (const it of layers[l]) paintItem(ctx, it, ground);
+          if (blank) return;
+          for (const g of layers[GUIDES]) strokeLine(ctx, g.points[0][0], g.points[0][1], g.points[1][0], g.points[1][1], g.width, g.colour);
+        }),
+      );
     },
     // The items under the guide lines, in paint order (`blank`: the grids and the predictions).
     items(blank) {

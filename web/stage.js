@@ -27,6 +27,7 @@ const IchiStage = (function () {
     const ratio = IchiDraw.ratio();
     c.width = Math.max(1, Math.round(w * ratio));
     c.height = Math.max(1, Math.round(h * ratio));
+    IchiDraw.sized(c);
     c.style.width = c.width + 'px';
     c.style.height = c.height + 'px';
     placeCanvas(c, x, y);
