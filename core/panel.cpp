@@ -115,6 +115,7 @@ void Panel::clear() {
   for (answers::Minutes& m : drawn_) m.clear();
   keyed_ = 0;
   resetStyle();
+  linesAt_.clear();
   picture_.clear();
   if (view_.compare) comparison_ = predict::compare(problem_, answers_, predictions_.lines, drawn_);
   if (view_.fineGrid) picture_.replaceLayer(Layer::FineGrid, fineItems());
@@ -139,8 +140,13 @@ void Panel::travellerLine(int who, int fromMinute, Point from, int toMinute, Poi
   m.toMinute = toMinute;
   marks_.push_back(m);
   drawn_[static_cast<std::size_t>(who)].add(fromMinute, toMinute);
-  for (const PanelMark& piece : styled(m)) toPicture(Layer::Lines, piece);
+  drawLine(marks_.size() - 1);
   notify();
+}
+
+void Panel::drawLine(std::size_t mark) {
+  linesAt_.push_back({mark, picture_.linesDrawn(), dashPhase_, dashEnd_});
+  for (const PanelMark& piece : styled(marks_[mark])) toPicture(Layer::Lines, piece);
 }
 
 void Panel::setAnswers(answers::Answers all, const Scale& scale) {
@@ -409,9 +415,9 @@ std::vector<PanelMark> Panel::overlays() {
 void Panel::restyleLines() {
   picture_.redrawLines([&] {
     resetStyle();
-    for (const PanelMark& m : marks_)
-      if (m.who >= 0)
-        for (const PanelMark& piece : styled(m)) toPicture(Layer::Lines, piece);
+    linesAt_.clear();
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+      if (marks_[i].who >= 0) drawLine(i);
   });
 }
 
@@ -436,7 +442,14 @@ void Panel::truncate(std::size_t n) {
       if (m.who < 0) items.push_back(itemOf(Layer::Grid, m));
     picture_.replaceLayer(Layer::Grid, std::move(items));
   }
-  restyleLines();
+  // The travellers' layer cut back to before the first line taken away.
+  const auto cut = std::find_if(linesAt_.begin(), linesAt_.end(), [&](const LinesAt& at) { return at.mark >= n; });
+  if (cut != linesAt_.end()) {
+    picture_.cutLines(cut->drawn);
+    dashPhase_ = cut->dashPhase;
+    dashEnd_ = cut->dashEnd;
+    linesAt_.erase(cut, linesAt_.end());
+  }
   const std::vector<PanelMark> o = overlays();
   refreshOverlays(o);
   notify();

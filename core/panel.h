@@ -204,6 +204,15 @@ class Panel {
   // A dashed line's pattern goes on across the minutes' pieces.
   std::array<double, 3> dashPhase_{};
   std::array<std::optional<Point>, 3> dashEnd_;
+  // How far the travellers' layer was drawn before each of their marks, and
+  // the dashes' state then: a step back cuts the layer back to it.
+  struct LinesAt {
+    std::size_t mark, drawn;
+    std::array<double, 3> dashPhase;
+    std::array<std::optional<Point>, 3> dashEnd;
+  };
+  std::vector<LinesAt> linesAt_;
+  void drawLine(std::size_t mark);
   unsigned keyed_ = 0;  // the travellers the key shown names
   std::map<std::array<std::int64_t, 12>, Placing> placings_;  // by the answer
   Problem problem_;

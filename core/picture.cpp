@@ -156,6 +156,7 @@ void Picture::clear() {
   chains_.clear();
   firstPiece_ = nextPiece_;
   pens_.clear();
+  undo_.clear();
   ++clears_;
 }
 
@@ -250,8 +251,10 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
       Chain& c = chains_[i];
       PictureItem& path = lines()[c.item];
       if (path.colour != colour || path.width != width) continue;
+      const Undo was{c.item, false, i, c.pen, path.points.size(), path.points.front(), path.points.back(), path.bounds, path.version};
       const bool back = retrace(path, c.pen, to);
       if (!back && !samePoint(path.points.back(), c.pen)) break;  // the path does not end where the line goes on
+      undo_.push_back(was);
       if (!back) path.points.push_back(to);
       path.version = ++stamp_;
       movePen(i, to);
@@ -265,6 +268,7 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
     p.kind = PictureItem::Kind::Path;
     p.who = static_cast<std::int8_t>(who);
     p.pieces = {{from, to, p.who, nextPiece_++, 2}};
+    undo_.push_back(made(lines().size()));
     chains_.push_back({lines().size(), from});
     movePen(chains_.size() - 1, to);
     add(std::move(p));
@@ -272,7 +276,10 @@ void Picture::addStroke(Layer l, Point from, Point to, Rgb colour, int width, in
   }
   PictureItem s = strokeItem(l, from, to, colour, width, paper);
   s.who = static_cast<std::int8_t>(who);
-  if (l == Layer::Lines) s.pieces = {{from, to, s.who, nextPiece_++, 2}};
+  if (l == Layer::Lines) {
+    s.pieces = {{from, to, s.who, nextPiece_++, 2}};
+    undo_.push_back(made(lines().size()));
+  }
   add(std::move(s));
 }
 
@@ -348,6 +355,53 @@ void Picture::replaceLayer(Layer l, std::vector<PictureItem> items) {
   if (!any) ++revisions_[static_cast<std::size_t>(l)];
 }
 
+void Picture::cutLines(std::size_t drawn) {
+  if (drawn >= undo_.size()) return;
+  // The items the pieces after `drawn` touched, as they are now, in the
+  // layer's order: compared afterwards as a redraw compares them.
+  std::vector<std::size_t> touched;
+  for (std::size_t k = drawn; k < undo_.size(); ++k) touched.push_back(undo_[k].item);
+  stableSort(touched, std::less<>());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  std::vector<PictureItem> before;
+  before.reserve(touched.size());
+  for (const std::size_t i : touched) before.push_back(lines()[i]);
+  // Each piece taken back, the last first.
+  while (undo_.size() > drawn) {
+    const Undo u = undo_.back();
+    undo_.pop_back();
+    --nextPiece_;
+    if (u.made) {
+      if (!chains_.empty() && chains_.back().item == u.item) {
+        // Its pen out of the index, then the chain.
+        const Point pen = chains_.back().pen;
+        if (auto it = pens_.find(penKey(penCell(pen.x), penCell(pen.y))); it != pens_.end()) {
+          std::erase(it->second, chains_.size() - 1);
+          if (it->second.empty()) pens_.erase(it);
+        }
+        chains_.pop_back();
+      }
+      lines().pop_back();
+      continue;
+    }
+    PictureItem& path = lines()[u.item];
+    path.points.resize(u.points);
+    path.points.front() = u.front;
+    path.points.back() = u.back;
+    path.pieces.pop_back();
+    path.bounds = u.bounds;
+    path.version = u.version;
+    movePen(u.chain, u.pen);
+  }
+  ++revisions_[static_cast<std::size_t>(Layer::Lines)];
+  for (std::size_t k = 0; k < touched.size(); ++k) {
+    if (touched[k] >= lines().size())
+      changed(Layer::Lines, before[k].bounds);
+    else
+      compareLine(before[k], lines()[touched[k]]);
+  }
+}
+
 void Picture::compareLines(const std::vector<PictureItem>& before) {
   quiet_ = false;
   std::vector<PictureItem>& now = lines();
@@ -361,25 +415,29 @@ void Picture::compareLines(const std::vector<PictureItem>& before) {
       changed(Layer::Lines, n.bounds);
       continue;
     }
-    const PictureItem& o = before[i];
-    if (o.kind == PictureItem::Kind::Path && n.kind == PictureItem::Kind::Path && o.colour == n.colour &&
-        o.width == n.width && !o.points.empty() && !n.points.empty() && o.points.front() == n.points.front()) {
-      // The same line, maybe longer or shorter: only its differing end changes.
-      std::size_t k = 0;
-      while (k < o.points.size() && k < n.points.size() && o.points[k] == n.points[k]) ++k;
-      n.id = o.id;
-      n.version = o.pieces == n.pieces ? o.version : ++stamp_;
-      if (k < o.points.size() || k < n.points.size()) {
-        const std::size_t from = k > 0 ? k - 1 : 0;
-        changed(Layer::Lines, pointsBounds(o.points, from, o.width) | pointsBounds(n.points, from, n.width));
-      }
-    } else if (o.samePaint(n)) {
-      n.id = o.id;
-      n.version = o.version;
-    } else {
-      changed(Layer::Lines, o.bounds);
-      changed(Layer::Lines, n.bounds);
+    compareLine(before[i], n);
+  }
+}
+
+void Picture::compareLine(const PictureItem& o, PictureItem& n) {
+  if (o.kind == PictureItem::Kind::Path && n.kind == PictureItem::Kind::Path && o.colour == n.colour &&
+      o.width == n.width && !o.points.empty() && !n.points.empty() && o.points.front() == n.points.front()) {
+    // The same line, maybe longer or shorter: only its differing end changes.
+    std::size_t k = 0;
+    while (k < o.points.size() && k < n.points.size() && o.points[k] == n.points[k]) ++k;
+    n.id = o.id;
+    n.version = o.pieces == n.pieces ? o.version : ++stamp_;
+    if (k < o.points.size() || k < n.points.size()) {
+      const std::size_t from = k > 0 ? k - 1 : 0;
+      changed(Layer::Lines, pointsBounds(o.points, from, o.width) | pointsBounds(n.points, from, n.width));
     }
+  } else if (o.samePaint(n)) {
+    n.id = o.id;
+    n.version = o.version;
+  } else {
+    n.version = ++stamp_;
+    changed(Layer::Lines, o.bounds);
+    changed(Layer::Lines, n.bounds);
   }
 }
 

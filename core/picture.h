@@ -192,11 +192,17 @@ class Picture {
     lines().clear();
     chains_.clear();
     pens_.clear();
+    undo_.clear();
     quiet_ = true;
     nextPiece_ = firstPiece_;  // drawn as before, the pieces keep their places in the order
     draw();
     compareLines(before);
   }
+  // How far the travellers' layer is drawn, and that layer cut back to how
+  // it was then: the same items, changes and state as drawing it again from
+  // the first piece to there.
+  std::size_t linesDrawn() const { return undo_.size(); }
+  void cutLines(std::size_t drawn);
   // A panel-side guide line's two ends (Line3(1), Line4(1), Line5(1), Line6).
   void setGuide(Guide g, Point from, Point to);
   const PictureItem& guide(Guide g) const;
@@ -219,6 +225,26 @@ class Picture {
   void changed(Layer l, const Area& a);
   bool retrace(PictureItem& path, Point pen, Point to) const;
   void compareLines(const std::vector<PictureItem>& before);
+  void compareLine(const PictureItem& before, PictureItem& now);
+  // What each piece of the travellers' layer did, to take it back: the item
+  // it made, or the path it went on and how that path ended before.
+  struct Undo {
+    std::size_t item = 0;
+    bool made = false;
+    std::size_t chain = 0;  // a path's
+    Point pen{};
+    std::size_t points = 0;
+    Point front{}, back{};
+    Area bounds;
+    std::uint64_t version = 0;
+  };
+  static Undo made(std::size_t item) {
+    Undo u;
+    u.item = item;
+    u.made = true;
+    return u;
+  }
+  std::vector<Undo> undo_;
 
   std::array<std::vector<PictureItem>, kLayers> layers_;
   std::array<std::uint64_t, kLayers> revisions_{};

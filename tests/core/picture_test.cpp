@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "core/picture.h"
 #include "core/textruns.h"
 #include "harness.h"
+#include "problems.h"
 #include "support/picturecheck.h"
+#include "support/randomproblem.h"
 
 namespace {
 
@@ -171,6 +174,116 @@ INSTANTIATE_TEST_SUITE_P(States, Picturing, testing::ValuesIn(states()), [](cons
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return n;
 });
+
+// A step back cuts the travellers' layer back: the same items, and the same
+// areas reported as changed, as drawing the layer again from the pieces a
+// fresh panel draws for the marks left, on the window's problem, a
+// teacher's and one made at random, with colours (the bus's dashes going on
+// across minutes, a line doubling back) and without. Lines drawn on after
+// the step back are drawn as a fresh panel draws them too.
+struct DrawnPiece {
+  PictureItem::Piece piece;
+  Rgb colour;
+  int width;
+};
+std::vector<DrawnPiece> piecesOf(const Picture& p) {
+  std::vector<DrawnPiece> out;
+  for (const PictureItem& it : p.layer(Layer::Lines))
+    for (const PictureItem::Piece& piece : it.pieces) out.push_back({piece, it.colour, it.width});
+  std::sort(out.begin(), out.end(), [](const DrawnPiece& a, const DrawnPiece& b) { return a.piece.order < b.piece.order; });
+  return out;
+}
+
+std::string sameLines(const Picture& a, const Picture& b, bool ids) {
+  const auto& x = a.layer(Layer::Lines);
+  const auto& y = b.layer(Layer::Lines);
+  if (x.size() != y.size()) return std::to_string(x.size()) + " items against " + std::to_string(y.size());
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (!x[i].samePaint(y[i]) || x[i].pieces != y[i].pieces || !(x[i].bounds == y[i].bounds) || x[i].who != y[i].who ||
+        (ids && x[i].id != y[i].id))
+      return "item " + std::to_string(i) + "\n " + describe(x[i]) + "\n " + describe(y[i]);
+  return {};
+}
+
+// The travellers' layer against the one a fresh panel draws from the marks
+// (a fresh panel keys the window's own names: the overlays are left out).
+std::string linesAsAfresh(const Harness& h) {
+  RecordingBoard quiet;
+  Panel fresh(quiet);
+  drawAfresh(h.program, fresh);
+  return sameLines(h.program.panel().picture(), fresh.picture(), false);
+}
+
+void backAndCompare(Harness& h, const std::string& at) {
+  const Picture before = h.program.panel().picture();
+  ASSERT_TRUE(h.program.stepBack()) << at;
+  RecordingBoard quiet;
+  Panel fresh(quiet);
+  drawAfresh(h.program, fresh);
+  const std::vector<DrawnPiece> left = piecesOf(fresh.picture());
+  Picture redrawn = before, cut = before;
+  redrawn.takeChanges();
+  cut.takeChanges();
+  redrawn.redrawLines([&] {
+    for (const DrawnPiece& d : left) redrawn.addStroke(Layer::Lines, d.piece.from, d.piece.to, d.colour, d.width, d.piece.who);
+  });
+  cut.cutLines(left.size());
+  EXPECT_EQ(sameLines(cut, redrawn, false), "") << at;
+  const Picture::Changes c = cut.takeChanges(), r = redrawn.takeChanges();
+  EXPECT_TRUE(c.drawing == r.drawing) << at << ": " << c.drawing.size() << " areas cut, " << r.drawing.size() << " redrawn";
+  if (left.size() < piecesOf(before).size()) EXPECT_FALSE(c.drawing.empty()) << at;
+  // The panel's own step back is that cut, its items keeping their ids.
+  EXPECT_EQ(sameLines(h.program.panel().picture(), cut, true), "") << at;
+  EXPECT_EQ(linesAsAfresh(h), "") << at;
+}
+
+TEST(Picture, AStepBackCutsTheLinesAsARedrawWould) {
+  std::mt19937_64 rng(20261226);
+  ByteSource bytes([&] { return static_cast<std::uint8_t>(rng()); });
+  const Problem teachers = problemText(R"({"road": 3000, "minutes": 60, "travellers": [
+      {"name": "兄", "points": [[0, 3000], [60, 0]]},
+      {"name": "弟", "points": [[0, 3000], [10, 3000], [50, 0], [60, 0]]},
+      {"name": "バス", "points": [[0, 0], [20, 3000], [30, 3000], [45, 750], [50, 0], [60, 0]]}]})");
+  const Problem random = randomProblem(bytes);
+  for (const Problem* p : {static_cast<const Problem*>(nullptr), &teachers, &random})
+    for (const PanelView v : {PanelView{}, kAll}) {
+      Harness h;
+      if (p) h.program.setProblem(*p);
+      h.speed("0");
+      h.board.tickAll();
+      h.program.setView(v);
+      // Near the end of the span, where a manual run can still step back.
+      const int span = static_cast<int>((p ? p->minutes : Rational(80)).floor());
+      run(Button::abus2, std::max(1, span - 4)).act(h);
+      ASSERT_GT(h.program.minute(), 0);
+      const std::string name = std::string(p == &teachers ? "3000 m" : p ? "random" : "built-in") + (v.colour ? ", views on" : "");
+      for (int i = 0; i < 12 && h.program.minute() > 0; ++i) backAndCompare(h, name + ", back " + std::to_string(i));
+      forward(5).act(h);
+      EXPECT_EQ(linesAsAfresh(h), "") << name << ", on again";
+      for (int i = 0; i < 8 && h.program.minute() > 0; ++i) backAndCompare(h, name + ", back again " + std::to_string(i));
+    }
+  // A line that doubles back over its path, past where it started and out
+  // again, cut back piece by piece.
+  const auto at = [](int m) { return Point{70.0 + 5 * m, 40.0 + 5 * m}; };
+  std::vector<std::pair<Point, Point>> drawn{{at(40), at(6)}, {at(0), at(1)}, {at(1), at(2)}, {at(2), at(1)}};
+  for (int m = 6; m < 45; ++m) drawn.push_back({at(m), at(m + 1)});
+  Picture whole;
+  for (const auto& [from, to] : drawn) whole.addStroke(Layer::Lines, from, to, 0, 5, 0);
+  for (std::size_t k = drawn.size(); k-- > 0;) {
+    Picture cut = whole, redrawn = whole;
+    cut.takeChanges();
+    redrawn.takeChanges();
+    cut.cutLines(k);
+    redrawn.redrawLines([&] {
+      for (std::size_t i = 0; i < k; ++i) redrawn.addStroke(Layer::Lines, drawn[i].first, drawn[i].second, 0, 5, 0);
+    });
+    EXPECT_EQ(sameLines(cut, redrawn, false), "") << "doubling back, " << k << " pieces";
+    EXPECT_TRUE(cut.takeChanges().drawing == redrawn.takeChanges().drawing) << "doubling back, " << k << " pieces";
+    // Drawn on from there, it goes as it went.
+    for (std::size_t i = k; i < drawn.size(); ++i) cut.addStroke(Layer::Lines, drawn[i].first, drawn[i].second, 0, 5, 0);
+    EXPECT_EQ(sameLines(cut, whole, false), "") << "doubling back, on from " << k;
+  }
+}
 
 // A minute of a run changes only its new pieces and the guide lines' places,
 // however long the lines drawn before it, with every aid and view on.

@@ -25,10 +25,8 @@ inline std::string describe(const PictureItem& it) {
   return o.str();
 }
 
-// The program's picture against the one a fresh panel draws from its marks.
-inline std::string differsFromAfresh(const Program& program) {
-  RecordingBoard quiet;
-  Panel fresh(quiet);
+// A fresh panel drawing the program's marks with its views.
+inline void drawAfresh(const Program& program, Panel& fresh) {
   const Panel& shown = program.panel();
   fresh.setAnswers(answers::ofRuns(program.plans()), shown.scale());
   fresh.setView(shown.view());
@@ -49,6 +47,14 @@ inline std::string differsFromAfresh(const Program& program) {
     const PictureItem& it = shown.picture().guide(g);
     fresh.setGuide(g, it.points[0].x, it.points[1].x, it.points[0].y, it.points[1].y);
   }
+}
+
+// The program's picture against the one a fresh panel draws from its marks.
+inline std::string differsFromAfresh(const Program& program) {
+  RecordingBoard quiet;
+  Panel fresh(quiet);
+  drawAfresh(program, fresh);
+  const Panel& shown = program.panel();
   for (std::size_t l = 0; l < kLayers; ++l) {
     const auto& a = shown.picture().layer(static_cast<Layer>(l));
     const auto& b = fresh.picture().layer(static_cast<Layer>(l));
