@@ -63,8 +63,10 @@ LineStyle travellerStyle(int traveller) {
   }
 }
 
-Panel::Panel(Board& board) : board_(board), scale_(defaultProblem()), problem_(defaultProblem()) {
-  const Problem& p = defaultProblem();
+Panel::Panel(Board& board, const Problem& problem) : board_(board), scale_(problem) { setProblem(problem); }
+
+void Panel::setProblem(const Problem& p) {
+  problem_ = p;
   for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = p.travellers[i].name;
 }
 

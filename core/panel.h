@@ -78,7 +78,8 @@ struct LabelBox {
 
 class Panel {
  public:
-  explicit Panel(Board& board);
+  // Drawing the graph of `problem` (the key names its travellers).
+  Panel(Board& board, const Problem& problem);
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
@@ -111,8 +112,6 @@ class Panel {
   // The answers follow the lines: called when lines were added.
   void linesAdded();
 
-  // The travellers' names for the key.
-  void setNames(const std::array<std::string, 3>& names) { names_ = names; }
   // The scale the finer grid and the answers are placed by.
   void setScale(const Scale& s) { scale_ = s; }
   const Scale& scale() const { return scale_; }
@@ -120,8 +119,9 @@ class Panel {
   // The problem's answers, worked out once when it is set, and where its
   // graph lies on the panel.
   void setAnswers(answers::Answers all, const Scale& scale);
-  // The problem the predictions are compared on (its ends' names, its timetables).
-  void setProblem(const Problem& p) { problem_ = p; }
+  // The problem the key names and the predictions are compared on (its
+  // travellers' and ends' names, its timetables).
+  void setProblem(const Problem& p);
 
   // The predictions: only the items that differ change.
   void setPredictions(PanelPredictions p);

@@ -64,7 +64,6 @@ std::string ordinal(std::size_t i) { return std::to_string(i + 1); }
 struct Read {
   LinesOrError result;
   bool otherProblem = false;
-  std::string key;
 };
 
 Read error(std::string why) {
@@ -88,8 +87,7 @@ Read read(const Problem& p, std::string_view text) {
   if (fields.size() < 2 || fields[1].size() != 8 || fields[1].find_first_not_of("0123456789abcdef") != std::string_view::npos)
     return error(broken);
   Read r;
-  r.key = std::string(fields[1]);
-  if (r.key != problemKey(p)) {
+  if (fields[1] != problemKey(p)) {
     r.result.error = "ほかの問題の予想です";
     r.otherProblem = true;
     return r;
@@ -129,15 +127,12 @@ Read read(const Problem& p, std::string_view text) {
 }
 
 // The title of the problem a link of another problem belongs to, when the
-// link says: its "problem=", or the built-in problem's key.
-std::string otherTitle(std::string_view problem64, const std::string& key) {
-  if (!problem64.empty()) {
-    // The reader takes no title that hides or turns round a line.
-    const ProblemOrError other = readProblemLink(problem64);
-    if (other.problem) return other.problem->title;
-  }
-  if (key == problemKey(defaultProblem())) return defaultProblem().title;
-  return "";
+// link carries that problem ("problem="): a key alone names none.
+std::string otherTitle(std::string_view problem64) {
+  if (problem64.empty()) return "";
+  // The reader takes no title that hides or turns round a line.
+  const ProblemOrError other = readProblemLink(problem64);
+  return other.problem ? other.problem->title : "";
 }
 
 bool blank(std::string_view s) {
@@ -228,7 +223,7 @@ LinesOrError readPastedLink(const Problem& p, std::string_view line) {
   if (!predict) return fail(notLink + "（「predict=」がありません）");
   Read r = read(p, *predict);
   if (r.otherProblem) {
-    const std::string title = otherTitle(problem.value_or(""), r.key);
+    const std::string title = otherTitle(problem.value_or(""));
     if (!title.empty()) r.result.error = "ほかの問題「" + title + "」の予想です";
   }
   return r.result;

@@ -32,7 +32,7 @@ int travellerOf(Object o) {
 }  // namespace
 
 Program::Program(Board& board)
-    : board_(board), problem_(defaultProblem()), plans_(problem_), panel_(board), predictions_(problem_) {
+    : board_(board), problem_(defaultProblem()), plans_(problem_), panel_(board, problem_), predictions_(problem_) {
   panel_.setAnswers(answers::ofRuns(plans_), plans_.scale());
   for (const layout::MarkerRow& m : layout::markers()) shown_.top[static_cast<int>(m.object)] = m.at.y;
   for (const layout::GuideRow& g : layout::guides()) shown_.guide[static_cast<int>(g.id)] = {g.x1, g.x2, g.y1, g.y2};
@@ -55,7 +55,6 @@ void Program::setProblem(const Problem& p) {
   problem_ = p;
   plans_ = plan::Plans(problem_);
   panel_.setAnswers(answers::ofRuns(plans_), plans_.scale());
-  panel_.setNames({p.travellers[0].name, p.travellers[1].name, p.travellers[2].name});
   panel_.setProblem(p);
   // The predictions were of the problem before.
   predictions_.setProblem(p);

@@ -205,11 +205,10 @@ std::string sameLines(const Picture& a, const Picture& b, bool ids) {
   return {};
 }
 
-// The travellers' layer against the one a fresh panel draws from the marks
-// (a fresh panel keys the window's own names: the overlays are left out).
+// The travellers' layer against the one a fresh panel draws from the marks.
 std::string linesAsAfresh(const Harness& h) {
   RecordingBoard quiet;
-  Panel fresh(quiet);
+  Panel fresh(quiet, h.program.problem());
   drawAfresh(h.program, fresh);
   return sameLines(h.program.panel().picture(), fresh.picture(), false);
 }
@@ -218,7 +217,7 @@ void backAndCompare(Harness& h, const std::string& at) {
   const Picture before = h.program.panel().picture();
   ASSERT_TRUE(h.program.stepBack()) << at;
   RecordingBoard quiet;
-  Panel fresh(quiet);
+  Panel fresh(quiet, h.program.problem());
   drawAfresh(h.program, fresh);
   const std::vector<DrawnPiece> left = piecesOf(fresh.picture());
   Picture redrawn = before, cut = before;

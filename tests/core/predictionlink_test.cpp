@@ -140,8 +140,11 @@ TEST(PredictionLink, BadPastedLinesSayWhatIsWrong) {
     EXPECT_FALSE(r.lines) << b.text;
     EXPECT_EQ(r.error, b.why) << b.text.substr(0, 80);
   }
-  // The built-in problem's link without its problem, on another problem's screen.
-  EXPECT_EQ(readPastedLink(brothers(), mine).error, "ほかの問題「公園と駅」の予想です");
+  // A link without its problem, on another problem's screen: its key names no problem.
+  EXPECT_EQ(readPastedLink(brothers(), mine).error, "ほかの問題の予想です");
+  // With it, the window's own problem is named like any other.
+  EXPECT_EQ(readPastedLink(brothers(), linkFragment(defaultProblem(), std::vector<Line>{{{0, 4000}, {80, 0}}})).error,
+            "ほかの問題「公園と駅」の予想です");
 }
 
 // ---- the class ------------------------------------------------------------------
@@ -217,7 +220,7 @@ TEST(ClassPredictions, BoundsAndOtherProblems) {
   // On another problem every one is refused, by its line.
   const ClassPredictions other = readClass(brothers(), "\n" + link);
   EXPECT_TRUE(other.pupils.empty());
-  EXPECT_EQ(other.messages, std::vector<std::string>{"2 行目：ほかの問題「公園と駅」の予想です"});
+  EXPECT_EQ(other.messages, std::vector<std::string>{"2 行目：ほかの問題の予想です"});
   EXPECT_EQ(other.bands.size(), 13u);  // 0 to 60 分 by 5
   // Too much at once: nothing is read.
   const ClassPredictions huge = readClass(defaultProblem(), std::string(kMaxClassBytes + 1, '\n'));

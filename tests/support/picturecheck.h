@@ -52,7 +52,7 @@ inline void drawAfresh(const Program& program, Panel& fresh) {
 // The program's picture against the one a fresh panel draws from its marks.
 inline std::string differsFromAfresh(const Program& program) {
   RecordingBoard quiet;
-  Panel fresh(quiet);
+  Panel fresh(quiet, program.problem());
   drawAfresh(program, fresh);
   const Panel& shown = program.panel();
   for (std::size_t l = 0; l < kLayers; ++l) {
